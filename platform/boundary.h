@@ -1,0 +1,36 @@
+// The one place where exceptions turn into HRESULTs: every exported function and interface
+// method runs its body through com_boundary.
+#pragma once
+
+#include <new>
+
+#include "com.h"
+#include "hresult_error.h"
+
+namespace platform {
+
+// Sets the thread's error info to (source, description).
+void set_error_info(olestring_view source, olestring_view description) noexcept;
+// Clears the thread's error info (success paths of methods that support error info).
+void clear_error_info() noexcept;
+// Reports the current exception as an HRESULT and leaves error info behind: the callee's own
+// error info where it gave one, else a description made from the failure.
+HRESULT report_current_exception(olestring_view source) noexcept;
+
+template <class Body>
+HRESULT com_boundary(olestring_view source, Body&& body) noexcept {
+    try {
+        body();
+        return S_OK;
+    } catch (...) {
+        return report_current_exception(source);
+    }
+}
+
+// Out-parameters are checked before anything runs and filled only on success.
+template <class T>
+void require_pointer(T* pointer) {
+    if (!pointer) throw_hresult(E_POINTER, "null out-parameter");
+}
+
+}  // namespace platform

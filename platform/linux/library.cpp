@@ -1,0 +1,56 @@
+// Loading shared libraries with the dynamic loader.
+#include <dlfcn.h>
+
+#include <utility>
+
+#include "../library.h"
+#include "../hresult_error.h"
+
+namespace platform {
+
+library library::load(const std::string& path) {
+    library result;
+    result.handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!result.handle_) {
+        const char* why = dlerror();
+        throw hresult_error(static_cast<HRESULT>(0x8007007Eu) /* module not found */,
+                            "cannot load " + path + ": " + (why ? why : "unknown reason"));
+    }
+    return result;
+}
+
+library::library(library&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+library& library::operator=(library&& other) noexcept {
+    if (this != &other) {
+        unload();
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+}
+library::~library() { unload(); }
+
+void library::unload() noexcept {
+    if (void* handle = std::exchange(handle_, nullptr)) dlclose(handle);
+}
+
+void* library::symbol(const char* name) const noexcept { return handle_ ? dlsym(handle_, name) : nullptr; }
+
+std::string module_file_of(const void* address) {
+    Dl_info info{};
+    if (!dladdr(address, &info) || !info.dli_fname) throw_hresult(E_FAIL, "dladdr");
+    std::string file = info.dli_fname;
+    if (char* resolved = realpath(file.c_str(), nullptr)) {
+        file = resolved;
+        free(resolved);
+    }
+    return file;
+}
+
+std::string directory_of(const std::string& file) {
+    auto slash = file.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return file.substr(0, slash);
+}
+
+}  // namespace platform

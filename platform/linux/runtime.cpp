@@ -1,0 +1,164 @@
+// Error info objects, the per-thread error info slot and the class table through which objects
+// are created by class identifier.
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "../com.h"
+#include "../com_ids.h"
+
+namespace {
+
+class error_info final : public IErrorInfo, public ICreateErrorInfo {
+public:
+    // IUnknown
+    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        if (riid == platform::iid_of<IUnknown>() || riid == platform::iid_of<IErrorInfo>())
+            *object = static_cast<IErrorInfo*>(this);
+        else if (riid == platform::iid_of<ICreateErrorInfo>())
+            *object = static_cast<ICreateErrorInfo*>(this);
+        else {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return ++references_; }
+    STDMETHOD_(ULONG, Release)() override {
+        ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+    // IErrorInfo
+    STDMETHOD(GetGUID)(GUID* guid) override { if (!guid) return E_INVALIDARG; *guid = guid_; return S_OK; }
+    STDMETHOD(GetSource)(BSTR* source) override { return copy_out(source_, source); }
+    STDMETHOD(GetDescription)(BSTR* description) override { return copy_out(description_, description); }
+    STDMETHOD(GetHelpFile)(BSTR* help_file) override { return copy_out(help_file_, help_file); }
+    STDMETHOD(GetHelpContext)(DWORD* context) override { if (!context) return E_INVALIDARG; *context = help_context_; return S_OK; }
+    // ICreateErrorInfo
+    STDMETHOD(SetGUID)(REFGUID guid) override { guid_ = guid; return S_OK; }
+    STDMETHOD(SetSource)(LPOLESTR source) override { return copy_in(source, source_); }
+    STDMETHOD(SetDescription)(LPOLESTR description) override { return copy_in(description, description_); }
+    STDMETHOD(SetHelpFile)(LPOLESTR help_file) override { return copy_in(help_file, help_file_); }
+    STDMETHOD(SetHelpContext)(DWORD context) override { help_context_ = context; return S_OK; }
+
+private:
+    static HRESULT copy_out(const std::u16string& text, BSTR* out) {
+        if (!out) return E_INVALIDARG;
+        *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+        return *out ? S_OK : E_OUTOFMEMORY;
+    }
+    static HRESULT copy_in(LPOLESTR text, std::u16string& field) {
+        try {
+            field = text ? std::u16string(text) : std::u16string();
+            return S_OK;
+        } catch (...) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    std::atomic<ULONG> references_{1};
+    GUID guid_{};
+    std::u16string source_, description_, help_file_;
+    DWORD help_context_ = 0;
+};
+
+thread_local IErrorInfo* current_error_info = nullptr;
+
+struct registered_class {
+    CLSID clsid;
+    IUnknown* factory;
+};
+
+std::mutex class_table_mutex;
+std::map<DWORD, registered_class>& class_table() {
+    static std::map<DWORD, registered_class> table;
+    return table;
+}
+DWORD next_cookie = 1;
+
+}  // namespace
+
+extern "C" {
+
+HRESULT CreateErrorInfo(ICreateErrorInfo** result) {
+    if (!result) return E_INVALIDARG;
+    *result = new (std::nothrow) error_info();
+    return *result ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT SetErrorInfo(ULONG, IErrorInfo* info) {
+    if (info) info->AddRef();
+    if (current_error_info) current_error_info->Release();
+    current_error_info = info;
+    return S_OK;
+}
+
+// Hands out the thread's error info and clears the slot; S_FALSE when there is none.
+HRESULT GetErrorInfo(ULONG, IErrorInfo** info) {
+    if (!info) return E_INVALIDARG;
+    *info = current_error_info;
+    current_error_info = nullptr;
+    return *info ? S_OK : S_FALSE;
+}
+
+HRESULT CoInitializeEx(void*, DWORD) { return S_OK; }
+void CoUninitialize() {}
+
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD, DWORD, DWORD* cookie) {
+    if (!factory || !cookie) return E_INVALIDARG;
+    std::lock_guard lock(class_table_mutex);
+    factory->AddRef();
+    *cookie = next_cookie++;
+    class_table()[*cookie] = {clsid, factory};
+    return S_OK;
+}
+
+HRESULT CoRevokeClassObject(DWORD cookie) {
+    IUnknown* factory = nullptr;
+    {
+        std::lock_guard lock(class_table_mutex);
+        auto found = class_table().find(cookie);
+        if (found == class_table().end()) return CO_E_OBJNOTREG;
+        factory = found->second.factory;
+        class_table().erase(found);
+    }
+    factory->Release();
+    return S_OK;
+}
+
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID riid, void** object) {
+    if (!object) return E_INVALIDARG;
+    *object = nullptr;
+    IUnknown* factory = nullptr;
+    {
+        std::lock_guard lock(class_table_mutex);
+        // The latest registration of a class wins, as with the OS's class table.
+        for (auto it = class_table().rbegin(); it != class_table().rend(); ++it) {
+            if (it->second.clsid == clsid) {
+                factory = it->second.factory;
+                factory->AddRef();
+                break;
+            }
+        }
+    }
+    if (!factory) return REGDB_E_CLASSNOTREG;
+    HRESULT hr = factory->QueryInterface(riid, object);
+    factory->Release();
+    return hr;
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object) {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    IClassFactory* factory = nullptr;
+    HRESULT hr = CoGetClassObject(clsid, context, nullptr, platform::iid_of<IClassFactory>(), reinterpret_cast<void**>(&factory));
+    if (FAILED(hr)) return hr;
+    hr = factory->CreateInstance(outer, riid, object);
+    factory->Release();
+    return hr;
+}
+
+}  // extern "C"

@@ -1,0 +1,199 @@
+// BSTR and VARIANT functions with the semantics of OLE automation.
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+#include "../com.h"
+
+namespace {
+
+// A BSTR is preceded by its byte length (4 bytes) and ends in a null character that the length
+// does not count.
+struct bstr_header {
+    std::uint32_t byte_length;
+};
+
+BSTR allocate_bytes(const void* source, UINT byte_length) {
+    auto* block = static_cast<unsigned char*>(std::malloc(sizeof(bstr_header) + byte_length + sizeof(OLECHAR) + 1));
+    if (!block) return nullptr;
+    reinterpret_cast<bstr_header*>(block)->byte_length = byte_length;
+    unsigned char* text = block + sizeof(bstr_header);
+    if (source) std::memcpy(text, source, byte_length);
+    else std::memset(text, 0, byte_length);
+    // Two zero bytes after the text (three for odd byte lengths keeps the terminator aligned).
+    text[byte_length] = 0;
+    text[byte_length + 1] = 0;
+    text[byte_length + 2] = 0;
+    return reinterpret_cast<BSTR>(text);
+}
+
+bstr_header* header_of(BSTR text) { return reinterpret_cast<bstr_header*>(reinterpret_cast<unsigned char*>(text) - sizeof(bstr_header)); }
+
+HRESULT numeric_of(const VARIANT& v, double& out) {
+    switch (v.vt) {
+    case VT_EMPTY: out = 0; return S_OK;
+    case VT_I2: out = v.iVal; return S_OK;
+    case VT_I4: out = v.lVal; return S_OK;
+    case VT_UI1: out = v.bVal; return S_OK;
+    case VT_R4: out = v.fltVal; return S_OK;
+    case VT_R8: case VT_DATE: out = v.dblVal; return S_OK;
+    case VT_BOOL: out = v.boolVal; return S_OK;
+    default: return DISP_E_TYPEMISMATCH;
+    }
+}
+
+// Conversions to integers round half to even, as OLE automation does.
+template <class T>
+HRESULT to_integer(double value, T& out) {
+    double rounded = std::nearbyint(value);
+    if (!(rounded >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          rounded <= static_cast<double>(std::numeric_limits<T>::max())))
+        return DISP_E_OVERFLOW;
+    out = static_cast<T>(rounded);
+    return S_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+BSTR SysAllocString(const OLECHAR* text) {
+    if (!text) return nullptr;
+    UINT length = 0;
+    while (text[length]) ++length;
+    return SysAllocStringLen(text, length);
+}
+
+BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
+    if (length > (std::numeric_limits<std::uint32_t>::max() - 16) / sizeof(OLECHAR)) return nullptr;
+    return allocate_bytes(text, length * static_cast<UINT>(sizeof(OLECHAR)));
+}
+
+BSTR SysAllocStringByteLen(const char* bytes, UINT length) {
+    if (length > std::numeric_limits<std::uint32_t>::max() - 16) return nullptr;
+    return allocate_bytes(bytes, length);
+}
+
+void SysFreeString(BSTR text) {
+    if (text) std::free(header_of(text));
+}
+
+UINT SysStringLen(BSTR text) { return text ? header_of(text)->byte_length / sizeof(OLECHAR) : 0; }
+
+UINT SysStringByteLen(BSTR text) { return text ? header_of(text)->byte_length : 0; }
+
+void VariantInit(VARIANT* value) {
+    value->vt = VT_EMPTY;
+    value->wReserved1 = value->wReserved2 = value->wReserved3 = 0;
+    value->llVal = 0;
+}
+
+HRESULT VariantClear(VARIANT* value) {
+    if (!value) return E_INVALIDARG;
+    if (value->vt & VT_BYREF) {
+        VariantInit(value);
+        return S_OK;
+    }
+    switch (value->vt) {
+    case VT_BSTR: SysFreeString(value->bstrVal); break;
+    case VT_UNKNOWN: case VT_DISPATCH: if (value->punkVal) value->punkVal->Release(); break;
+    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_DATE:
+    case VT_ERROR: case VT_BOOL: case VT_UI1: break;
+    default: return DISP_E_BADVARTYPE;
+    }
+    VariantInit(value);
+    return S_OK;
+}
+
+HRESULT VariantCopy(VARIANT* destination, const VARIANT* source) {
+    if (!destination || !source) return E_INVALIDARG;
+    if (destination == source) return S_OK;
+    VARIANT copy = *source;
+    if (!(source->vt & VT_BYREF)) {
+        switch (source->vt) {
+        case VT_BSTR:
+            if (source->bstrVal) {
+                copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<const char*>(source->bstrVal), SysStringByteLen(source->bstrVal));
+                if (!copy.bstrVal) return E_OUTOFMEMORY;
+            }
+            break;
+        case VT_UNKNOWN: case VT_DISPATCH: if (copy.punkVal) copy.punkVal->AddRef(); break;
+        case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_DATE:
+        case VT_ERROR: case VT_BOOL: case VT_UI1: break;
+        default: return DISP_E_BADVARTYPE;
+        }
+    }
+    HRESULT cleared = VariantClear(destination);
+    if (FAILED(cleared)) {
+        VARIANT undo = copy;
+        undo.vt &= static_cast<VARTYPE>(~VT_BYREF);
+        if (!(copy.vt & VT_BYREF)) VariantClear(&undo);
+        return cleared;
+    }
+    *destination = copy;
+    return S_OK;
+}
+
+HRESULT VariantCopyInd(VARIANT* destination, const VARIANT* source) {
+    if (!destination || !source) return E_INVALIDARG;
+    if (!(source->vt & VT_BYREF)) return VariantCopy(destination, source);
+    VARIANT value;
+    VariantInit(&value);
+    VARTYPE base = source->vt & VT_TYPEMASK;
+    value.vt = base;
+    switch (base) {
+    case VT_I2: value.iVal = *source->piVal; break;
+    case VT_I4: case VT_ERROR: value.lVal = *source->plVal; break;
+    case VT_UI1: value.bVal = *source->pbVal; break;
+    case VT_R4: value.fltVal = *source->pfltVal; break;
+    case VT_R8: case VT_DATE: value.dblVal = *source->pdblVal; break;
+    case VT_BOOL: value.boolVal = *source->pboolVal; break;
+    case VT_BSTR: value.bstrVal = *source->pbstrVal; break;
+    case VT_UNKNOWN: case VT_DISPATCH: value.punkVal = *source->ppunkVal; break;
+    case VT_VARIANT: return VariantCopyInd(destination, source->pvarVal);
+    default: return DISP_E_BADVARTYPE;
+    }
+    // value borrows from the referenced storage: VariantCopy makes the owned copy.
+    return VariantCopy(destination, &value);
+}
+
+HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT, VARTYPE type) {
+    if (!destination || !source) return E_INVALIDARG;
+    VARIANT plain;
+    VariantInit(&plain);
+    HRESULT hr = VariantCopyInd(&plain, source);
+    if (FAILED(hr)) return hr;
+    if (plain.vt == type) {
+        hr = VariantCopy(destination, &plain);
+        VariantClear(&plain);
+        return hr;
+    }
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = type;
+    double number = 0;
+    hr = numeric_of(plain, number);
+    if (SUCCEEDED(hr)) {
+        switch (type) {
+        case VT_I2: hr = to_integer(number, result.iVal); break;
+        case VT_I4: hr = to_integer(number, result.lVal); break;
+        case VT_UI1: hr = to_integer(number, result.bVal); break;
+        case VT_R4:
+            if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max()) hr = DISP_E_OVERFLOW;
+            else result.fltVal = static_cast<float>(number);
+            break;
+        case VT_R8: result.dblVal = number; break;
+        case VT_BOOL: result.boolVal = number != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
+        case VT_EMPTY: break;
+        default: hr = DISP_E_TYPEMISMATCH; break;
+        }
+    }
+    VariantClear(&plain);
+    if (FAILED(hr)) return hr;
+    VariantClear(destination);
+    *destination = result;
+    return S_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,81 @@
+// Icon picture objects made by OLE from an icon built out of the image.
+#include <vector>
+
+#include "../icon_picture.h"
+
+namespace platform {
+namespace {
+
+struct bitmap_handle {
+    HBITMAP handle = nullptr;
+    ~bitmap_handle() {
+        if (handle) DeleteObject(handle);
+    }
+};
+
+}  // namespace
+
+com_ptr<IPicture> create_icon_picture(const icon_image& image) {
+    // 32-bit top-down colour bitmap and an all-opaque mask.
+    std::vector<std::uint32_t> colour(static_cast<size_t>(image.width) * image.height);
+    for (size_t i = 0; i < colour.size(); ++i) {
+        const std::uint8_t* p = image.pixels + i * 3;
+        colour[i] = 0xFF000000u | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+    }
+    bitmap_handle colour_bitmap, mask_bitmap;
+    colour_bitmap.handle = CreateBitmap(image.width, image.height, 1, 32, colour.data());
+    std::vector<std::uint8_t> mask(static_cast<size_t>((image.width + 15) / 16) * 2 * image.height, 0);
+    mask_bitmap.handle = CreateBitmap(image.width, image.height, 1, 1, mask.data());
+    if (!colour_bitmap.handle || !mask_bitmap.handle) throw_hresult(E_OUTOFMEMORY, "CreateBitmap");
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmColor = colour_bitmap.handle;
+    info.hbmMask = mask_bitmap.handle;
+    HICON icon = CreateIconIndirect(&info);
+    if (!icon) throw_hresult(HRESULT_FROM_WIN32(GetLastError()), "CreateIconIndirect");
+    PICTDESC description{};
+    description.cbSizeofstruct = sizeof description;
+    description.picType = PICTYPE_ICON;
+    description.icon.hicon = icon;
+    com_ptr<IPicture> picture;
+    HRESULT hr = OleCreatePictureIndirect(&description, iid_of<IPicture>(), TRUE, picture.put_void());
+    if (FAILED(hr)) {
+        DestroyIcon(icon);
+        throw_hresult(hr, "OleCreatePictureIndirect");
+    }
+    return picture;
+}
+
+icon_pixels read_icon_picture(IPicture* picture) {
+    OLE_HANDLE handle = 0;
+    throw_if_failed(picture->get_Handle(&handle), "IPicture::get_Handle");
+    ICONINFO info{};
+    if (!GetIconInfo(reinterpret_cast<HICON>(static_cast<UINT_PTR>(handle)), &info)) throw_hresult(E_FAIL, "GetIconInfo");
+    bitmap_handle colour_bitmap, mask_bitmap;
+    colour_bitmap.handle = info.hbmColor;
+    mask_bitmap.handle = info.hbmMask;
+    BITMAP bitmap{};
+    GetObject(info.hbmColor, sizeof bitmap, &bitmap);
+    icon_pixels result;
+    result.width = bitmap.bmWidth;
+    result.height = bitmap.bmHeight;
+    BITMAPINFO request{};
+    request.bmiHeader.biSize = sizeof request.bmiHeader;
+    request.bmiHeader.biWidth = bitmap.bmWidth;
+    request.bmiHeader.biHeight = -bitmap.bmHeight;
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    request.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> colour(static_cast<size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, colour.data(), &request, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    for (std::uint32_t pixel : colour) {
+        result.pixels.push_back(static_cast<std::uint8_t>(pixel));
+        result.pixels.push_back(static_cast<std::uint8_t>(pixel >> 8));
+        result.pixels.push_back(static_cast<std::uint8_t>(pixel >> 16));
+    }
+    return result;
+}
+
+}  // namespace platform
