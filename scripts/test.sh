@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the plain build, the sanitizer build (AddressSanitizer +
+# UndefinedBehaviorSanitizer), and the Windows cross-build of the module library.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+
+for preset in default sanitize; do
+  echo "== $preset build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset tests"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== Windows module library (mingw-w64)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+scripts/check-windows-dll.sh build/windows/bin/XDLKVS_H9ed40201.dll

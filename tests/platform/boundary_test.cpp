@@ -1,0 +1,43 @@
+// Exceptions become HRESULTs with error info at the boundary, once.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/boundary.h"
+#include "platform/bstr.h"
+#include "platform/com_ptr.h"
+
+namespace {
+olestring description_of_current_error() {
+    platform::com_ptr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) != S_OK) return OLESTR("<none>");
+    platform::bstr text;
+    info->GetDescription(text.put());
+    return olestring(text.view());
+}
+}  // namespace
+
+TEST(Boundary, MapsEachKindOfFailure) {
+    EXPECT_EQ(platform::com_boundary(OLESTR("test"), [] {}), S_OK);
+    EXPECT_EQ(platform::com_boundary(OLESTR("test"), [] { platform::throw_hresult(E_ACCESSDENIED, "SetLabel"); }), E_ACCESSDENIED);
+    EXPECT_NE(description_of_current_error().find(OLESTR("SetLabel")), olestring::npos);
+    EXPECT_EQ(platform::com_boundary(OLESTR("test"), [] { throw std::bad_alloc(); }), E_OUTOFMEMORY);
+    EXPECT_EQ(platform::com_boundary(OLESTR("test"), [] { throw std::runtime_error("odd"); }), E_UNEXPECTED);
+    EXPECT_EQ(description_of_current_error(), OLESTR("odd"));
+    EXPECT_EQ(platform::com_boundary(OLESTR("test"), [] { throw 42; }), E_UNEXPECTED);
+}
+
+TEST(Boundary, KeepsTheErrorInfoOfTheFailedCallee) {
+    HRESULT result = platform::com_boundary(OLESTR("module"), [] {
+        // A callee fails and leaves its own error info, as a host object does.
+        platform::set_error_info(OLESTR("refhost"), OLESTR("injected failure of DDVariable.SetLabel"));
+        platform::throw_if_failed(E_FAIL, "SetLabel");
+    });
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(description_of_current_error(), OLESTR("injected failure of DDVariable.SetLabel"));
+}
+
+TEST(Boundary, RequirePointerRejectsNull) {
+    int* none = nullptr;
+    EXPECT_EQ(platform::com_boundary(OLESTR("test"), [&] { platform::require_pointer(none); }), E_POINTER);
+}

@@ -1,0 +1,115 @@
+// Reference counting through com_ptr, error info, and the class table.
+#include <gtest/gtest.h>
+
+#include "platform/bstr.h"
+#include "platform/com_ptr.h"
+#include "test_object.h"
+
+using platform::com_ptr;
+
+TEST(ComPtr, OwnsExactlyOneReference) {
+    bool destroyed = false;
+    auto* thing = new test_thing(&destroyed);
+    {
+        auto owner = com_ptr<ITestThing>::attach(thing);
+        com_ptr<ITestThing> copy = owner;
+        EXPECT_EQ(thing->references(), 2u);
+        com_ptr<ITestThing> moved = std::move(copy);
+        EXPECT_EQ(thing->references(), 2u);
+        auto unknown = owner.query<IUnknown>();
+        EXPECT_EQ(thing->references(), 3u);
+        ITestThing* raw = nullptr;
+        owner.copy_to(&raw);
+        EXPECT_EQ(thing->references(), 4u);
+        raw->Release();
+    }
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(ComPtr, QueryOfMissingInterfaceThrowsAndTryQueryGivesNull) {
+    auto owner = com_ptr<ITestThing>::attach(new test_thing());
+    EXPECT_FALSE(owner.try_query<IErrorInfo>());
+    try {
+        owner.query<IErrorInfo>();
+        FAIL() << "query did not throw";
+    } catch (const platform::hresult_error& failure) {
+        EXPECT_EQ(failure.code(), E_NOINTERFACE);
+    }
+}
+
+TEST(ErrorInfo, SetThenGetHandsOverAndClearsTheSlot) {
+    com_ptr<ICreateErrorInfo> create;
+    ASSERT_EQ(CreateErrorInfo(create.put()), S_OK);
+    OLECHAR source[] = OLESTR("refhost");
+    OLECHAR description[] = OLESTR("injected failure");
+    create->SetSource(source);
+    create->SetDescription(description);
+    ASSERT_EQ(SetErrorInfo(0, create.query<IErrorInfo>().get()), S_OK);
+
+    com_ptr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
+    platform::bstr text;
+    info->GetDescription(text.put());
+    EXPECT_EQ(text.view(), OLESTR("injected failure"));
+    info->GetSource(text.put());
+    EXPECT_EQ(text.view(), OLESTR("refhost"));
+    EXPECT_EQ(GetErrorInfo(0, info.put()), S_FALSE);
+    EXPECT_FALSE(info);
+}
+
+namespace {
+constexpr CLSID kTestClass{0x7A51C3E0, 0x1111, 0x4222, {0x83, 0x33, 0x44, 0x44, 0x55, 0x55, 0x66, 0x66}};
+
+class test_factory final : public IClassFactory {
+public:
+    explicit test_factory(LONG value) : value_(value) {}
+    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
+        if (riid == platform::iid_of<IUnknown>() || riid == platform::iid_of<IClassFactory>()) {
+            *object = static_cast<IClassFactory*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return ++references_; }
+    STDMETHOD_(ULONG, Release)() override {
+        ULONG left = --references_;
+        if (!left) delete this;
+        return left;
+    }
+    STDMETHOD(CreateInstance)(IUnknown* outer, REFIID riid, void** object) override {
+        if (outer) return CLASS_E_NOAGGREGATION;
+        auto thing = com_ptr<ITestThing>::attach(new test_thing(nullptr, value_));
+        return thing->QueryInterface(riid, object);
+    }
+    STDMETHOD(LockServer)(BOOL) override { return S_OK; }
+
+private:
+    ULONG references_ = 1;
+    LONG value_;
+};
+}  // namespace
+
+TEST(ClassTable, CreatesRegisteredClassesUntilRevoked) {
+    ITestThing* none = nullptr;
+    EXPECT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<ITestThing>(), reinterpret_cast<void**>(&none)),
+              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(none, nullptr);
+
+    auto first = com_ptr<IClassFactory>::attach(new test_factory(1));
+    auto second = com_ptr<IClassFactory>::attach(new test_factory(2));
+    DWORD first_cookie = 0, second_cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(kTestClass, first.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &first_cookie), S_OK);
+    ASSERT_EQ(CoRegisterClassObject(kTestClass, second.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &second_cookie), S_OK);
+
+    LONG value = 0;
+    platform::create_instance<ITestThing>(kTestClass)->Value(&value);
+    EXPECT_EQ(value, 2);  // the latest registration wins
+    ASSERT_EQ(CoRevokeClassObject(second_cookie), S_OK);
+    platform::create_instance<ITestThing>(kTestClass)->Value(&value);
+    EXPECT_EQ(value, 1);
+    ASSERT_EQ(CoRevokeClassObject(first_cookie), S_OK);
+    EXPECT_EQ(CoRevokeClassObject(first_cookie), CO_E_OBJNOTREG);
+    EXPECT_THROW(platform::create_instance<ITestThing>(kTestClass), platform::hresult_error);
+}

@@ -1,0 +1,129 @@
+// BSTR and VARIANT semantics and their RAII owners.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/bstr.h"
+#include "platform/com_ptr.h"
+#include "platform/variant.h"
+#include "test_object.h"
+
+using platform::bstr;
+using platform::variant;
+
+TEST(Bstr, HoldsLengthPrefixedTextWithTerminator) {
+    const OLECHAR text[] = {u'a', 0, u'b'};
+    BSTR s = SysAllocStringLen(text, 3);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(SysStringLen(s), 3u);
+    EXPECT_EQ(SysStringByteLen(s), 6u);
+    EXPECT_EQ(s[1], 0);  // embedded null kept
+    EXPECT_EQ(s[3], 0);  // terminator after the counted text
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(s)[-1], 6u);  // byte-length prefix
+    SysFreeString(s);
+}
+
+TEST(Bstr, NullIsTheEmptyString) {
+    EXPECT_EQ(SysStringLen(nullptr), 0u);
+    EXPECT_EQ(SysAllocString(nullptr), nullptr);
+    SysFreeString(nullptr);
+    EXPECT_TRUE(bstr().view().empty());
+    BSTR blank = SysAllocStringLen(nullptr, 4);  // room for 4 characters, zero-filled
+    EXPECT_EQ(SysStringLen(blank), 4u);
+    EXPECT_EQ(blank[0], 0);
+    SysFreeString(blank);
+}
+
+TEST(Bstr, OwnerCopiesMovesAndDetaches) {
+    bstr a(OLESTR("Calvex"));
+    bstr b = a;
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(b.view(), OLESTR("Calvex"));
+    bstr c = std::move(a);
+    EXPECT_EQ(a.get(), nullptr);
+    BSTR raw = c.detach();
+    EXPECT_EQ(c.get(), nullptr);
+    auto owner = bstr::attach(raw);
+    EXPECT_EQ(owner.view(), OLESTR("Calvex"));
+}
+
+TEST(Variant, CopyDuplicatesStringsAndClearFreesThem) {
+    variant text = variant::from_string(OLESTR("QRV"));
+    variant copy = text;
+    EXPECT_NE(copy.get().bstrVal, text.get().bstrVal);
+    EXPECT_EQ(platform::bstr_view(copy.get().bstrVal), OLESTR("QRV"));
+    copy.put();
+    EXPECT_EQ(copy.type(), VT_EMPTY);
+}
+
+TEST(Variant, ObjectReferencesAreCountedByCopyAndClear) {
+    bool destroyed = false;
+    auto* thing = new test_thing(&destroyed);
+    {
+        variant holder = variant::from_unknown(thing);
+        EXPECT_EQ(thing->references(), 2u);
+        variant copy = holder;
+        EXPECT_EQ(thing->references(), 3u);
+    }
+    EXPECT_EQ(thing->references(), 1u);
+    thing->Release();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(Variant, ByReferenceCopyTakesTheReferencedValue) {
+    SHORT value = 42;
+    VARIANT reference;
+    VariantInit(&reference);
+    reference.vt = VT_I2 | VT_BYREF;
+    reference.piVal = &value;
+    variant copy;
+    ASSERT_EQ(VariantCopyInd(copy.put(), &reference), S_OK);
+    EXPECT_EQ(copy.type(), VT_I2);
+    EXPECT_EQ(copy.get().iVal, 42);
+    EXPECT_EQ(VariantClear(&reference), S_OK);  // clearing a reference frees nothing
+    EXPECT_EQ(value, 42);
+}
+
+TEST(Variant, ClearRejectsUnknownTypes) {
+    VARIANT odd;
+    VariantInit(&odd);
+    odd.vt = 0x0FF0;
+    EXPECT_EQ(VariantClear(&odd), DISP_E_BADVARTYPE);
+}
+
+struct change_case {
+    variant source;
+    VARTYPE target;
+    HRESULT expected;
+    double value;
+};
+
+TEST(Variant, ChangeTypeRoundsHalfToEvenAndReportsOverflow) {
+    const change_case cases[] = {
+        {variant::from_r8(2.5), VT_I2, S_OK, 2},
+        {variant::from_r8(3.5), VT_I2, S_OK, 4},
+        {variant::from_r8(-2.5), VT_I4, S_OK, -2},
+        {variant::from_r8(40000.0), VT_I2, DISP_E_OVERFLOW, 0},
+        {variant::from_i4(300), VT_UI1, DISP_E_OVERFLOW, 0},
+        {variant(), VT_I2, S_OK, 0},
+        {variant::from_bool(true), VT_I4, S_OK, -1},
+        {variant::from_i2(7), VT_R8, S_OK, 7},
+        {variant::from_string(OLESTR("12")), VT_I2, DISP_E_TYPEMISMATCH, 0},
+    };
+    for (const auto& c : cases) {
+        variant result;
+        EXPECT_EQ(VariantChangeType(result.put(), &c.source.get(), 0, c.target), c.expected);
+        if (c.expected == S_OK) {
+            EXPECT_EQ(result.type(), c.target);
+            EXPECT_EQ(*platform::numeric_value(result.get()), c.value);
+        }
+    }
+}
+
+TEST(Variant, NumericValueFollowsConditionRules) {
+    EXPECT_EQ(platform::numeric_value(variant().get()), 0.0);  // empty compares as 0
+    EXPECT_EQ(platform::numeric_value(variant::from_i4(16777215).get()), 16777215.0);
+    EXPECT_EQ(platform::numeric_value(variant::from_r4(1.5f).get()), 1.5);
+    EXPECT_FALSE(platform::numeric_value(variant::from_string(OLESTR("1")).get()).has_value());
+    EXPECT_FALSE(platform::numeric_value(variant::null().get()).has_value());
+}
