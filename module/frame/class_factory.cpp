@@ -1,0 +1,50 @@
+// A class factory per class: refuses aggregation, counts LockServer locks.
+#include "module/frame/class_factory.h"
+
+#include "module/frame/com_object.h"
+#include "platform/boundary.h"
+
+namespace qrv {
+namespace {
+
+class class_factory final : public com_object<IClassFactory> {
+public:
+    class_factory(object_maker make, olestring_view source) noexcept : make_(make), source_(source) {}
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        if (riid == platform::iid_of<IUnknown>() || riid == platform::iid_of<IClassFactory>())
+            return hand_out(static_cast<IClassFactory*>(this), object);
+        return no_interface(object);
+    }
+
+    STDMETHOD(CreateInstance)(IUnknown* outer, REFIID riid, void** object) override {
+        return platform::com_boundary(source_, [&] {
+            platform::require_pointer(object);
+            if (outer) platform::throw_hresult(CLASS_E_NOAGGREGATION, "CreateInstance: the class cannot be aggregated");
+            platform::com_ptr<IUnknown> created = make_();
+            void* answer = nullptr;
+            platform::throw_if_failed(created->QueryInterface(riid, &answer), "CreateInstance: QueryInterface");
+            *object = answer;
+        });
+    }
+
+    STDMETHOD(LockServer)(BOOL lock) override {
+        return platform::com_boundary(source_, [&] {
+            if (lock) server_locks().lock();
+            else if (!server_locks().unlock()) platform::throw_hresult(E_UNEXPECTED, "LockServer: no lock is held");
+        });
+    }
+
+private:
+    object_maker make_;
+    olestring_view source_;
+};
+
+}  // namespace
+
+platform::com_ptr<IClassFactory> make_class_factory(object_maker make, olestring_view source) {
+    return platform::com_ptr<IClassFactory>::attach(new class_factory(make, source));
+}
+
+}  // namespace qrv

@@ -1,0 +1,16 @@
+// The library-wide counts of live objects and server locks.
+#include "module/frame/com_object.h"
+
+namespace qrv {
+
+platform::module_lifetime& live_objects() noexcept {
+    static platform::module_lifetime count;
+    return count;
+}
+
+server_lock_count& server_locks() noexcept {
+    static server_lock_count count;
+    return count;
+}
+
+}  // namespace qrv

@@ -1,0 +1,16 @@
+// The resets that item procedures run before they set class and handling flags, so that the
+// flags come out the same whatever the host object held before.
+#pragma once
+
+#include "host/host_model.h"
+
+namespace qrv {
+
+// Set(i, false) for the 13 variable class flags, i = 0 to 12 in this order.
+void ClearClassFlags(IDDVariableClassFlags* flags);
+// SetHandling(0, false), then SetHandling(1, false): neither write nor read.
+void ClearHandlingFlags(IDDVariable* variable);
+// Set(i, false) for the 11 method class flags, i = 0 to 10 in this order (index by reference).
+void ClearMethodClassFlags(IDDMethodClassFlags* flags);
+
+}  // namespace qrv

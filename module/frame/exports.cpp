@@ -1,0 +1,53 @@
+// The library's four exports: the standard entry points of an in-process component server.
+#include "host/host_model.h"
+#include "module/frame/class_factory.h"
+#include "module/frame/com_object.h"
+#include "module/frame/data_model.h"
+#include "module/frame/identity.h"
+#include "module/frame/kernel_information.h"
+#include "module/frame/registration.h"
+#include "platform/boundary.h"
+#include "platform/library.h"
+#include "platform/registration_store.h"
+
+namespace {
+
+// Its address names the library file as loaded.
+void anchor_of_this_library() {}
+
+std::string library_file() {
+    return platform::module_file_of(reinterpret_cast<const void*>(&anchor_of_this_library));
+}
+
+template <class Body>
+HRESULT call(Body&& body) noexcept {
+    return platform::com_boundary(qrv::identity::library_source, body);
+}
+
+}  // namespace
+
+STDAPI COM_EXPORT DllCanUnloadNow() { return qrv::library_in_use() ? S_FALSE : S_OK; }
+
+STDAPI COM_EXPORT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
+    return call([&] {
+        platform::require_pointer(ppv);
+        platform::com_ptr<IClassFactory> factory;
+        if (rclsid == CLSID_KernelInformation)
+            factory = qrv::make_class_factory(qrv::make_kernel_information, qrv::identity::kernel_information_source);
+        else if (rclsid == CLSID_DDDataModel)
+            factory = qrv::make_class_factory(qrv::make_data_model, qrv::identity::data_model_source);
+        else
+            platform::throw_hresult(CLASS_E_CLASSNOTAVAILABLE, "DllGetClassObject: the library has no such class");
+        void* answer = nullptr;
+        platform::throw_if_failed(factory->QueryInterface(riid, &answer), "DllGetClassObject: QueryInterface");
+        *ppv = answer;
+    });
+}
+
+STDAPI COM_EXPORT DllRegisterServer() {
+    return call([] { platform::apply_registration(qrv::registration_edits(library_file())); });
+}
+
+STDAPI COM_EXPORT DllUnregisterServer() {
+    return call([] { platform::apply_registration(qrv::unregistration_edits()); });
+}

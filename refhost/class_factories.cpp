@@ -1,0 +1,109 @@
+// One class factory per creatable host class, registered in the platform's class table.
+#include "refhost/class_factories.h"
+
+#include <mutex>
+
+#include "refhost/host_call.h"
+
+namespace refhost {
+
+namespace {
+
+using create_function = com_ptr<IUnknown> (*)(std::shared_ptr<host_context>);
+
+template <class T>
+com_ptr<IUnknown> create(std::shared_ptr<host_context> context) {
+    return com_ptr<IUnknown>(make_object<T>(std::move(context)));
+}
+
+// Factories live as long as the process (the class table keeps them), so they are static objects
+// whose reference count means nothing.
+class class_factory final : public IClassFactory {
+public:
+    constexpr class_factory(const CLSID& clsid, const char* class_name, create_function make) noexcept
+        : clsid_(clsid), class_name_(class_name), make_(make) {}
+
+    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        if (riid == platform::iid_of<IUnknown>() || riid == platform::iid_of<IClassFactory>()) {
+            *object = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHOD_(ULONG, AddRef)() override { return 2; }
+    STDMETHOD_(ULONG, Release)() override { return 1; }
+
+    STDMETHOD(CreateInstance)(IUnknown* outer, REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        std::shared_ptr<host_context> context = host_context::current();
+        if (!context) {
+            platform::set_error_info(error_source, OLESTR("no refhost session is current"));
+            return E_UNEXPECTED;
+        }
+        return run_host_call(context.get(), class_name_, "CreateInstance", [&] {
+            com_ptr<IUnknown> made = make_(context);
+            platform::throw_if_failed(made->QueryInterface(riid, object), "QueryInterface");
+            return object_value(class_name_);
+        });
+    }
+    STDMETHOD(LockServer)(BOOL) override { return S_OK; }
+
+    const CLSID& clsid() const noexcept { return clsid_; }
+
+private:
+    CLSID clsid_;
+    const char* class_name_;
+    create_function make_;
+};
+
+class_factory factories[] = {
+    {CLSID_DDItemRef, "DDItemRef", &create<DDItemRef>},
+    {CLSID_DDItemRefList, "DDItemRefList", &create<DDItemRefList>},
+    {CLSID_DDVariable, "DDVariable", &create<DDVariable>},
+    {CLSID_DDTypeSpec, "DDTypeSpec", &create<DDTypeSpec>},
+    {CLSID_DDEnumValue, "DDEnumValue", &create<DDEnumValue>},
+    {CLSID_DDBitEnumValue, "DDBitEnumValue", &create<DDBitEnumValue>},
+    {CLSID_DDStatusClass, "DDStatusClass", &create<DDStatusClass>},
+    {CLSID_DDOutputClassList, "DDOutputClassList", &create<DDOutputClassList>},
+    {CLSID_DDOutputClass, "DDOutputClass", &create<DDOutputClass>},
+    {CLSID_DDIndexValueList, "DDIndexValueList", &create<DDIndexValueList>},
+    {CLSID_DDHartCommand, "DDHartCommand", &create<DDHartCommand>},
+    {CLSID_DDTransaction, "DDTransaction", &create<DDTransaction>},
+    {CLSID_DDDataItemList, "DDDataItemList", &create<DDDataItemList>},
+    {CLSID_DDDataItem, "DDDataItem", &create<DDDataItem>},
+    {CLSID_DDResponseCodeList, "DDResponseCodeList", &create<DDResponseCodeList>},
+    {CLSID_DDResponseCode, "DDResponseCode", &create<DDResponseCode>},
+    {CLSID_DDMenu, "DDMenu", &create<DDMenu>},
+    {CLSID_DDMenuItemList, "DDMenuItemList", &create<DDMenuItemList>},
+    {CLSID_DDMenuItem, "DDMenuItem", &create<DDMenuItem>},
+    {CLSID_DDArray, "DDArray", &create<DDArray>},
+    {CLSID_DDArrayElementList, "DDArrayElementList", &create<DDArrayElementList>},
+    {CLSID_DDArrayElement, "DDArrayElement", &create<DDArrayElement>},
+    {CLSID_DDItemCollection, "DDItemCollection", &create<DDItemCollection>},
+    {CLSID_DDItemCollectionMemberList, "DDItemCollectionMemberList", &create<DDItemCollectionMemberList>},
+    {CLSID_DDItemCollectionMember, "DDItemCollectionMember", &create<DDItemCollectionMember>},
+    {CLSID_DDUnitRelation, "DDUnitRelation", &create<DDUnitRelation>},
+    {CLSID_DDRefreshRelation, "DDRefreshRelation", &create<DDRefreshRelation>},
+    {CLSID_DDItemRefSet, "DDItemRefSet", &create<DDItemRefSet>},
+    {CLSID_DDMethod, "DDMethod", &create<DDMethod>},
+    {CLSID_DDByteString, "DDByteString", &create<DDByteString>},
+};
+
+}  // namespace
+
+void register_host_classes() {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        for (class_factory& factory : factories) {
+            DWORD cookie = 0;
+            platform::throw_if_failed(CoRegisterClassObject(factory.clsid(), &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+                                      "CoRegisterClassObject");
+        }
+    });
+}
+
+}  // namespace refhost

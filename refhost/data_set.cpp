@@ -1,0 +1,251 @@
+// Data sets: JSON reading with the value rules of the host, JSON writing that reads back to the
+// same values, atomic file replacement, and the factory data set built into the library.
+#include "refhost/data_set.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/bstr.h"
+#include "platform/utf.h"
+
+namespace refhost {
+
+namespace detail {
+extern const unsigned char factory_data_set_bytes[];
+extern const std::size_t factory_data_set_size;
+}  // namespace detail
+
+// ---- data_set
+
+const platform::variant* data_set::find(std::string_view name) const noexcept {
+    auto found = index_.find(name);
+    return found == index_.end() ? nullptr : &entries_[found->second].second;
+}
+
+void data_set::set(std::string_view name, platform::variant value) {
+    if (auto found = index_.find(name); found != index_.end()) {
+        entries_[found->second].second = std::move(value);
+        return;
+    }
+    entries_.emplace_back(std::string(name), std::move(value));
+    index_.emplace(std::string(name), entries_.size() - 1);
+}
+
+bool data_set::erase(std::string_view name) {
+    auto found = index_.find(name);
+    if (found == index_.end()) return false;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+    return true;
+}
+
+std::vector<std::string> names_not_in(const data_set& values, const std::vector<std::string>& known) {
+    std::set<std::string, std::less<>> known_set(known.begin(), known.end());
+    std::vector<std::string> unknown;
+    for (const auto& [name, value] : values.entries())
+        if (!known_set.contains(name)) unknown.push_back(name);
+    return unknown;
+}
+
+// ---- reading
+
+namespace {
+
+// Line and column (both from 1) of the character at a byte offset.
+std::pair<std::size_t, std::size_t> line_and_column(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+// Reads the events of one flat JSON object; every problem is a data_set_error.
+class data_set_reader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    data_set_reader(std::string_view text, std::string_view source) : text_(text), source_(source) {}
+
+    data_set take() { return std::move(values_); }
+
+    bool null() override { return value(platform::variant()); }
+    bool boolean(bool) override { return wrong_kind("a Boolean"); }
+    bool number_integer(number_integer_t v) override { return integer(static_cast<long double>(v), std::to_string(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return integer(static_cast<long double>(v), std::to_string(v)); }
+    bool number_float(number_float_t v, const string_t& literal) override {
+        // Literals without a point or an exponent are integers too large for the integer events.
+        if (literal.find_first_of(".eE") == string_t::npos) return integer(static_cast<long double>(v), literal);
+        if (!std::isfinite(v)) fail("the value of \"" + key_ + "\" (" + literal + ") is out of range");
+        return value(platform::variant::from_r8(v));
+    }
+    bool string(string_t& text) override { return value(platform::variant::from_string(platform::from_utf8(text))); }
+    bool binary(binary_t&) override { return wrong_kind("binary data"); }
+    bool start_object(std::size_t) override {
+        if (depth_ == 0) {
+            depth_ = 1;
+            return true;
+        }
+        return wrong_kind("an object");
+    }
+    bool key(string_t& name) override {
+        if (values_.find(name)) fail("\"" + name + "\" is given twice");
+        key_ = name;
+        return true;
+    }
+    bool end_object() override {
+        depth_ = 0;
+        return true;
+    }
+    bool start_array(std::size_t) override { return depth_ == 0 ? not_an_object() : wrong_kind("an array"); }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override {
+        // The position counts the characters read, the offending one included.
+        auto [line, column] = line_and_column(text_, position == 0 ? 0 : position - 1);
+        std::string reason = error.what();
+        // Keep the parser's reason, without its own prefix and position.
+        if (auto at = reason.find("column "); at != std::string::npos) {
+            if (auto colon = reason.find(": ", at); colon != std::string::npos) reason = reason.substr(colon + 2);
+        }
+        fail_at(line, column, reason);
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& what) { throw data_set_error(std::string(source_) + ": " + what); }
+    [[noreturn]] void fail_at(std::size_t line, std::size_t column, const std::string& what) {
+        fail("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
+    }
+    bool not_an_object() { fail("a data set is a JSON object of names and values"); }
+    bool wrong_kind(const char* kind) {
+        if (depth_ == 0) not_an_object();
+        fail("the value of \"" + key_ + "\" is " + kind + "; values are numbers, strings or null");
+    }
+    bool integer(long double v, const std::string& literal) {
+        if (v >= std::numeric_limits<SHORT>::min() && v <= std::numeric_limits<SHORT>::max())
+            return value(platform::variant::from_i2(static_cast<SHORT>(v)));
+        if (v >= std::numeric_limits<LONG>::min() && v <= std::numeric_limits<LONG>::max())
+            return value(platform::variant::from_i4(static_cast<LONG>(v)));
+        fail("the value of \"" + key_ + "\" (" + literal + ") does not fit in 32 bits");
+    }
+    bool value(platform::variant v) {
+        if (depth_ == 0) not_an_object();
+        values_.set(key_, std::move(v));
+        return true;
+    }
+
+    std::string_view text_;
+    std::string_view source_;
+    data_set values_;
+    std::string key_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+data_set parse_data_set(std::string_view text, std::string_view source_name) {
+    data_set_reader reader(text, source_name);
+    nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
+    return reader.take();
+}
+
+data_set read_data_set_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw data_set_error(file.string() + ": cannot be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw data_set_error(file.string() + ": cannot be read");
+    return parse_data_set(text.str(), file.string());
+}
+
+// ---- writing
+
+namespace {
+nlohmann::ordered_json json_of(const std::string& name, const platform::variant& value) {
+    const VARIANT& v = value.get();
+    auto finite = [&](double d) {
+        if (!std::isfinite(d)) throw data_set_error("the value of \"" + name + "\" is not a finite number and has no JSON form");
+        return nlohmann::ordered_json(d);
+    };
+    switch (v.vt) {
+    case VT_EMPTY:
+    case VT_NULL: return nullptr;
+    case VT_I2: return v.iVal;
+    case VT_I4: return v.lVal;
+    case VT_UI1: return v.bVal;
+    case VT_BOOL: return v.boolVal == VARIANT_FALSE ? 0 : -1;
+    case VT_R4: return finite(v.fltVal);
+    case VT_R8: return finite(v.dblVal);
+    case VT_BSTR: return platform::to_utf8(platform::bstr_view(v.bstrVal));
+    default: throw data_set_error("the value of \"" + name + "\" has variant type " + std::to_string(v.vt) + ", which a data set cannot hold");
+    }
+}
+}  // namespace
+
+std::string write_data_set(const data_set& values) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : values.entries()) out[name] = json_of(name, value);
+    try {
+        return out.dump(4) + "\n";
+    } catch (const nlohmann::json::exception& failure) {
+        throw data_set_error(std::string("the data set cannot be written as JSON: ") + failure.what());
+    }
+}
+
+void save_data_set_file(const std::filesystem::path& file, const data_set& values) {
+    // The text is complete before the file is touched.
+    write_file_atomically(file, write_data_set(values));
+}
+
+void write_file_atomically(const std::filesystem::path& file, const std::function<void(std::ostream&)>& writer) {
+    std::random_device random;
+    std::filesystem::path temporary = file;
+    temporary += ".tmp." + std::to_string(random());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) throw std::runtime_error("cannot create " + temporary.string() + " to write " + file.string());
+        try {
+            writer(out);
+            out.flush();
+            if (!out) throw std::runtime_error("cannot write " + temporary.string());
+            out.close();
+            if (out.fail()) throw std::runtime_error("cannot finish writing " + temporary.string());
+        } catch (...) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw;
+        }
+    }
+    std::error_code failure;
+    std::filesystem::rename(temporary, file, failure);
+    if (failure) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw std::runtime_error("cannot replace " + file.string() + ": " + failure.message());
+    }
+}
+
+void write_file_atomically(const std::filesystem::path& file, std::string_view content) {
+    write_file_atomically(file, [&](std::ostream& out) { out.write(content.data(), static_cast<std::streamsize>(content.size())); });
+}
+
+// ---- factory data set
+
+std::string_view factory_data_set_text() noexcept {
+    return {reinterpret_cast<const char*>(detail::factory_data_set_bytes), detail::factory_data_set_size};
+}
+
+data_set factory_data_set() { return parse_data_set(factory_data_set_text(), "factory_data_set.json"); }
+
+}  // namespace refhost

@@ -1,0 +1,79 @@
+// Data sets: variable name -> current value, read from and written to JSON, the factory data set
+// built into the library, and the atomic file write that saving uses.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/variant.h"
+
+namespace refhost {
+
+// A data set that does not parse, holds a value of a kind no variable can take, or cannot be
+// written. The message names the source and the place (line and column, or the key).
+class data_set_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Values by variable name, in the order in which the names first came in.
+class data_set {
+public:
+    using entry = std::pair<std::string, platform::variant>;
+
+    // The value of a name, or null when the data set has none.
+    const platform::variant* find(std::string_view name) const noexcept;
+    // Sets (or replaces) the value of a name; a new name goes at the end.
+    void set(std::string_view name, platform::variant value);
+    bool erase(std::string_view name);
+    const std::vector<entry>& entries() const noexcept { return entries_; }
+    std::size_t size() const noexcept { return entries_.size(); }
+    bool empty() const noexcept { return entries_.empty(); }
+
+private:
+    std::vector<entry> entries_;
+    std::map<std::string, std::size_t, std::less<>> index_;
+};
+
+// Reads a JSON object of name -> value. Value rules: an integer literal becomes VT_I2 when it fits
+// in 16 bits, else VT_I4 (an error beyond 32 bits); a number with a decimal point or an exponent
+// VT_R8; a string VT_BSTR; null VT_EMPTY. Arrays, objects and Booleans, text that is no JSON
+// object, and a name given twice are errors (data_set_error naming `source_name` and the line and
+// column, or the key).
+data_set parse_data_set(std::string_view text, std::string_view source_name);
+data_set read_data_set_file(const std::filesystem::path& file);
+
+// JSON text of a data set (an object, keys in data-set order, four-space indentation, ending in a
+// newline) that parse_data_set reads back to the same values. I2, I4, UI1 and BOOL (-1/0) become
+// integers, R4 and R8 numbers with a decimal point or exponent, BSTR strings, EMPTY and NULL null.
+// A non-finite number or a value of another type (an object) is a data_set_error, so that nothing
+// is written that would read back as something else.
+std::string write_data_set(const data_set& values);
+// write_data_set into a file through write_file_atomically.
+void save_data_set_file(const std::filesystem::path& file, const data_set& values);
+
+// Writes a file so that it either holds the complete new content or stays as it was: the content
+// goes to a temporary file beside it, which then replaces the file. On any failure (including an
+// exception from `writer`) the temporary file is removed, the old file is left untouched, and the
+// failure is thrown (std::runtime_error naming the file).
+void write_file_atomically(const std::filesystem::path& file, const std::function<void(std::ostream&)>& writer);
+void write_file_atomically(const std::filesystem::path& file, std::string_view content);
+
+// The factory data set (refhost/factory_data_set.json, built into the library) as text, and
+// parsed (source name "factory_data_set.json").
+std::string_view factory_data_set_text() noexcept;
+data_set factory_data_set();
+
+// The names of `values` that are not in `known`, in data-set order (for checking a data set
+// against the registered variables; see session::unregistered_value_names).
+std::vector<std::string> names_not_in(const data_set& values, const std::vector<std::string>& known);
+
+}  // namespace refhost

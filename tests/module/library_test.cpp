@@ -1,0 +1,266 @@
+// The library's exports as a host uses them: class objects, unloading, self-registration, and
+// the resources a host reads from the file.
+#include "module_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "platform/library.h"
+#include "platform/module_resources.h"
+#include "platform/registration_store.h"
+
+namespace module_test {
+namespace {
+
+void anchor_of_this_program() {}
+
+std::string this_program() { return platform::module_file_of(reinterpret_cast<const void*>(&anchor_of_this_program)); }
+
+// ---- class objects and unloading
+
+class library_exports : public loaded_module_test {};
+
+TEST_F(library_exports, hands_out_class_factories_only_for_its_two_classes) {
+    EXPECT_TRUE(module.class_factory(CLSID_KernelInformation));
+    EXPECT_TRUE(module.class_factory(CLSID_DDDataModel));
+
+    platform::library same_library = platform::library::load(QRV_MODULE_FILE);
+    auto get_class_object = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(same_library.symbol("DllGetClassObject"));
+    ASSERT_NE(get_class_object, nullptr);
+    void* object = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(get_class_object(CLSID_DDVariable, platform::iid_of<IClassFactory>(), &object), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(object, reinterpret_cast<void*>(0x1)) << "out-parameter filled only on success";
+    EXPECT_TRUE(take_error_info().present);
+    EXPECT_EQ(get_class_object(CLSID_DDDataModel, platform::iid_of<IClassFactory>(), nullptr), E_POINTER);
+}
+
+TEST_F(library_exports, factories_make_objects_with_their_interfaces_and_refuse_aggregation) {
+    struct class_case {
+        const char* name;
+        const CLSID& clsid;
+        const IID& own_interface;
+        const IID& host_interface;
+    };
+    const class_case cases[] = {
+        {"KernelInformation", CLSID_KernelInformation, platform::iid_of<_KernelInformation>(),
+         platform::iid_of<IKernelInformation>()},
+        {"DDDataModel", CLSID_DDDataModel, platform::iid_of<_DDDataModel>(), platform::iid_of<IDDDataModel>()},
+    };
+    for (const auto& c : cases) {
+        com_ptr<IClassFactory> factory = module.class_factory(c.clsid);
+        for (const IID* iid : {&platform::iid_of<IUnknown>(), &c.own_interface, &c.host_interface,
+                               &platform::iid_of<ISupportErrorInfo>()}) {
+            com_ptr<IUnknown> object;
+            EXPECT_EQ(factory->CreateInstance(nullptr, *iid, object.put_void()), S_OK) << c.name;
+            EXPECT_TRUE(object) << c.name;
+        }
+        com_ptr<IUnknown> object;
+        EXPECT_EQ(factory->CreateInstance(nullptr, platform::iid_of<IDDVariable>(), object.put_void()), E_NOINTERFACE) << c.name;
+
+        com_ptr<IUnknown> outer = module.create_kernel_information().query<IUnknown>();
+        void* aggregated = nullptr;
+        EXPECT_EQ(factory->CreateInstance(outer.get(), platform::iid_of<IUnknown>(), &aggregated), CLASS_E_NOAGGREGATION)
+            << c.name;
+        EXPECT_EQ(aggregated, nullptr) << c.name;
+    }
+}
+
+TEST_F(library_exports, can_unload_only_without_live_objects_or_server_locks) {
+    EXPECT_FALSE(module.can_unload_now()) << "the fixture's DDDataModel is alive";
+    model = nullptr;
+    EXPECT_TRUE(module.can_unload_now());
+
+    {
+        com_ptr<IKernelInformation> info = module.create_kernel_information();
+        EXPECT_FALSE(module.can_unload_now());
+    }
+    EXPECT_TRUE(module.can_unload_now());
+
+    com_ptr<IClassFactory> factory = module.class_factory(CLSID_DDDataModel);
+    EXPECT_FALSE(module.can_unload_now()) << "a class factory held by the host is a live object";
+    EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+    factory = nullptr;
+    EXPECT_FALSE(module.can_unload_now()) << "the server lock keeps the library";
+    factory = module.class_factory(CLSID_KernelInformation);
+    EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+    EXPECT_EQ(factory->LockServer(FALSE), E_UNEXPECTED) << "an unlock without a lock is refused";
+    factory = nullptr;
+    EXPECT_TRUE(module.can_unload_now());
+}
+
+// ---- self-registration
+
+// Points the class registration database at a file of the test's own.
+class registration_database : public loaded_module_test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("COMRT_REGISTRY_FILE")) previous_ = old;
+        file_ = std::filesystem::temp_directory_path() /
+                ("qrv410_module_registry_" + std::to_string(getpid()) + ".txt");
+        std::filesystem::remove(file_);
+        setenv("COMRT_REGISTRY_FILE", file_.c_str(), 1);
+    }
+    void TearDown() override {
+        std::filesystem::remove(file_);
+        if (previous_) setenv("COMRT_REGISTRY_FILE", previous_->c_str(), 1);
+        else unsetenv("COMRT_REGISTRY_FILE");
+    }
+    static std::optional<std::string> value(const std::string& key, const std::string& name = "") {
+        return platform::read_registration(key, name);
+    }
+
+    std::filesystem::path file_;
+    std::optional<std::string> previous_;
+};
+
+TEST_F(registration_database, register_writes_the_type_library_classes_and_identifiers_and_unregister_removes_them) {
+    const std::string libid = "{17D60895-1921-5189-A080-1EC1727E0C74}";
+    const std::string typelib = "TypeLib\\" + libid + "\\1.0";
+    const std::string library = std::filesystem::canonical(QRV_MODULE_FILE).string();
+    platform::apply_registration({{platform::registration_edit::action::set_value, "CLSID\\{00000000-0000-0000-0000-000000000001}",
+                                   "", "someone else's class"}});
+
+    ASSERT_EQ(module.register_server(), S_OK);
+
+    const std::pair<std::string, std::string> expected_defaults[] = {
+        {typelib, "XDLKVS_H9ed40201"},
+        {typelib + "\\0\\win64", library},
+        {typelib + "\\FLAGS", "0"},
+        {typelib + "\\HELPDIR", platform::directory_of(library)},
+    };
+    for (const auto& [key, expected] : expected_defaults) EXPECT_EQ(value(key), expected) << key;
+
+    struct class_case {
+        const char* name;
+        std::string clsid;
+        std::string default_interface;
+    };
+    const class_case classes[] = {
+        {"KernelInformation", "{E06077D7-EFC5-5439-AF97-124AE26D006B}", "{2DA556AB-9F7C-5887-9F55-1DC17379535B}"},
+        {"DDDataModel", "{5923FAA9-86AD-5D92-A873-0ACD97AA1DFC}", "{860D2E9E-EF6F-540E-8D0A-7D87F8F45331}"},
+    };
+    for (const auto& c : classes) {
+        const std::string key = "CLSID\\" + c.clsid;
+        const std::string prog_id = std::string("XDLKVS_H9ed40201.") + c.name;
+        EXPECT_EQ(value(key), c.name);
+        EXPECT_EQ(value(key + "\\InprocServer32"), library) << c.name;
+        EXPECT_EQ(value(key + "\\InprocServer32", "ThreadingModel"), "Apartment") << c.name;
+        EXPECT_EQ(value(key + "\\ProgID"), prog_id);
+        EXPECT_EQ(value(key + "\\TypeLib"), libid) << c.name;
+        EXPECT_EQ(value(key + "\\VERSION"), "1.0") << c.name;
+        EXPECT_EQ(value(prog_id + "\\CLSID"), c.clsid);
+        EXPECT_EQ(value("Interface\\" + c.default_interface), std::string("_") + c.name);
+        EXPECT_EQ(value("Interface\\" + c.default_interface + "\\TypeLib"), libid) << c.name;
+    }
+
+    ASSERT_EQ(module.unregister_server(), S_OK);
+
+    // Only the entry that was there before remains.
+    std::ifstream left(file_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(left, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"CLSID\\{00000000-0000-0000-0000-000000000001}\t\tsomeone else's class"}));
+}
+
+// ---- resources read from the file
+
+TEST(module_resources, the_library_file_carries_its_version_block_string_table_and_icon_sizes) {
+    const std::map<std::string, std::string> expected = {
+        {"version.FixedFileVersion", "1.4.188.39"},
+        {"version.FixedProductVersion", "1.4.0.188"},
+        {"version.FileOS", "0x4"},
+        {"version.FileType", "0x2"},
+        {"version.FileFlags", "0x0"},
+        {"version.Language", "1033"},
+        {"version.CodePage", "1200"},
+        {"version.CompanyName", "Korvanta"},
+        {"version.ProductName", "Calvex / QRV 410 / V1.1"},
+        {"version.FileVersion", "1.04.0188"},
+        {"version.ProductVersion", "1.4.188.39"},
+        {"version.InternalName", "XDLKVS_H9ed40201"},
+        {"version.OriginalFilename", "XDLKVS_H9ed40201.dll"},
+        {"version.OLESelfRegister", ""},
+        {"string.1000", "KORVANTA"},
+        {"icon.100", "32x32x24"},
+        {"icon.101", "48x48x24"},
+    };
+    std::map<std::string, std::string> resources = platform::read_module_resources(QRV_MODULE_FILE);
+    for (const auto& [key, text] : expected) {
+        auto found = resources.find(key);
+        ASSERT_NE(found, resources.end()) << key;
+        EXPECT_EQ(found->second, text) << key;
+    }
+    ASSERT_TRUE(resources.contains("version.LegalCopyright"));
+    EXPECT_NE(resources["version.LegalCopyright"], "");
+}
+
+// A reader of untrusted files: every failure is a definite error, never a crash or a bogus map.
+class module_resources_reader : public ::testing::Test {
+protected:
+    std::string write_file(const std::string& name, const std::vector<char>& bytes) {
+        auto path = std::filesystem::temp_directory_path() / ("qrv410_" + std::to_string(getpid()) + "_" + name);
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        written_.push_back(path);
+        return path.string();
+    }
+    static std::vector<char> module_bytes() {
+        std::ifstream in(QRV_MODULE_FILE, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static HRESULT failure_of(const std::string& file) {
+        try {
+            platform::read_module_resources(file);
+        } catch (const platform::hresult_error& failure) {
+            EXPECT_NE(std::string(failure.what()).find(file), std::string::npos) << "the message names the file";
+            return failure.code();
+        }
+        return S_OK;
+    }
+    void TearDown() override {
+        for (const auto& path : written_) std::filesystem::remove(path);
+    }
+    std::vector<std::filesystem::path> written_;
+};
+
+constexpr HRESULT file_not_found = static_cast<HRESULT>(0x80070002u);
+constexpr HRESULT bad_format = static_cast<HRESULT>(0x800700C1u);
+constexpr HRESULT no_resources = static_cast<HRESULT>(0x80070714u);
+
+TEST_F(module_resources_reader, reports_files_it_cannot_use) {
+    EXPECT_EQ(failure_of("/nonexistent/XDLKVS_H9ed40201.so"), file_not_found);
+    EXPECT_EQ(failure_of(write_file("text.so", {'h', 'e', 'l', 'l', 'o'})), bad_format);
+    EXPECT_EQ(failure_of(write_file("empty.so", {})), bad_format);
+    // A library without the section: this test program.
+    EXPECT_EQ(failure_of(this_program()), no_resources);
+}
+
+TEST_F(module_resources_reader, checks_every_offset_against_the_file) {
+    std::vector<char> bytes = module_bytes();
+    ASSERT_GT(bytes.size(), 4096u);
+
+    // Cut off before the section header table, which the linker puts at the end.
+    std::vector<char> truncated(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+    EXPECT_EQ(failure_of(write_file("truncated.so", truncated)), bad_format);
+
+    // Section header table offset (e_shoff, 8 bytes at 0x28) far beyond the end.
+    std::vector<char> far_table = bytes;
+    for (int i = 0; i < 8; ++i) far_table[0x28 + i] = static_cast<char>(0x7F);
+    EXPECT_EQ(failure_of(write_file("far_table.so", far_table)), bad_format);
+
+    // Name table index (e_shstrndx at 0x3E) beyond the section count.
+    std::vector<char> bad_names = bytes;
+    bad_names[0x3E] = static_cast<char>(0xFE);
+    bad_names[0x3F] = static_cast<char>(0x7F);
+    EXPECT_EQ(failure_of(write_file("bad_names.so", bad_names)), bad_format);
+
+    // The untouched copy still reads.
+    EXPECT_EQ(platform::read_module_resources(write_file("copy.so", bytes)).at("string.1000"), "KORVANTA");
+}
+
+}  // namespace
+}  // namespace module_test

@@ -1,0 +1,206 @@
+// Data sets: the JSON value rules, the errors that name their place, writing that reads back to
+// the same values, the atomic file write, and the factory data set.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "refhost/data_set.h"
+#include "test_support.h"
+
+namespace refhost_test {
+namespace {
+
+using namespace refhost;
+namespace fs = std::filesystem;
+
+struct value_case {
+    const char* json;
+    VARTYPE type;
+    double number;     // for numeric types
+    const char* text;  // for BSTR
+};
+
+TEST(data_set_values, json_values_become_variants_by_the_host_rules) {
+    const value_case cases[] = {
+        {"0", VT_I2, 0, nullptr},
+        {"32767", VT_I2, 32767, nullptr},
+        {"-32768", VT_I2, -32768, nullptr},
+        {"32768", VT_I4, 32768, nullptr},
+        {"-32769", VT_I4, -32769, nullptr},
+        {"2147483647", VT_I4, 2147483647.0, nullptr},
+        {"-2147483648", VT_I4, -2147483648.0, nullptr},
+        {"1.0", VT_R8, 1.0, nullptr},
+        {"25.5", VT_R8, 25.5, nullptr},
+        {"1e2", VT_R8, 100.0, nullptr},
+        {"-2E-1", VT_R8, -0.2, nullptr},
+        {"\"KV100001\"", VT_BSTR, 0, "KV100001"},
+        {"\"Ger\\u00e4t\"", VT_BSTR, 0, "Ger\xc3\xa4t"},
+        {"null", VT_EMPTY, 0, nullptr},
+    };
+    for (const value_case& c : cases) {
+        data_set values = parse_data_set(std::string("{\"v\": ") + c.json + "}", "test");
+        const platform::variant* value = values.find("v");
+        ASSERT_NE(value, nullptr) << c.json;
+        EXPECT_EQ(value->type(), c.type) << c.json;
+        if (c.text) {
+            EXPECT_EQ(platform::to_utf8(platform::bstr_view(value->get().bstrVal)), c.text);
+        } else if (c.type != VT_EMPTY) {
+            EXPECT_EQ(platform::numeric_value(value->get()), c.number) << c.json;
+        }
+    }
+}
+
+TEST(data_set_values, names_keep_their_file_order) {
+    data_set values = parse_data_set(R"({"zeta": 1, "alpha": 2, "mid": 3})", "test");
+    std::vector<std::string> names;
+    for (const auto& [name, value] : values.entries()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"zeta", "alpha", "mid"}));
+}
+
+struct error_case {
+    const char* text;
+    std::vector<const char*> expected_parts;
+};
+
+TEST(data_set_values, errors_name_the_source_and_the_place) {
+    const error_case cases[] = {
+        {"{\"a\": 1,\n  \"b\": x}", {"factory.json", "line 2, column 8"}},
+        {"{\"a\": 1", {"factory.json", "line 1"}},
+        {"", {"factory.json", "line 1, column 1"}},
+        {"{\"flag\": true}", {"\"flag\"", "Boolean"}},
+        {"{\"list\": [1, 2]}", {"\"list\"", "array"}},
+        {"{\"nested\": {\"x\": 1}}", {"\"nested\"", "object"}},
+        {"{\"big\": 2147483648}", {"\"big\"", "32 bits"}},
+        {"{\"huge\": 123456789012345678901234567890}", {"\"huge\"", "32 bits"}},
+        {"{\"twice\": 1, \"twice\": 2}", {"\"twice\"", "twice"}},
+        {"[1, 2]", {"JSON object"}},
+        {"7", {"JSON object"}},
+        {"{} {}", {"line 1, column 4"}},
+    };
+    for (const error_case& c : cases) {
+        try {
+            parse_data_set(c.text, "factory.json");
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const data_set_error& failure) {
+            const std::string message = failure.what();
+            EXPECT_EQ(message.rfind("factory.json: ", 0), 0u) << message;
+            for (const char* part : c.expected_parts) EXPECT_NE(message.find(part), std::string::npos) << c.text << " -> " << message;
+        }
+    }
+}
+
+TEST(data_set_values, written_text_reads_back_to_the_same_values) {
+    data_set values;
+    values.set("i2", platform::variant::from_i2(-7));
+    values.set("i4", platform::variant::from_i4(100001));
+    values.set("whole_r8", platform::variant::from_r8(25.0));
+    values.set("r8", platform::variant::from_r8(0.1));
+    values.set("tiny", platform::variant::from_r8(1e-300));
+    values.set("text", platform::variant::from_string(u"\"quoted\" \u00e4"));
+    values.set("empty", platform::variant());
+    const std::string written = write_data_set(values);
+    data_set read = parse_data_set(written, "written");
+    ASSERT_EQ(read.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto& [name, value] = values.entries()[i];
+        const auto& [read_name, read_value] = read.entries()[i];
+        EXPECT_EQ(read_name, name);
+        EXPECT_EQ(read_value.type(), value.type()) << name;
+        EXPECT_EQ(describe_variant(read_value.get()), describe_variant(value.get())) << name;
+    }
+}
+
+TEST(data_set_values, values_that_would_not_read_back_are_not_written) {
+    data_set values;
+    values.set("nan", platform::variant::from_r8(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_THROW(write_data_set(values), data_set_error);
+    data_set objects;
+    objects.set("object", platform::variant::null());
+    EXPECT_NO_THROW(write_data_set(objects));
+    session host;
+    auto bytes = make_object<DDByteString>(host.context());
+    objects.set("object", platform::variant::from_unknown(bytes->unknown()));
+    EXPECT_THROW(write_data_set(objects), data_set_error);
+}
+
+TEST(data_set_values, names_are_checked_against_known_variables) {
+    data_set values = parse_data_set(R"({"tag": "x", "Tag": "y", "bias": 0.0})", "test");
+    EXPECT_EQ(names_not_in(values, {"tag", "bias"}), std::vector<std::string>{"Tag"});
+}
+
+TEST(data_set_values, factory_data_set_is_built_in_and_parses) {
+    EXPECT_FALSE(factory_data_set_text().empty());
+    data_set factory = factory_data_set();
+    const platform::variant* mode = factory.find("__XDL__OnlineMode");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->type(), VT_I2);
+}
+
+// ---- files
+
+class data_set_files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("refhost_data_set_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    static std::string read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::size_t files_in_folder() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())); }
+
+    fs::path folder;
+};
+
+TEST_F(data_set_files, save_then_read_gives_the_values) {
+    data_set values;
+    values.set("sensor_type", platform::variant::from_i2(3));
+    values.set("tag", platform::variant::from_string(u"QRV410"));
+    save_data_set_file(folder / "set.json", values);
+    data_set read = read_data_set_file(folder / "set.json");
+    EXPECT_EQ(write_data_set(read), write_data_set(values));
+    EXPECT_EQ(files_in_folder(), 1u);
+    EXPECT_THROW(read_data_set_file(folder / "missing.json"), data_set_error);
+}
+
+TEST_F(data_set_files, a_write_that_fails_midway_leaves_the_old_file_and_no_temporary) {
+    const fs::path file = folder / "set.json";
+    write_file_atomically(file, std::string_view("{\"old\": 1}\n"));
+    EXPECT_THROW(write_file_atomically(file,
+                                       [](std::ostream& out) {
+                                           out << "{\"new\": ";
+                                           throw std::runtime_error("disk gone");
+                                       }),
+                 std::runtime_error);
+    EXPECT_EQ(read(file), "{\"old\": 1}\n");
+    EXPECT_EQ(files_in_folder(), 1u);
+
+    // A value that cannot be written fails before the file is touched.
+    data_set bad;
+    bad.set("nan", platform::variant::from_r8(std::numeric_limits<double>::infinity()));
+    EXPECT_THROW(save_data_set_file(file, bad), data_set_error);
+    EXPECT_EQ(read(file), "{\"old\": 1}\n");
+}
+
+TEST_F(data_set_files, a_replacement_that_cannot_happen_fails_and_removes_the_temporary) {
+    // The target is a folder with content: the rename cannot replace it.
+    const fs::path target = folder / "occupied";
+    fs::create_directories(target / "inside");
+    EXPECT_THROW(write_file_atomically(target, std::string_view("{}")), std::runtime_error);
+    EXPECT_TRUE(fs::is_directory(target / "inside"));
+    EXPECT_EQ(files_in_folder(), 1u);
+    // A folder that does not exist cannot take the temporary file.
+    EXPECT_THROW(write_file_atomically(folder / "no" / "such" / "set.json", std::string_view("{}")), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace refhost_test

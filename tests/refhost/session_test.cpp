@@ -1,0 +1,363 @@
+// A session: registry, Kernel resolution (with attributes computed on first use), values from the
+// data set, initialisation through the module, class factories, and objects being freed.
+#include <gtest/gtest.h>
+
+#include "refhost/class_factories.h"
+#include "test_support.h"
+
+namespace refhost_test {
+namespace {
+
+using namespace refhost;
+
+class host_session : public ::testing::Test {
+protected:
+    template <class T>
+    com_ptr<T> make() {
+        return make_object<T>(host.context());
+    }
+    com_ptr<DDItemRef> ref(const char* name, LONG kind) {
+        auto made = make<DDItemRef>();
+        made->Init(text(name).get(), kind);
+        return made;
+    }
+    // Registers a fresh item of the kind under the name.
+    template <class T>
+    com_ptr<T> add(const char* name, LONG kind) {
+        com_ptr<T> item(object_of<T>(host.create_item(name, kind).get()));
+        com_ptr<IDDItem> view;
+        EXPECT_EQ(item->Item(view.put()), S_OK);
+        EXPECT_EQ(host.registry().Add(view.get()), S_OK);
+        return item;
+    }
+    void add_element(DDArray& array, LONG index, const char* name, LONG kind) {
+        if (!array.elements.get()) array.SetElements(make<DDArrayElementList>().get());
+        auto element = make<DDArrayElement>();
+        element->SetIndex(index);
+        element->SetItemRef(ref(name, kind).get());
+        IDDArrayElement* given = element.get();
+        array.elements.get()->Add(&given, nullptr, nullptr);
+    }
+    void add_member(DDItemCollection& collection, const char* member_name, const char* name, LONG kind) {
+        if (!collection.members.get()) collection.SetMembers(make<DDItemCollectionMemberList>().get());
+        auto member = make<DDItemCollectionMember>();
+        member->SetName(text(member_name).get());
+        member->SetItemRef(ref(name, kind).get());
+        IDDItemCollectionMember* given = member.get();
+        collection.members.get()->Add(&given);
+    }
+    static std::string name_of(IDDItem* item) {
+        com_ptr<IDDItemRef> r;
+        EXPECT_EQ(item->Ref(r.put()), S_OK);
+        return object_of<DDItemRef>(r.get())->name.get();
+    }
+
+    session host;
+};
+
+// ---- registry
+
+TEST_F(host_session, registry_keeps_registration_order_and_finds_the_latest_of_a_name) {
+    add<DDVariable>("tag", kind_variable);
+    add<DDMenu>("tag", kind_menu);
+    add<DDVariable>("descriptor", kind_variable);
+    auto second = add<DDVariable>("tag", kind_variable);
+
+    std::vector<std::string> variables;
+    for (const registered_item& item : host.items(kind_variable)) variables.push_back(item.name);
+    EXPECT_EQ(variables, (std::vector<std::string>{"tag", "descriptor", "tag"}));
+    EXPECT_EQ(host.find("tag", kind_variable), second.get());
+    EXPECT_EQ(host.find("tag", kind_menu)->kind(), kind_menu);
+    EXPECT_EQ(host.find("Tag", kind_variable), nullptr);
+
+    com_ptr<IDDItem> found;
+    ASSERT_EQ(host.registry().Item(ref("tag", kind_variable).get(), found.put()), S_OK);
+    EXPECT_EQ(object_of<DDVariable>(found.get()), second.get());
+    ASSERT_EQ(host.registry().Item(ref("missing", kind_variable).get(), found.put()), S_OK);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(host_session, registry_refuses_items_without_a_fitting_reference) {
+    auto unbound = make<DDVariable>();
+    com_ptr<IDDItem> view;
+    unbound->Item(view.put());
+    EXPECT_EQ(host.registry().Add(view.get()), E_INVALIDARG);
+
+    auto menu = make<DDMenu>();
+    auto variable_ref = ref("oops", kind_variable);
+    IDDItemRef* given = variable_ref.get();
+    menu->SetRef(&given);
+    menu->Item(view.put());
+    EXPECT_EQ(host.registry().Add(view.get()), E_INVALIDARG);
+    EXPECT_TRUE(host.registry().entries().empty());
+}
+
+TEST_F(host_session, created_items_are_bound_but_not_registered) {
+    com_ptr<IUnknown> object = host.create_item("reset_menu", kind_menu);
+    auto* menu = object_of<DDMenu>(object.get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->name(), "reset_menu");
+    EXPECT_EQ(menu->ref()->kind.get(), kind_menu);
+    EXPECT_EQ(host.find("reset_menu", kind_menu), nullptr);
+    EXPECT_THROW(host.create_item("x", 3), platform::hresult_error);
+}
+
+// ---- Kernel
+
+TEST_F(host_session, kernel_resolves_registered_items_and_fails_for_others) {
+    auto variable = add<DDVariable>("measured_unit", kind_variable);
+    auto array = add<DDArray>("variable_array_val", kind_array);
+    auto method = add<DDMethod>("Method_Preset", kind_method);
+
+    com_ptr<IDDVariable> resolved_variable;
+    ASSERT_EQ(host.kernel().ResolveVariable(ref("measured_unit", kind_variable).get(), resolved_variable.put()), S_OK);
+    EXPECT_EQ(resolved_variable.get(), static_cast<IDDVariable*>(variable.get()));
+    com_ptr<IDDArray> resolved_array;
+    ASSERT_EQ(host.kernel().ResolveArray(ref("variable_array_val", kind_array).get(), resolved_array.put()), S_OK);
+    EXPECT_EQ(resolved_array.get(), static_cast<IDDArray*>(array.get()));
+    com_ptr<IDDMethod> resolved_method;
+    ASSERT_EQ(host.kernel().ResolveMethod(ref("Method_Preset", kind_method).get(), resolved_method.put()), S_OK);
+
+    EXPECT_EQ(host.kernel().ResolveVariable(ref("not_there", kind_variable).get(), resolved_variable.put()), E_INVALIDARG);
+    EXPECT_NE(take_error_info().description.find("not_there"), std::string::npos);
+    // A reference of another kind does not resolve as a variable.
+    EXPECT_EQ(host.kernel().ResolveVariable(ref("variable_array_val", kind_array).get(), resolved_variable.put()), E_INVALIDARG);
+    com_ptr<IDDItemCollection> resolved_collection;
+    EXPECT_EQ(host.kernel().ResolveCollection(ref("measured_unit", kind_collection).get(), resolved_collection.put()), E_INVALIDARG);
+}
+
+TEST_F(host_session, array_elements_and_collection_members_resolve_to_registered_items_or_null) {
+    add<DDVariable>("temp_compensation", kind_variable);
+    auto pv = add<DDItemCollection>("pv", kind_collection);
+    add<DDVariable>("measured_temp", kind_variable);
+    auto array = add<DDArray>("dynamic_variables", kind_array);
+    add_element(*array.get(), 1, "pv", kind_collection);
+    add_element(*array.get(), 2, "sv", kind_collection);  // sv is not registered
+    add_element(*array.get(), 32, "temp_compensation", kind_variable);
+    add_member(*pv.get(), "DIGITAL_VALUE", "measured_temp", kind_variable);
+    add_member(*pv.get(), "RJ_COMMAND", "read_pv", kind_command);
+
+    struct element_case {
+        platform::variant index;
+        const char* expected;  // null: no item
+    };
+    const element_case elements[] = {
+        {platform::variant::from_i2(1), "pv"},
+        {platform::variant::from_r8(32.0), "temp_compensation"},
+        {platform::variant::from_i4(6), nullptr},
+        {platform::variant::from_i2(2), nullptr},
+        {platform::variant::from_r8(1.5), nullptr},
+        {platform::variant(), nullptr},  // empty counts as 0
+    };
+    for (const element_case& c : elements) {
+        com_ptr<IDDItem> found;
+        ASSERT_EQ(host.kernel().ResolveArrayElement(array.get(), c.index.get(), found.put()), S_OK);
+        if (c.expected) {
+            ASSERT_TRUE(found) << c.expected;
+            EXPECT_EQ(name_of(found.get()), c.expected);
+        } else {
+            EXPECT_FALSE(found);
+        }
+    }
+    com_ptr<IDDItem> found;
+    EXPECT_EQ(host.kernel().ResolveArrayElement(array.get(), platform::variant::from_string(u"1").get(), found.put()), DISP_E_TYPEMISMATCH);
+
+    ASSERT_EQ(host.kernel().ResolveCollectionMember(pv.get(), platform::variant::from_string(u"DIGITAL_VALUE").get(), found.put()), S_OK);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(name_of(found.get()), "measured_temp");
+    for (const char16_t* absent : {u"digital_value", u"NOPE", u"RJ_COMMAND"}) {
+        ASSERT_EQ(host.kernel().ResolveCollectionMember(pv.get(), platform::variant::from_string(absent).get(), found.put()), S_OK);
+        EXPECT_FALSE(found);
+    }
+    EXPECT_EQ(host.kernel().ResolveCollectionMember(pv.get(), platform::variant::from_i2(1).get(), found.put()), DISP_E_TYPEMISMATCH);
+}
+
+TEST_F(host_session, items_are_computed_through_the_module_once_before_they_are_resolved) {
+    auto model = fake_data_model::make();
+    model->compute = [&](const char*, IKernel* kernel, const std::string& name, IUnknown*) {
+        // A computation that resolves its own item again must not start over.
+        com_ptr<IDDVariable> again;
+        return kernel->ResolveVariable(ref(name.c_str(), kind_variable).get(), again.put());
+    };
+    host.set_data_model(model);
+    add<DDVariable>("sensor_type", kind_variable);
+    auto pv = add<DDItemCollection>("pv", kind_collection);
+    auto array = add<DDArray>("dynamic_variables", kind_array);
+    add_element(*array.get(), 1, "pv", kind_collection);
+
+    com_ptr<IDDVariable> resolved;
+    ASSERT_EQ(host.kernel().ResolveVariable(ref("sensor_type", kind_variable).get(), resolved.put()), S_OK);
+    ASSERT_EQ(host.kernel().ResolveVariable(ref("sensor_type", kind_variable).get(), resolved.put()), S_OK);
+    EXPECT_EQ(model->calls, std::vector<std::string>{"ComputeVarAttrs sensor_type"});
+    EXPECT_TRUE(object_of<DDVariable>(resolved.get())->computed);
+
+    // Looking up an element computes the array and the item it finds.
+    model->compute = nullptr;
+    com_ptr<IDDItem> element;
+    ASSERT_EQ(host.kernel().ResolveArrayElement(array.get(), platform::variant::from_i2(1).get(), element.put()), S_OK);
+    EXPECT_EQ(model->calls, (std::vector<std::string>{"ComputeVarAttrs sensor_type", "ComputeArrayAttrs dynamic_variables",
+                                                      "ComputeCollectionAttrs pv"}));
+    EXPECT_TRUE(pv->computed);
+}
+
+TEST_F(host_session, a_failing_computation_fails_the_resolve_and_is_tried_again_next_time) {
+    auto model = fake_data_model::make();
+    model->compute = [](const char*, IKernel*, const std::string&, IUnknown*) { return E_ACCESSDENIED; };
+    host.set_data_model(model);
+    auto variable = add<DDVariable>("bias", kind_variable);
+    com_ptr<IDDVariable> resolved;
+    EXPECT_EQ(host.kernel().ResolveVariable(ref("bias", kind_variable).get(), resolved.put()), E_ACCESSDENIED);
+    EXPECT_FALSE(resolved);
+    EXPECT_FALSE(variable->computed);
+    EXPECT_FALSE(variable->computing);
+    model->compute = nullptr;
+    EXPECT_EQ(host.kernel().ResolveVariable(ref("bias", kind_variable).get(), resolved.put()), S_OK);
+    EXPECT_EQ(model->calls.size(), 2u);
+}
+
+TEST_F(host_session, compute_uses_the_operation_of_the_item_kind) {
+    auto model = fake_data_model::make();
+    host.set_data_model(model);
+    const std::pair<LONG, const char*> kinds[] = {
+        {kind_variable, "ComputeVarAttrs"},           {kind_command, "ComputeCmdAttrs"},       {kind_menu, "ComputeMenuAttrs"},
+        {kind_method, "ComputeMethodAttrs"},          {kind_refresh_relation, "ComputeRefreshSpecifier"},
+        {kind_unit_relation, "ComputeUnitSpecifier"}, {kind_array, "ComputeArrayAttrs"},      {kind_collection, "ComputeCollectionAttrs"}};
+    for (auto [kind, op] : kinds) {
+        com_ptr<IUnknown> item = host.create_item("x", kind);
+        host.compute(*object_of<item_object>(item.get()));
+        EXPECT_EQ(model->calls.back(), std::string(op) + " x");
+        EXPECT_TRUE(object_of<item_object>(item.get())->computed);
+    }
+}
+
+// ---- values, diagnostics, services
+
+TEST_F(host_session, variable_value_is_the_data_set_value_of_its_name) {
+    host.set_value("sensor_type", platform::variant::from_i2(3));
+    auto variable = add<DDVariable>("sensor_type", kind_variable);
+    auto unknown = add<DDVariable>("bias", kind_variable);
+    platform::variant value;
+    ASSERT_EQ(variable->Value(value.put()), S_OK);
+    EXPECT_EQ(value.type(), VT_I2);
+    EXPECT_EQ(value.get().iVal, 3);
+    host.set_value("sensor_type", platform::variant::from_string(u"text"));
+    ASSERT_EQ(variable->Value(value.put()), S_OK);
+    EXPECT_EQ(value.type(), VT_BSTR);
+    ASSERT_EQ(unknown->Value(value.put()), S_OK);
+    EXPECT_EQ(value.type(), VT_EMPTY);
+
+    host.set_value("not_a_variable", platform::variant::from_i2(1));
+    EXPECT_EQ(host.unregistered_value_names(), std::vector<std::string>{"not_a_variable"});
+}
+
+TEST_F(host_session, component_model_hands_out_registry_and_diagnostics_and_no_method_services_yet) {
+    com_ptr<IDDDiagnostics> sink;
+    ASSERT_EQ(host.component_model().Diagnostics(sink.put()), S_OK);
+    sink->AddMessage(text("first").get());
+    sink->AddMessage(text("second").get());
+    EXPECT_EQ(host.messages(), (std::vector<std::string>{"first", "second"}));
+    com_ptr<IDDItemRegistry> registry;
+    ASSERT_EQ(host.component_model().Registry(registry.put()), S_OK);
+    EXPECT_EQ(registry.get(), static_cast<IDDItemRegistry*>(&host.registry()));
+    com_ptr<IDDMethodServices> services;
+    EXPECT_EQ(host.component_model().MethodServices(nullptr, text("Method_Preset").get(), services.put()), E_NOTIMPL);
+}
+
+TEST_F(host_session, initialise_makes_the_eight_init_calls_in_order_with_the_session_lists) {
+    auto model = fake_data_model::make();
+    model->init = [&](const char*, IComponentModel* component_model, IDDItemRefList* commands, IDDItemRefList* relations) {
+        EXPECT_EQ(component_model, static_cast<IComponentModel*>(&host.component_model()));
+        EXPECT_EQ(commands, static_cast<IDDItemRefList*>(&host.command_list()));
+        EXPECT_EQ(relations, static_cast<IDDItemRefList*>(&host.relation_list()));
+        return S_OK;
+    };
+    host.set_data_model(model);
+    host.initialise();
+    EXPECT_EQ(model->calls, (std::vector<std::string>{"InitVariables", "InitCommands", "InitMenus", "InitEditDisplays", "InitMethods",
+                                                      "InitRelations", "InitArrays", "InitCollections"}));
+
+    model->calls.clear();
+    model->init = [](const char* op, IComponentModel*, IDDItemRefList*, IDDItemRefList*) {
+        return std::string(op) == "InitMenus" ? E_FAIL : S_OK;
+    };
+    try {
+        host.initialise();
+        FAIL() << "a failing Init* call must fail initialise";
+    } catch (const platform::hresult_error& failure) {
+        EXPECT_EQ(failure.code(), E_FAIL);
+    }
+    EXPECT_EQ(model->calls.back(), "InitMenus");
+}
+
+// ---- class factories
+
+TEST(host_class_factories, create_objects_of_the_current_session_as_traced_host_calls) {
+    register_host_classes();
+    register_host_classes();  // a second registration changes nothing
+    session host;
+    host.trace().set_tracing(true);
+    com_ptr<IDDVariable> variable = platform::create_instance<IDDVariable>(CLSID_DDVariable);
+    auto* made = object_of<DDVariable>(variable.get());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->context(), host.context());
+    ASSERT_EQ(host.trace().entries().size(), 1u);
+    EXPECT_EQ(host.trace().entries()[0].class_name, "DDVariable");
+    EXPECT_EQ(host.trace().entries()[0].op, "CreateInstance");
+    EXPECT_EQ(host.trace().entries()[0].result, object_value("DDVariable"));
+
+    const std::pair<CLSID, const char*> classes[] = {{CLSID_DDItemRef, "DDItemRef"},     {CLSID_DDTypeSpec, "DDTypeSpec"},
+                                                      {CLSID_DDByteString, "DDByteString"}, {CLSID_DDItemRefSet, "DDItemRefSet"},
+                                                      {CLSID_DDMethod, "DDMethod"},       {CLSID_DDDataItem, "DDDataItem"}};
+    for (const auto& [clsid, name] : classes) {
+        com_ptr<IUnknown> object = platform::create_instance<IUnknown>(clsid);
+        EXPECT_STREQ(object_of<host_object>(object.get())->class_name(), name);
+    }
+
+    host.trace().fail_call(1, E_OUTOFMEMORY);
+    com_ptr<IDDTypeSpec> failed;
+    EXPECT_EQ(CoCreateInstance(CLSID_DDTypeSpec, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<IDDTypeSpec>(), failed.put_void()),
+              E_OUTOFMEMORY);
+    EXPECT_FALSE(failed);
+}
+
+TEST(host_class_factories, creating_without_a_session_fails) {
+    register_host_classes();
+    com_ptr<IDDVariable> variable;
+    EXPECT_EQ(CoCreateInstance(CLSID_DDVariable, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<IDDVariable>(), variable.put_void()),
+              E_UNEXPECTED);
+}
+
+// ---- lifetime
+
+TEST(host_lifetime, every_object_is_freed_when_the_session_ends_and_the_last_reference_goes) {
+    const long before = live_objects();
+    com_ptr<IDDVariable> kept;
+    {
+        session host;
+        auto model = fake_data_model::make();
+        host.set_data_model(model);
+        auto variable = com_ptr<DDVariable>(object_of<DDVariable>(host.create_item("bias", kind_variable).get()));
+        host.registry().add(*variable.get());
+        // An action list that refers back into the registry, an installed type description, a view.
+        auto actions = make_object<DDItemRefList>(host.context());
+        auto method_ref = make_object<DDItemRef>(host.context());
+        actions->Add(method_ref.get(), 0, 0);
+        variable->SetPostEditActions(actions.get());
+        com_ptr<IDDItem> view;
+        variable->Item(view.put());
+        host.registry().Add(view.get());
+        host.command_list().Add(variable->ref(), 0, 0);
+        kept = com_ptr<IDDVariable>(variable.get());
+        EXPECT_GT(live_objects(), before);
+    }
+    // An object kept past its session still works (its context lives on, emptied).
+    EXPECT_EQ(kept->SetLabel(text("still here").get()), S_OK);
+    platform::variant value;
+    EXPECT_EQ(kept->Value(value.put()), S_OK);
+    EXPECT_EQ(value.type(), VT_EMPTY);
+    kept = nullptr;
+    EXPECT_EQ(live_objects(), before);
+}
+
+}  // namespace
+}  // namespace refhost_test

@@ -1,0 +1,178 @@
+// qrv410 dump: the whole device model, every registered item computed once on fresh objects for
+// the values in force; readable, or JSON in the contract's form.
+#include <map>
+
+#include "tools/qrv410/commands.h"
+#include "tools/qrv410/errors.h"
+#include "tools/qrv410/item_text.h"
+#include "tools/qrv410/json_model.h"
+#include "tools/qrv410/value_format.h"
+
+namespace qrv410 {
+namespace {
+
+struct trace_request {
+    LONG kind = -1;
+    std::string name;
+};
+
+std::optional<trace_request> parse_trace(const invocation& arguments, const device_host& host) {
+    if (!arguments.trace) return std::nullopt;
+    const std::string& text = *arguments.trace;
+    std::size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        throw usage_error("--trace expects ITEMKIND:NAME, got \"" + text + "\"");
+    trace_request request{kind_from_name(text.substr(0, colon)), text.substr(colon + 1)};
+    if (request.kind < 0)
+        throw usage_error("--trace: unknown item kind \"" + text.substr(0, colon) +
+                          "\"; use variable, command, menu, method, unit_relation, refresh_relation, array or collection");
+    if (!host.is_registered(request.name, request.kind))
+        throw usage_error("--trace: there is no " + std::string(kind_name(request.kind)) + " named \"" + request.name + "\"");
+    return request;
+}
+
+// JSON key of the item array of a kind.
+const char* section_key(LONG kind) {
+    switch (kind) {
+        case refhost::kind_variable: return "variables";
+        case refhost::kind_command: return "commands";
+        case refhost::kind_menu: return "menus";
+        case refhost::kind_method: return "methods";
+        case refhost::kind_unit_relation: return "unit_relations";
+        case refhost::kind_refresh_relation: return "refresh_relations";
+        case refhost::kind_array: return "arrays";
+        default: return "collections";
+    }
+}
+
+json state_json(const refhost::data_set& values) {
+    json state = json::object();
+    for (const auto& [name, value] : values.entries()) {
+        const VARIANT& v = value.get();
+        if (v.vt == VT_BSTR)
+            state[name] = variant_text(v);
+        else if (auto number = platform::numeric_value(v); number && v.vt != VT_EMPTY && v.vt != VT_NULL) {
+            if (v.vt == VT_R4 || v.vt == VT_R8)
+                state[name] = v.vt == VT_R4 ? std::strtod(shortest_float(v.fltVal).c_str(), nullptr) : v.dblVal;
+            else
+                state[name] = static_cast<long long>(*number);
+        }
+    }
+    return state;
+}
+
+// Computes every registered item in registration order and writes the contract's document.
+class model_dump {
+public:
+    model_dump(device_host& host, std::optional<trace_request> trace) : host_(host), trace_(std::move(trace)) {}
+
+    json run() {
+        json document = json::object();
+        document["state"] = state_json(host_.session().values());
+        std::size_t first_message = host_.session().messages().size();
+        for (LONG kind : registration_kinds()) {
+            json items = json::array();
+            for (const refhost::registered_item& item : host_.session().items(kind)) items.push_back(traced(kind, item.name));
+            document[section_key(kind)] = std::move(items);
+        }
+        const auto& messages = host_.session().messages();
+        document["diagnostics"] = json(std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(first_message), messages.end()));
+        if (trace_) document["trace"] = trace_json(trace_entries_);
+        return document;
+    }
+
+private:
+    json traced(LONG kind, const std::string& name) {
+        bool tracing = trace_ && trace_->kind == kind && trace_->name == name && !traced_;
+        refhost::recorder& recorder = host_.session().trace();
+        if (tracing) {
+            recorder.clear();
+            recorder.set_tracing(true);
+        }
+        json item = compute(kind, name);
+        if (tracing) {
+            recorder.set_tracing(false);
+            trace_entries_ = recorder.take_entries();
+            traced_ = true;
+        }
+        return item;
+    }
+
+    json compute(LONG kind, const std::string& name) {
+        switch (kind) {
+            case refhost::kind_variable: {
+                computed_variable variable = host_.compute_variable(name);
+                types_[name] = type_of(*variable.attrs.get());
+                return variable_json(variable);
+            }
+            case refhost::kind_command:
+                return command_json(*host_.compute_command(name).get(), [this](std::string_view variable) {
+                    auto found = types_.find(variable);
+                    return found == types_.end() ? variable_type{} : found->second;
+                });
+            case refhost::kind_menu: return menu_json(*host_.compute_menu(name).get());
+            case refhost::kind_method: return method_json(host_.compute_method(name));
+            case refhost::kind_unit_relation: return unit_relation_json(*host_.compute_unit_relation(name).get());
+            case refhost::kind_refresh_relation: return refresh_relation_json(*host_.compute_refresh_relation(name).get());
+            case refhost::kind_array: return array_json(*host_.compute_array(name).get());
+            default: return collection_json(*host_.compute_collection(name).get());
+        }
+    }
+
+    device_host& host_;
+    std::optional<trace_request> trace_;
+    bool traced_ = false;
+    std::vector<refhost::trace_entry> trace_entries_;
+    std::map<std::string, variable_type, std::less<>> types_;
+};
+
+void print_text(device_host& host, const invocation& arguments, const std::optional<trace_request>& trace, std::ostream& out) {
+    presenter view(host, arguments.common.lang);
+    std::size_t first_message = host.session().messages().size();
+    std::vector<refhost::trace_entry> trace_entries;
+    for (LONG kind : registration_kinds()) {
+        std::vector<refhost::registered_item> items = host.session().items(kind);
+        out << "== " << section_key(kind) << " (" << items.size() << ")\n\n";
+        for (const refhost::registered_item& item : items) {
+            bool tracing = trace && trace->kind == kind && trace->name == item.name && trace_entries.empty();
+            if (tracing) {
+                host.session().trace().clear();
+                host.session().trace().set_tracing(true);
+            }
+            describe_item(view, kind, item.name, out);
+            if (tracing) {
+                host.session().trace().set_tracing(false);
+                trace_entries = host.session().trace().take_entries();
+            }
+            out << '\n';
+        }
+    }
+    const auto& messages = host.session().messages();
+    out << "== diagnostics (" << messages.size() - first_message << ")\n";
+    for (std::size_t i = first_message; i < messages.size(); ++i) out << "  " << messages[i] << '\n';
+    if (trace) {
+        out << "\n== trace of " << kind_name(trace->kind) << ' ' << trace->name << " (" << trace_entries.size() << " host calls)\n";
+        for (const json& call : trace_json(trace_entries))
+            out << "  " << call["class"].get<std::string>() << '.' << call["op"].get<std::string>() << '(' << call["args"].dump().substr(1, call["args"].dump().size() - 2)
+                << ") -> " << call["result"].dump() << '\n';
+    }
+}
+
+}  // namespace
+
+void declare_dump(CLI::App& command, invocation& arguments) {
+    command.add_option("--trace", arguments.trace,
+                       "ITEMKIND:NAME - add the host calls made while computing that item (ITEMKIND: variable, command, menu, method, "
+                       "unit_relation, refresh_relation, array, collection)");
+}
+
+void run_dump(const invocation& arguments, std::ostream& out) {
+    std::unique_ptr<device_host> host = open_host(arguments.common);
+    std::optional<trace_request> trace = parse_trace(arguments, *host);
+    if (arguments.common.json)
+        out << json_text(model_dump(*host, trace).run()) << '\n';
+    else
+        print_text(*host, arguments, trace, out);
+}
+
+}  // namespace qrv410

@@ -1,0 +1,192 @@
+// qrv410 set NAME VALUE: an edit as a host makes it. The value is checked against what the module
+// says of the variable, stored, the variable's post-edit actions run in the order of the host's
+// list, the variables that refresh relations name for the changed ones are asked for again, and
+// the data set is saved back to its file.
+#include <filesystem>
+#include <set>
+
+#include "refhost/data_set.h"
+#include "tools/qrv410/commands.h"
+#include "tools/qrv410/edit_check.h"
+#include "tools/qrv410/errors.h"
+#include "tools/qrv410/json_model.h"
+#include "tools/qrv410/text_table.h"
+
+namespace qrv410 {
+namespace {
+
+bool same_value(const platform::variant* a, const platform::variant* b) {
+    if (!a || !b) return a == b;
+    return json_text(variant_json(a->get())) == json_text(variant_json(b->get()));
+}
+
+// Names whose value differs between two data sets, in the order of `after`.
+std::vector<std::string> changed_names(const refhost::data_set& before, const refhost::data_set& after) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : after.entries())
+        if (!same_value(before.find(name), &value)) names.push_back(name);
+    for (const auto& [name, value] : before.entries())
+        if (!after.find(name)) names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> method_names(const refhost::DDItemRefList* list) {
+    std::vector<std::string> names;
+    if (list)
+        for (const auto& ref : list->entries)
+            if (ref) names.push_back(*ref->name);
+    return names;
+}
+
+struct refresh {
+    std::vector<std::string> relations;
+    std::vector<std::string> variables;
+};
+
+// The refresh relations that any of the changed variables triggers, and what they refresh.
+refresh refreshed_by(device_host& host, const std::vector<std::string>& changed) {
+    refresh result;
+    std::set<std::string> seen;
+    const std::set<std::string> triggers(changed.begin(), changed.end());
+    for (const std::string& relation_name : host.names(refhost::kind_refresh_relation)) {
+        com_ptr<refhost::DDRefreshRelation> relation = host.compute_refresh_relation(relation_name);
+        const refhost::DDItemRefSet* trigger_set = relation->triggers->get();
+        const refhost::DDItemRefSet* refreshed = relation->refreshed->get();
+        if (!trigger_set || !refreshed) continue;
+        bool triggered = std::any_of(trigger_set->entries.begin(), trigger_set->entries.end(),
+                                     [&](const auto& ref) { return ref && triggers.count(*ref->name); });
+        if (!triggered) continue;
+        result.relations.push_back(relation_name);
+        for (const auto& ref : refreshed->entries)
+            if (ref && seen.insert(*ref->name).second) result.variables.push_back(*ref->name);
+    }
+    return result;
+}
+
+// What a person sees of a variable, to tell what a refresh changed.
+struct variable_summary {
+    std::string value, limits, state;
+};
+
+variable_summary summary_of(presenter& view, const std::string& name) {
+    const computed_variable& variable = view.variable(name);
+    std::string unit = view.unit_text(name);
+    variable_summary summary;
+    summary.value = view.value_text(name) + (unit.empty() ? "" : " " + unit);
+    if (const refhost::DDTypeSpec* type = variable.attrs->type_spec->get()) {
+        auto low = type->min_values.find(0), high = type->max_values.find(0);
+        if (low != type->min_values.end() || high != type->max_values.end())
+            summary.limits = (low != type->min_values.end() ? view.format_value(variable, low->second.get()) : "-") + " .. " +
+                             (high != type->max_values.end() ? view.format_value(variable, high->second.get()) : "-") +
+                             (unit.empty() ? "" : " " + unit);
+    }
+    for (const std::string& mark : view.marks(name)) summary.state += (summary.state.empty() ? "" : " ") + mark;
+    return summary;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+}  // namespace
+
+void declare_set(CLI::App& command, invocation& arguments) {
+    command.add_option("NAME", arguments.name, "Variable to edit")->required();
+    command.add_option("VALUE", arguments.value, "New value (an ENUMERATED variable also takes an enumeration text)")->required();
+    command.footer("With --dataset FILE the data set is saved back to FILE (created when missing).");
+}
+
+void run_set(const invocation& arguments, std::ostream& out) {
+    common_options options = arguments.common;
+    options.dataset_may_be_new = true;
+    std::unique_ptr<device_host> host = open_host(options);
+    const std::string& name = arguments.name;
+    if (!host->is_registered(name, refhost::kind_variable)) throw usage_error("there is no variable named \"" + name + "\"");
+    refhost::session& session = host->session();
+
+    presenter view(*host, options.lang);
+    const computed_variable& variable = view.variable(name);
+    edit_context context{name, options.lang, [&](const VARIANT& value) {
+                             std::string unit = view.unit_text(name);
+                             return view.format_value(variable, value) + (unit.empty() ? "" : " " + unit);
+                         }};
+    platform::variant value = checked_edit_value(variable, context, arguments.value);
+    std::vector<std::string> actions = method_names(variable.attrs->post_edit_actions->get());
+
+    const refhost::data_set before = session.values();
+    session.set_value(name, value);
+    for (const std::string& action : actions) host->execute_method(action);
+    const refhost::data_set after = session.values();
+    std::vector<std::string> changed = changed_names(before, after);
+    refresh refreshed = refreshed_by(*host, changed);
+
+    // What the refreshed variables looked like before the edit: the module keeps no state, so
+    // computing with the old values gives the old attributes.
+    std::map<std::string, variable_summary> old_summaries;
+    session.set_values(before);
+    view.forget();
+    for (const std::string& refreshed_name : refreshed.variables)
+        if (host->is_registered(refreshed_name, refhost::kind_variable)) old_summaries[refreshed_name] = summary_of(view, refreshed_name);
+    std::map<std::string, std::string> old_values;
+    for (const std::string& changed_name : changed)
+        if (host->is_registered(changed_name, refhost::kind_variable)) old_values[changed_name] = summary_of(view, changed_name).value;
+    session.set_values(after);
+    view.forget();
+    for (const std::string& refreshed_name : refreshed.variables) host->recompute_registered(refreshed_name, refhost::kind_variable);
+
+    if (options.dataset) {
+        try {
+            refhost::save_data_set_file(*options.dataset, session.values());
+        } catch (const std::exception& failure) {
+            throw host_failure(E_FAIL, std::string("saving the data set failed: ") + failure.what());
+        }
+    }
+
+    if (options.json) {
+        json report = json::object();
+        report["variable"] = name;
+        report["value"] = variant_json(value.get());
+        report["actions"] = actions;
+        json& changes = report["changed"] = json::object();
+        for (const std::string& changed_name : changed) {
+            const platform::variant* old_value = before.find(changed_name);
+            const platform::variant* new_value = after.find(changed_name);
+            changes[changed_name] = json{{"before", old_value ? variant_json(old_value->get()) : json(nullptr)},
+                                         {"after", new_value ? variant_json(new_value->get()) : json(nullptr)}};
+        }
+        report["refresh_relations"] = refreshed.relations;
+        report["refreshed"] = refreshed.variables;
+        report["saved"] = options.dataset ? json(*options.dataset) : json(nullptr);
+        out << json_text(report) << '\n';
+        return;
+    }
+
+    out << name << " set to " << summary_of(view, name).value << '\n';
+    if (!actions.empty()) out << "Post-edit actions run: " << joined(actions) << '\n';
+    if (changed.empty()) out << "No value changed.\n";
+    else {
+        out << "Changed values:\n";
+        text_table table("  ");
+        for (const std::string& changed_name : changed)
+            table.add({changed_name, old_values[changed_name], "->", host->is_registered(changed_name, refhost::kind_variable) ? summary_of(view, changed_name).value : ""});
+        table.print(out);
+    }
+    if (!refreshed.variables.empty()) {
+        out << "Refreshed (" << joined(refreshed.relations) << "): " << joined(refreshed.variables) << '\n';
+        text_table table("  ");
+        for (const auto& [refreshed_name, old_summary] : old_summaries) {
+            variable_summary now = summary_of(view, refreshed_name);
+            if (now.value != old_summary.value && !std::count(changed.begin(), changed.end(), refreshed_name))
+                table.add({refreshed_name, "value", old_summary.value, "->", now.value});
+            if (now.limits != old_summary.limits) table.add({refreshed_name, "limits", old_summary.limits, "->", now.limits});
+            if (now.state != old_summary.state)
+                table.add({refreshed_name, "state", old_summary.state.empty() ? "(ok)" : old_summary.state, "->", now.state.empty() ? "(ok)" : now.state});
+        }
+        table.print(out);
+    }
+    if (options.dataset) out << "Saved to " << *options.dataset << ".\n";
+}
+
+}  // namespace qrv410

@@ -1,0 +1,44 @@
+// The commands of qrv410, one table: each command's name, summary, its own options and what it
+// does. A command prints to `out` and reports failures by throwing usage_error or host_failure.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "tools/qrv410/state_options.h"
+
+namespace qrv410 {
+
+// Everything a command line can carry; each command reads the part it declared.
+struct invocation {
+    common_options common;
+    std::string name;                   // show, menu, set: the item
+    std::string value;                  // set: the new value
+    std::optional<std::string> kind;    // show: --kind
+    std::optional<std::string> trace;   // dump: --trace ITEMKIND:NAME
+};
+
+struct command_spec {
+    const char* name;
+    const char* summary;
+    void (*declare)(CLI::App& command, invocation& arguments);
+    void (*run)(const invocation& arguments, std::ostream& out);
+};
+
+std::span<const command_spec> command_table();
+
+void declare_info(CLI::App& command, invocation& arguments);
+void run_info(const invocation& arguments, std::ostream& out);
+void declare_dump(CLI::App& command, invocation& arguments);
+void run_dump(const invocation& arguments, std::ostream& out);
+void declare_show(CLI::App& command, invocation& arguments);
+void run_show(const invocation& arguments, std::ostream& out);
+void declare_menu(CLI::App& command, invocation& arguments);
+void run_menu(const invocation& arguments, std::ostream& out);
+void declare_set(CLI::App& command, invocation& arguments);
+void run_set(const invocation& arguments, std::ostream& out);
+
+}  // namespace qrv410

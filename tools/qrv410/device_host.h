@@ -1,0 +1,87 @@
+// The host the tool plays: the module loaded by its file, a reference-host session on a data set,
+// every item registered, and items computed on demand on fresh host objects.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com_ptr.h"
+#include "platform/hresult_error.h"
+#include "refhost/data_set.h"
+#include "refhost/loaded_module.h"
+#include "refhost/objects.h"
+#include "refhost/session.h"
+
+namespace qrv410 {
+
+using platform::com_ptr;
+
+// A variable as a host sees it after asking the module: the object filled by ComputeVarAttrs and
+// the answer of ComputeVarValidity on a second fresh object (whose validity starts true).
+struct computed_variable {
+    com_ptr<refhost::DDVariable> attrs;
+    bool validity_request = true;
+};
+
+// A method likewise: ComputeMethodAttrs, and ComputeMethodValidity on a second fresh object.
+struct computed_method {
+    com_ptr<refhost::DDMethod> attrs;
+    bool validity_request = true;
+};
+
+// The text of a failed call for people: the callee's error description when it gave one.
+std::string error_text(const platform::hresult_error& failure);
+
+class device_host {
+public:
+    // Loads the module (host_failure when it cannot), registers the host classes and starts a
+    // session on `values`, then registers every item (the eight Init calls).
+    device_host(const std::string& module_file, refhost::data_set values);
+    ~device_host();
+    device_host(const device_host&) = delete;
+    device_host& operator=(const device_host&) = delete;
+
+    refhost::session& session() noexcept { return *session_; }
+    const refhost::session& session() const noexcept { return *session_; }
+    const refhost::loaded_module& module() const noexcept { return module_; }
+
+    // Registered names of a kind, in registration order (each name once).
+    std::vector<std::string> names(LONG kind) const;
+    bool is_registered(std::string_view name, LONG kind) const noexcept;
+
+    // Item computations on fresh objects bound to the item's name, through the module's exported
+    // interface. A failure of the module becomes a host_failure naming the item.
+    computed_variable compute_variable(std::string_view name);
+    computed_method compute_method(std::string_view name);
+    com_ptr<refhost::DDHartCommand> compute_command(std::string_view name);
+    com_ptr<refhost::DDMenu> compute_menu(std::string_view name);
+    com_ptr<refhost::DDUnitRelation> compute_unit_relation(std::string_view name);
+    com_ptr<refhost::DDRefreshRelation> compute_refresh_relation(std::string_view name);
+    com_ptr<refhost::DDArray> compute_array(std::string_view name);
+    com_ptr<refhost::DDItemCollection> compute_collection(std::string_view name);
+
+    // Runs a method body through ExecuteMethodBody (InAbort false) on a fresh method object.
+    void execute_method(std::string_view name);
+    // Asks the module again for the attributes of a registered item (as after a refresh).
+    void recompute_registered(std::string_view name, LONG kind);
+
+private:
+    template <class Item>
+    com_ptr<Item> compute_fresh(std::string_view name, LONG kind);
+    template <class Item>
+    com_ptr<Item> fresh(std::string_view name, LONG kind);
+
+    refhost::loaded_module module_;
+    std::unique_ptr<refhost::session> session_;  // ends before the module unloads
+};
+
+// Readable name of an item kind code ("variable", "unit_relation"), as --kind and --trace take it.
+const char* kind_name(LONG kind) noexcept;
+// The kind code of such a name, or -1.
+LONG kind_from_name(std::string_view name) noexcept;
+// The eight item kinds in the order the host registers them.
+const std::vector<LONG>& registration_kinds();
+
+}  // namespace qrv410

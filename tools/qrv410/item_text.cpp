@@ -1,0 +1,252 @@
+// Readable item descriptions.
+#include "tools/qrv410/item_text.h"
+
+#include <cstdio>
+
+#include "tools/qrv410/json_model.h"
+#include "tools/qrv410/text_table.h"
+#include "tools/qrv410/value_format.h"
+
+namespace qrv410 {
+namespace {
+
+using rows = text_table;
+
+std::string joined(const std::vector<std::string>& parts, const char* separator = ", ") {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
+    return text;
+}
+
+template <class List>
+std::vector<std::string> ref_names(const List* list) {
+    std::vector<std::string> names;
+    if (list)
+        for (const auto& ref : list->entries) names.push_back(ref ? *ref->name : "(nothing)");
+    return names;
+}
+
+std::string ref_text(const refhost::DDItemRef* ref) {
+    if (!ref) return "(no reference)";
+    std::string kind = kind_name(*ref->kind);
+    return kind == "variable" ? *ref->name : kind + " " + *ref->name;
+}
+
+void add_text(presenter& view, rows& table, const char* key, const refhost::attribute<std::string>& text) {
+    if (text.touched()) table.add({key, view.text(*text)});
+}
+
+void finish(rows& table, std::ostream& out) {
+    if (table.empty()) out << "  (the module set no attributes)\n";
+    table.print(out);
+}
+
+std::string limit_text(presenter& view, const computed_variable& variable, const std::map<LONG, platform::variant>& limits) {
+    auto limit = limits.find(0);
+    return limit == limits.end() ? "" : view.format_value(variable, limit->second.get());
+}
+
+void describe_type(presenter& view, const computed_variable& variable, const std::string& unit, rows& table) {
+    const refhost::DDTypeSpec* type = variable.attrs->type_spec->get();
+    if (!type) return;
+    std::string line;
+    if (type->type_code.touched()) line = type_name(*type->type_code);
+    if (type->size.touched()) line += (line.empty() ? "" : ", ") + std::string("size ") + std::to_string(*type->size);
+    if (type->display_format.touched()) line += (line.empty() ? "" : ", ") + std::string("display \"") + *type->display_format + "\"";
+    if (type->edit_format.touched()) line += (line.empty() ? "" : ", ") + std::string("edit \"") + *type->edit_format + "\"";
+    if (!line.empty()) table.add({"Type", line});
+    std::string low = limit_text(view, variable, type->min_values), high = limit_text(view, variable, type->max_values);
+    if (!low.empty() || !high.empty())
+        table.add({"Limits", (low.empty() ? "-" : low) + " .. " + (high.empty() ? "-" : high) + (unit.empty() ? "" : " " + unit)});
+    for (std::size_t i = 0; i < type->enum_values.size(); ++i) {
+        const auto& entry = type->enum_values[i];
+        table.add({i == 0 ? "Enumeration" : "", std::to_string(entry.key), entry.entry ? view.text(*entry.entry->description) : ""});
+    }
+    for (std::size_t i = 0; i < type->bit_enum_values.size(); ++i) {
+        const auto& entry = type->bit_enum_values[i];
+        char mask[16];
+        std::snprintf(mask, sizeof mask, "0x%02lX", static_cast<unsigned long>(entry.key));
+        table.add({i == 0 ? "Bits" : "", mask, entry.entry ? view.text(*entry.entry->description) : ""});
+    }
+    if (type->indexed_array.touched() && type->indexed_array->get())
+        table.add({"Indexes", "array " + type->indexed_array->get()->name()});
+    if (type->index_values.touched() && type->index_values->get()) {
+        std::vector<std::string> values;
+        for (const platform::variant& value : type->index_values->get()->entries) values.push_back(variant_text(value.get()));
+        table.add({"Index values", joined(values)});
+    }
+}
+
+void describe_variable(presenter& view, const std::string& name, std::ostream& out) {
+    const computed_variable& variable = view.variable(name);
+    const refhost::DDVariable& attrs = *variable.attrs;
+    rows table("  ");
+    add_text(view, table, "Label", attrs.label);
+    add_text(view, table, "Help", attrs.help);
+    std::string unit = view.unit_text(name);
+    std::string value = view.value_text(name);
+    table.add({"Value", value + (unit.empty() || value == "(no value)" ? "" : " " + unit)});
+    describe_type(view, variable, unit, table);
+    if (attrs.handling.touched()) {
+        bool read = (*attrs.handling)[refhost::DDVariable::handling_read], write = (*attrs.handling)[refhost::DDVariable::handling_write];
+        table.add({"Handling", read && write ? "read and write" : read ? "read-only" : write ? "write-only" : "neither read nor write"});
+    }
+    table.add({"Validity", std::string(view.valid(variable) ? "valid" : "not valid") +
+                               (attrs.validity.touched() ? "" : " (validity not set by the module)")});
+    if (attrs.class_flags && attrs.class_flags->touched) {
+        std::vector<std::string> flags;
+        for (std::size_t i = 0; i < attrs.class_flags->flags.size(); ++i)
+            if (attrs.class_flags->flags[i]) flags.push_back(class_flag_name(i));
+        table.add({"Class", flags.empty() ? "(none)" : joined(flags)});
+    }
+    if (attrs.post_edit_actions.touched()) table.add({"Post-edit", joined(ref_names(attrs.post_edit_actions->get()))});
+    if (attrs.post_read_actions.touched()) table.add({"Post-read", joined(ref_names(attrs.post_read_actions->get()))});
+    table.print(out);
+}
+
+std::string data_item_text(const refhost::DDDataItem& item) {
+    if (*item.kind == 0) return "=" + (item.constant.touched() ? variant_text(item.constant->get()) : std::string("?"));
+    std::string text = item.reference->get() ? *item.reference->get()->name : "(unresolved)";
+    if (*item.mask != 0) {
+        char mask[16];
+        std::snprintf(mask, sizeof mask, "&0x%02lX", static_cast<unsigned long>(*item.mask));
+        text += mask;
+    }
+    if (item.info_flag.touched() && *item.info_flag) text += " (info)";
+    if (item.index_flag.touched() && *item.index_flag) text += " (index)";
+    return text;
+}
+
+std::string data_items_text(const refhost::DDDataItemList* list) {
+    if (!list) return "(not set)";
+    if (list->entries.empty()) return "(empty)";
+    std::vector<std::string> items;
+    for (const auto& item : list->entries) items.push_back(data_item_text(*item));
+    return joined(items);
+}
+
+void describe_command(presenter& view, const std::string& name, std::ostream& out) {
+    com_ptr<refhost::DDHartCommand> command = view.host().compute_command(name);
+    json model = command_json(*command, [&](std::string_view variable) {
+        std::string variable_name(variable);
+        return view.host().is_registered(variable_name, refhost::kind_variable) ? type_of(*view.variable(variable_name).attrs.get())
+                                                                                 : variable_type{};
+    });
+    rows table("  ");
+    if (command->number.touched()) table.add({"Number", std::to_string(*command->number)});
+    if (command->operation.touched()) table.add({"Operation", operation_name(*command->operation)});
+    const json empty = json::array();
+    const json& transactions = model.contains("transactions") ? model["transactions"] : empty;
+    for (std::size_t i = 0; i < command->transactions->entries.size(); ++i) {
+        const refhost::DDTransaction& transaction = *command->transactions->entries[i];
+        table.add({"Transaction", std::to_string(*transaction.number)});
+        table.add({"  Request", data_items_text(transaction.request->get()) + "  [" +
+                                    std::to_string(transactions[i]["request_size"].get<int>()) + " bytes]"});
+        table.add({"  Reply", data_items_text(transaction.reply->get()) + "  [" + std::to_string(transactions[i]["reply_size"].get<int>()) +
+                                  " bytes]"});
+    }
+    finish(table, out);
+    if (command->response_codes.touched() && command->response_codes->get()) {
+        out << "  Response codes\n";
+        rows codes("    ");
+        for (const auto& code : command->response_codes->get()->entries)
+            codes.add({std::to_string(*code->code), response_type_name(*code->type), view.text(*code->description)});
+        codes.print(out);
+    }
+}
+
+void describe_menu(presenter& view, const std::string& name, std::ostream& out) {
+    com_ptr<refhost::DDMenu> menu = view.host().compute_menu(name);
+    rows table("  ");
+    add_text(view, table, "Label", menu->label);
+    if (menu->items.touched()) {
+        const refhost::DDMenuItemList* list = menu->items->get();
+        if (!list || list->entries.empty()) table.add({"Entries", "(none)"});
+        for (std::size_t i = 0; list && i < list->entries.size(); ++i) {
+            const refhost::DDMenuItem& item = *list->entries[i];
+            std::vector<std::string> qualifiers;
+            for (const auto& [index, on] : item.qualifiers)
+                if (on) qualifiers.push_back("q" + std::to_string(index));
+            table.add({i == 0 ? "Entries" : "", ref_text(item.item_ref->get()) + (qualifiers.empty() ? "" : " [" + joined(qualifiers) + "]")});
+        }
+    }
+    finish(table, out);
+}
+
+void describe_method(presenter& view, const std::string& name, std::ostream& out) {
+    computed_method method = view.host().compute_method(name);
+    rows table("  ");
+    add_text(view, table, "Label", method.attrs->label);
+    if (method.attrs->class_flags && method.attrs->class_flags->touched) {
+        std::vector<std::string> flags;
+        for (std::size_t i = 0; i < method.attrs->class_flags->flags.size(); ++i)
+            if (method.attrs->class_flags->flags[i]) flags.push_back("flag " + std::to_string(i));
+        table.add({"Class", flags.empty() ? "(none)" : joined(flags)});
+    }
+    table.add({"Validity", method.validity_request ? "valid" : "not valid"});
+    table.print(out);
+}
+
+void describe_unit_relation(presenter& view, const std::string& name, std::ostream& out) {
+    com_ptr<refhost::DDUnitRelation> relation = view.host().compute_unit_relation(name);
+    rows table("  ");
+    if (relation->unit_variable.touched()) table.add({"Unit variable", ref_text(relation->unit_variable->get())});
+    if (relation->dependents.touched()) table.add({"Dependents", joined(ref_names(relation->dependents->get()))});
+    finish(table, out);
+}
+
+void describe_refresh_relation(presenter& view, const std::string& name, std::ostream& out) {
+    com_ptr<refhost::DDRefreshRelation> relation = view.host().compute_refresh_relation(name);
+    rows table("  ");
+    if (relation->triggers.touched()) table.add({"Triggers", joined(ref_names(relation->triggers->get()))});
+    if (relation->refreshed.touched()) table.add({"Refreshed", joined(ref_names(relation->refreshed->get()))});
+    finish(table, out);
+}
+
+void describe_array(presenter& view, const std::string& name, std::ostream& out) {
+    com_ptr<refhost::DDArray> array = view.host().compute_array(name);
+    rows table("  ");
+    add_text(view, table, "Label", array->label);
+    add_text(view, table, "Help", array->help);
+    if (array->elements.touched() && array->elements->get()) {
+        const auto& entries = array->elements->get()->entries;
+        if (entries.empty()) table.add({"Elements", "(none)"});
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            table.add({i == 0 ? "Elements" : "", std::to_string(*entries[i]->index), ref_text(entries[i]->item_ref->get()),
+                       view.text(*entries[i]->description)});
+    }
+    finish(table, out);
+}
+
+void describe_collection(presenter& view, const std::string& name, std::ostream& out) {
+    com_ptr<refhost::DDItemCollection> collection = view.host().compute_collection(name);
+    rows table("  ");
+    add_text(view, table, "Label", collection->label);
+    add_text(view, table, "Help", collection->help);
+    if (collection->members.touched() && collection->members->get()) {
+        const auto& entries = collection->members->get()->entries;
+        if (entries.empty()) table.add({"Members", "(none)"});
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            table.add({i == 0 ? "Members" : "", *entries[i]->name, ref_text(entries[i]->item_ref->get()), view.text(*entries[i]->description)});
+    }
+    finish(table, out);
+}
+
+}  // namespace
+
+void describe_item(presenter& view, LONG kind, const std::string& name, std::ostream& out) {
+    out << kind_name(kind) << ' ' << name << '\n';
+    switch (kind) {
+        case refhost::kind_variable: describe_variable(view, name, out); break;
+        case refhost::kind_command: describe_command(view, name, out); break;
+        case refhost::kind_menu: describe_menu(view, name, out); break;
+        case refhost::kind_method: describe_method(view, name, out); break;
+        case refhost::kind_unit_relation: describe_unit_relation(view, name, out); break;
+        case refhost::kind_refresh_relation: describe_refresh_relation(view, name, out); break;
+        case refhost::kind_array: describe_array(view, name, out); break;
+        case refhost::kind_collection: describe_collection(view, name, out); break;
+        default: break;
+    }
+}
+
+}  // namespace qrv410

@@ -1,0 +1,56 @@
+// qrv410: a device-configuration host on the command line for the QRV 410 device-description
+// module, over the reference host.
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/hresult_error.h"
+#include "tools/qrv410/commands.h"
+#include "tools/qrv410/errors.h"
+
+namespace {
+
+int report(const char* kind, const std::string& text, int status) {
+    std::cerr << "qrv410: " << kind << text << '\n';
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace qrv410;
+    CLI::App app{"qrv410 - configure and inspect the Calvex / QRV 410 through its device-description module"};
+    app.require_subcommand(1, 1);
+    app.footer("Exit status: 0 success, 2 bad usage or input, 1 module or host failure.");
+    invocation arguments;
+    for (const command_spec& spec : command_table()) {
+        CLI::App* command = app.add_subcommand(spec.name, spec.summary);
+        spec.declare(*command, arguments);
+        add_common_options(*command, arguments.common);
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& failure) {
+        int status = app.exit(failure);
+        return status == 0 ? exit_success : exit_usage;
+    }
+
+    for (const command_spec& spec : command_table()) {
+        if (!app.got_subcommand(spec.name)) continue;
+        try {
+            spec.run(arguments, std::cout);
+            std::cout.flush();
+            return exit_success;
+        } catch (const usage_error& failure) {
+            return report("", failure.what(), exit_usage);
+        } catch (const host_failure& failure) {
+            return report("", failure.what(), exit_failure);
+        } catch (const platform::hresult_error& failure) {
+            return report("", failure.what(), exit_failure);
+        } catch (const std::exception& failure) {
+            return report("", failure.what(), exit_failure);
+        }
+    }
+    return exit_usage;
+}

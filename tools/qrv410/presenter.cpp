@@ -1,0 +1,191 @@
+// Values, units and marks of variables for display.
+#include "tools/qrv410/presenter.h"
+
+#include <cstdio>
+
+#include "refhost/hart_layout.h"
+#include "tools/qrv410/texts.h"
+#include "tools/qrv410/value_format.h"
+
+namespace qrv410 {
+namespace layout = refhost::hart_layout;
+
+std::string type_name(LONG code) {
+    switch (code) {
+        case layout::type_float: return "FLOAT";
+        case layout::type_integer: return "INTEGER";
+        case layout::type_unsigned_integer: return "UNSIGNED_INTEGER";
+        case layout::type_enumerated: return "ENUMERATED";
+        case layout::type_bit_enumerated: return "BIT_ENUMERATED";
+        case layout::type_index: return "INDEX";
+        case layout::type_ascii: return "ASCII";
+        case layout::type_packed_ascii: return "PACKED_ASCII";
+        case layout::type_date: return "DATE";
+        default: return "type " + std::to_string(code);
+    }
+}
+
+std::string class_flag_name(std::size_t index) {
+    switch (index) {
+        case 7: return "HART";
+        case 8: return "DEVICE";
+        case 9: return "DYNAMIC";
+        case 10: return "DIAGNOSTIC";
+        case 12: return "LOCAL";
+        default: return "flag " + std::to_string(index);
+    }
+}
+
+std::string operation_name(LONG code) {
+    switch (code) {
+        case 0: return "read";
+        case 1: return "write";
+        case 2: return "command";
+        default: return "operation " + std::to_string(code);
+    }
+}
+
+std::string response_type_name(LONG code) {
+    switch (code) {
+        case 0: return "success";
+        case 1: return "misc. warning";
+        case 2: return "data-entry warning";
+        case 3: return "data-entry error";
+        case 4: return "mode error";
+        case 6: return "misc. error";
+        default: return "type " + std::to_string(code);
+    }
+}
+
+namespace {
+
+const refhost::DDTypeSpec* type_spec(const computed_variable& variable) { return variable.attrs->type_spec->get(); }
+
+std::optional<LONG> type_code(const computed_variable& variable) {
+    const refhost::DDTypeSpec* type = type_spec(variable);
+    if (!type || !type->type_code.touched()) return std::nullopt;
+    return *type->type_code;
+}
+
+std::string date_text(double packed) {
+    long value = static_cast<long>(packed);
+    int day = static_cast<int>((value >> 16) & 0xFF), month = static_cast<int>((value >> 8) & 0xFF), year = static_cast<int>(value & 0xFF) + 1900;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
+}
+
+}  // namespace
+
+presenter::presenter(device_host& host, std::string lang) : host_(host), lang_(std::move(lang)) {}
+
+std::string presenter::text(std::string_view raw) const { return display_text(raw, lang_); }
+
+const computed_variable& presenter::variable(const std::string& name) {
+    if (auto found = variables_.find(name); found != variables_.end()) return found->second;
+    return variables_.emplace(name, host_.compute_variable(name)).first->second;
+}
+
+std::string presenter::variable_label(const std::string& name) {
+    const computed_variable& computed = variable(name);
+    std::string label = computed.attrs->label.touched() ? text(*computed.attrs->label) : "";
+    return label.find_first_not_of(' ') == std::string::npos ? name : label;
+}
+
+std::string presenter::format_value(const computed_variable& computed, const VARIANT& value) {
+    if (value.vt == VT_EMPTY) return "(no value)";
+    const refhost::DDTypeSpec* type = type_spec(computed);
+    std::optional<LONG> code = type_code(computed);
+    std::optional<double> number = value.vt == VT_BSTR ? std::nullopt : platform::numeric_value(value);
+    if (!code || !number) return variant_text(value);
+    switch (*code) {
+        case layout::type_enumerated:
+            for (const auto& entry : type->enum_values)
+                if (entry.entry && entry.key == *number) return text(*entry.entry->description);
+            return variant_text(value);
+        case layout::type_bit_enumerated: {
+            long bits = static_cast<long>(*number), described = 0;
+            std::string shown;
+            for (const auto& entry : type->bit_enum_values)
+                if (entry.entry && (bits & entry.key)) {
+                    shown += (shown.empty() ? "" : ", ") + text(*entry.entry->description);
+                    described |= entry.key;
+                }
+            if (bits & ~described) {
+                char rest[32];
+                std::snprintf(rest, sizeof rest, "0x%lX", static_cast<unsigned long>(bits & ~described));
+                shown += (shown.empty() ? "" : ", ") + std::string(rest);
+            }
+            return shown.empty() ? "(none)" : shown;
+        }
+        case layout::type_date: return date_text(*number);
+        case layout::type_float:
+        case layout::type_integer:
+        case layout::type_unsigned_integer: {
+            std::string format = type->display_format.touched() ? *type->display_format : "%G";
+            return format_number(value, format);
+        }
+        default: return variant_text(value);
+    }
+}
+
+std::string presenter::value_text(const std::string& name) {
+    const platform::variant* value = host_.session().value(name);
+    if (!value) return "(no value)";
+    return format_value(variable(name), value->get());
+}
+
+const std::map<std::string, std::string>& presenter::unit_variables() {
+    if (!unit_variables_) {
+        unit_variables_.emplace();
+        for (const std::string& relation_name : host_.names(refhost::kind_unit_relation)) {
+            com_ptr<refhost::DDUnitRelation> relation = host_.compute_unit_relation(relation_name);
+            const refhost::DDItemRef* unit = relation->unit_variable->get();
+            const refhost::DDItemRefSet* dependents = relation->dependents->get();
+            if (!unit || !dependents) continue;
+            for (const auto& dependent : dependents->entries)
+                if (dependent) unit_variables_->emplace(*dependent->name, *unit->name);
+        }
+    }
+    return *unit_variables_;
+}
+
+std::string presenter::unit_text(const std::string& name) {
+    const computed_variable& computed = variable(name);
+    if (computed.attrs->constant_unit.touched()) {
+        std::string unit = text(*computed.attrs->constant_unit);
+        if (!unit.empty()) return unit;
+    }
+    auto relation = unit_variables().find(name);
+    if (relation == unit_variables().end() || !host_.is_registered(relation->second, refhost::kind_variable)) return {};
+    const computed_variable& unit_variable = variable(relation->second);
+    const platform::variant* code = host_.session().value(relation->second);
+    if (type_code(unit_variable) != layout::type_enumerated || !code) return {};
+    std::optional<double> number = platform::numeric_value(code->get());
+    for (const auto& entry : type_spec(unit_variable)->enum_values)
+        if (number && entry.entry && entry.key == *number) return text(*entry.entry->description);
+    return {};
+}
+
+bool presenter::writable(const computed_variable& computed) const {
+    return !computed.attrs->handling.touched() || (*computed.attrs->handling)[refhost::DDVariable::handling_write];
+}
+
+bool presenter::valid(const computed_variable& computed) const {
+    return computed.validity_request && (!computed.attrs->validity.touched() || *computed.attrs->validity);
+}
+
+std::vector<std::string> presenter::marks(const std::string& name) {
+    const computed_variable& computed = variable(name);
+    std::vector<std::string> result;
+    if (!writable(computed)) result.push_back("[read-only]");
+    if (!valid(computed)) result.push_back("[not valid]");
+    return result;
+}
+
+void presenter::forget() {
+    variables_.clear();
+    unit_variables_.reset();
+}
+
+}  // namespace qrv410

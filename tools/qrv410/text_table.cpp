@@ -1,0 +1,30 @@
+// Aligned columns.
+#include "tools/qrv410/text_table.h"
+
+#include <algorithm>
+
+namespace qrv410 {
+
+std::size_t text_width(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void text_table::print(std::ostream& out) const {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows_)
+        for (std::size_t column = 0; column + 1 < row.size(); ++column) {
+            if (widths.size() <= column) widths.resize(column + 1, 0);
+            widths[column] = std::max(widths[column], text_width(row[column]));
+        }
+    for (const auto& row : rows_) {
+        std::string line = indent_;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            line += row[column];
+            if (column + 1 < row.size()) line.append(widths[column] - text_width(row[column]) + 2, ' ');
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    }
+}
+
+}  // namespace qrv410
