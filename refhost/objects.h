@@ -197,7 +197,7 @@ void insert_at(std::vector<Entry>& entries, Entry entry, LONG before, LONG after
     if (before != 0) {
         if (before < 1 || before > count + 1)
             raise(E_INVALIDARG, "Add: Before = " + std::to_string(before) + " is no position of a list of " + std::to_string(count));
-        entries.insert(entries.begin() + std::min<long long>(before, count), std::move(entry));
+        entries.insert(entries.begin() + (before - 1), std::move(entry));
     } else if (after != 0) {
         if (after < 1 || after > count)
             raise(E_INVALIDARG, "Add: After = " + std::to_string(after) + " is no position of a list of " + std::to_string(count));

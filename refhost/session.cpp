@@ -69,13 +69,9 @@ std::vector<registered_item> DDItemRegistry::of_kind(LONG kind) const {
     return result;
 }
 
-item_object* DDItemRegistry::find(std::string_view name, LONG kind) const noexcept {
-    try {
-        auto found = latest_.find({kind, std::string(name)});
-        return found == latest_.end() ? nullptr : entries_[found->second].item;
-    } catch (...) {
-        return nullptr;
-    }
+item_object* DDItemRegistry::find(std::string_view name, LONG kind) const {
+    auto found = latest_.find({kind, std::string(name)});
+    return found == latest_.end() ? nullptr : entries_[found->second].item;
 }
 
 void DDItemRegistry::clear() noexcept {

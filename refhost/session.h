@@ -35,7 +35,7 @@ public:
     const std::vector<registered_item>& entries() const noexcept { return entries_; }
     std::vector<registered_item> of_kind(LONG kind) const;
     // The latest registration of name and kind, or null.
-    item_object* find(std::string_view name, LONG kind) const noexcept;
+    item_object* find(std::string_view name, LONG kind) const;
     void add(item_object& item);
     void clear() noexcept;
 
@@ -160,7 +160,7 @@ public:
     // Registered items of a kind, in registration order.
     std::vector<registered_item> items(LONG kind) const { return registry().of_kind(kind); }
     // The latest registration of name and kind, or null.
-    item_object* find(std::string_view name, LONG kind) const noexcept { return registry().find(name, kind); }
+    item_object* find(std::string_view name, LONG kind) const { return registry().find(name, kind); }
     // A new item object of the kind, bound (SetRef) to a new reference of that name and kind,
     // not registered. Throws E_INVALIDARG for a code that names no item kind.
     com_ptr<IUnknown> create_item(std::string_view name, LONG kind) const;

@@ -33,6 +33,7 @@ protected:
 
 struct position_case {
     const char* title;
+    friend void PrintTo(const position_case& c, std::ostream* out) { *out << c.title; }
     std::vector<const char*> present;
     LONG before, after;
     std::vector<std::string> expected;

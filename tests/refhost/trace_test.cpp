@@ -104,6 +104,7 @@ TEST_F(host_trace, calls_made_while_a_call_runs_follow_it) {
 
 struct fault_case {
     const char* title;
+    friend void PrintTo(const fault_case& c, std::ostream* out) { *out << c.title; }
     std::uint64_t n;
     HRESULT hr;
     const char* failing_op;
