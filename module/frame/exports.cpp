@@ -31,6 +31,7 @@ STDAPI COM_EXPORT DllCanUnloadNow() { return qrv::library_in_use() ? S_FALSE : S
 STDAPI COM_EXPORT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
     return call([&] {
         platform::require_pointer(ppv);
+        *ppv = nullptr;  // hosts rely on a null class object after a failure, as COM defines it
         platform::com_ptr<IClassFactory> factory;
         if (rclsid == CLSID_KernelInformation)
             factory = qrv::make_class_factory(qrv::make_kernel_information, qrv::identity::kernel_information_source);

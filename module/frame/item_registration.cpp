@@ -58,7 +58,6 @@ void AddVariable(IComponentModel* component_model, olestring_view name) {
 }
 
 void RegisterVariables(IComponentModel* component_model, IDDItemRefList*, IDDItemRefList*) {
-    require_model(component_model);
     for (const variable_entry& entry : variable_table()) AddVariable(component_model, entry.name);
 }
 

@@ -34,7 +34,7 @@ std::vector<std::string> names_of(const std::vector<registered_item>& items) {
 class initialisation : public loaded_module_test {
 protected:
     HRESULT init(init_operation operation) {
-        return ((*model).*operation)(&host.component_model(), &host.command_list(), &host.relation_list());
+        return ((model.get()->*operation))(&host.component_model(), &host.command_list(), &host.relation_list());
     }
 };
 

@@ -36,7 +36,7 @@ TEST_F(kernel_information, answers_its_identity_texts_exactly) {
     };
     for (const auto& c : cases) {
         platform::bstr answer;
-        ASSERT_EQ(((*info).*c.get)(answer.put()), S_OK) << c.member;
+        ASSERT_EQ((info.get()->*c.get)(answer.put()), S_OK) << c.member;
         EXPECT_NE(answer.get(), nullptr) << c.member << " answers a string, even an empty one";
         EXPECT_EQ(utf8(answer), c.expected) << c.member;
     }
@@ -109,8 +109,8 @@ TEST_F(kernel_information, every_icon_call_gives_a_new_picture_of_the_same_image
     };
     for (const auto& c : cases) {
         com_ptr<IPicture> first, second;
-        ASSERT_EQ(((*info).*c.get)(first.put()), S_OK) << c.member;
-        ASSERT_EQ(((*info).*c.get)(second.put()), S_OK) << c.member;
+        ASSERT_EQ((info.get()->*c.get)(first.put()), S_OK) << c.member;
+        ASSERT_EQ((info.get()->*c.get)(second.put()), S_OK) << c.member;
         ASSERT_TRUE(first && second) << c.member;
         EXPECT_NE(first.get(), second.get()) << c.member << " hands out a new picture object per call";
 

@@ -34,7 +34,7 @@ TEST_F(library_exports, hands_out_class_factories_only_for_its_two_classes) {
     ASSERT_NE(get_class_object, nullptr);
     void* object = reinterpret_cast<void*>(0x1);
     EXPECT_EQ(get_class_object(CLSID_DDVariable, platform::iid_of<IClassFactory>(), &object), CLASS_E_CLASSNOTAVAILABLE);
-    EXPECT_EQ(object, reinterpret_cast<void*>(0x1)) << "out-parameter filled only on success";
+    EXPECT_EQ(object, nullptr) << "no class object after a failure";
     EXPECT_TRUE(take_error_info().present);
     EXPECT_EQ(get_class_object(CLSID_DDDataModel, platform::iid_of<IClassFactory>(), nullptr), E_POINTER);
 }
@@ -110,6 +110,10 @@ protected:
         if (previous_) setenv("COMRT_REGISTRY_FILE", previous_->c_str(), 1);
         else unsetenv("COMRT_REGISTRY_FILE");
     }
+    std::string contents() const {
+        std::ifstream in(file_);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
     static std::optional<std::string> value(const std::string& key, const std::string& name = "") {
         return platform::read_registration(key, name);
     }
@@ -122,8 +126,9 @@ TEST_F(registration_database, register_writes_the_type_library_classes_and_ident
     const std::string libid = "{17D60895-1921-5189-A080-1EC1727E0C74}";
     const std::string typelib = "TypeLib\\" + libid + "\\1.0";
     const std::string library = std::filesystem::canonical(QRV_MODULE_FILE).string();
-    platform::apply_registration({{platform::registration_edit::action::set_value, "CLSID\\{00000000-0000-0000-0000-000000000001}",
-                                   "", "someone else's class"}});
+    const std::string others_key = "CLSID\\{00000000-0000-0000-0000-000000000001}";
+    platform::apply_registration({{platform::registration_edit::action::set_value, others_key, "", "someone else's class"}});
+    const std::string before = contents();
 
     ASSERT_EQ(module.register_server(), S_OK);
 
@@ -160,11 +165,8 @@ TEST_F(registration_database, register_writes_the_type_library_classes_and_ident
 
     ASSERT_EQ(module.unregister_server(), S_OK);
 
-    // Only the entry that was there before remains.
-    std::ifstream left(file_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(left, line);) lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"CLSID\\{00000000-0000-0000-0000-000000000001}\t\tsomeone else's class"}));
+    EXPECT_EQ(contents(), before) << "unregistering removes exactly what registering wrote";
+    EXPECT_EQ(value(others_key), "someone else's class");
 }
 
 // ---- resources read from the file
