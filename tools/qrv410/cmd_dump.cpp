@@ -129,32 +129,25 @@ private:
 void print_text(device_host& host, const invocation& arguments, const std::optional<trace_request>& trace, std::ostream& out) {
     presenter view(host, arguments.common.lang);
     std::size_t first_message = host.session().messages().size();
-    std::vector<refhost::trace_entry> trace_entries;
     for (LONG kind : registration_kinds()) {
         std::vector<refhost::registered_item> items = host.session().items(kind);
         out << "== " << section_key(kind) << " (" << items.size() << ")\n\n";
         for (const refhost::registered_item& item : items) {
-            bool tracing = trace && trace->kind == kind && trace->name == item.name && trace_entries.empty();
-            if (tracing) {
-                host.session().trace().clear();
-                host.session().trace().set_tracing(true);
-            }
             describe_item(view, kind, item.name, out);
-            if (tracing) {
-                host.session().trace().set_tracing(false);
-                trace_entries = host.session().trace().take_entries();
-            }
             out << '\n';
         }
     }
     const auto& messages = host.session().messages();
     out << "== diagnostics (" << messages.size() - first_message << ")\n";
     for (std::size_t i = first_message; i < messages.size(); ++i) out << "  " << messages[i] << '\n';
-    if (trace) {
-        out << "\n== trace of " << kind_name(trace->kind) << ' ' << trace->name << " (" << trace_entries.size() << " host calls)\n";
-        for (const json& call : trace_json(trace_entries))
-            out << "  " << call["class"].get<std::string>() << '.' << call["op"].get<std::string>() << '(' << call["args"].dump().substr(1, call["args"].dump().size() - 2)
-                << ") -> " << call["result"].dump() << '\n';
+    if (!trace) return;
+    // The calls of one computation of the item on fresh objects, as the JSON form records them.
+    json calls = model_dump(host, trace).run()["trace"];
+    out << "\n== trace of " << kind_name(trace->kind) << ' ' << trace->name << " (" << calls.size() << " host calls)\n";
+    for (const json& call : calls) {
+        std::string args = call["args"].dump();
+        out << "  " << call["class"].get<std::string>() << '.' << call["op"].get<std::string>() << '(' << args.substr(1, args.size() - 2)
+            << ") -> " << call["result"].dump() << '\n';
     }
 }
 

@@ -1,4 +1,5 @@
 // qrv410 info: every answer of the module's KernelInformation, and its version block.
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -51,7 +52,9 @@ std::optional<long> number_of(const std::string& text) {
     return value;
 }
 
-json version_json(const std::string& module_file) {
+// The version block: the fixed fields that hosts read and every string field. With `all`, also
+// the remaining fixed fields (flags, subtype), which only the readable form shows.
+json version_json(const std::string& module_file, bool all) {
     std::map<std::string, std::string> resources;
     try {
         resources = platform::read_module_resources(module_file);
@@ -75,12 +78,17 @@ json version_json(const std::string& module_file) {
     };
     for (const std::string& field : ordered)
         if (auto found = resources.find(prefix + field); found != resources.end()) add(field, found->second);
-    for (const auto& [key, value] : resources)
-        if (key.rfind(prefix, 0) == 0 && !version.contains(key.substr(prefix.size()))) add(key.substr(prefix.size()), value);
+    static const std::vector<std::string> other_fixed{"FileFlags", "FileFlagsMask", "FileSubtype"};
+    for (const auto& [key, value] : resources) {
+        if (key.rfind(prefix, 0) != 0) continue;
+        std::string field = key.substr(prefix.size());
+        bool fixed = std::find(other_fixed.begin(), other_fixed.end(), field) != other_fixed.end();
+        if (!version.contains(field) && (all || !fixed)) add(field, value);
+    }
     return version;
 }
 
-json kernel_information_json(IKernelInformation& info, const std::string& module_file) {
+json kernel_information_json(IKernelInformation& info, const std::string& module_file, bool all_version_fields) {
     json answers = json::object();
     answers["ServerName"] = string_property("ServerName", [&](BSTR* out) { return info.ServerName(out); });
     answers["ServerPath"] = string_property("ServerPath", [&](BSTR* out) { return info.ServerPath(out); });
@@ -97,7 +105,7 @@ json kernel_information_json(IKernelInformation& info, const std::string& module
         extended[std::to_string(index)] = string_property("ExtMenuEntry", [&](BSTR* out) { return info.ExtMenuEntry(index, out); });
     answers["ManufacturerIcon"] = icon_json("ManufacturerIcon", info, &IKernelInformation::ManufacturerIcon);
     answers["DeviceIcon"] = icon_json("DeviceIcon", info, &IKernelInformation::DeviceIcon);
-    answers["version"] = version_json(module_file);
+    answers["version"] = version_json(module_file, all_version_fields);
     return answers;
 }
 
@@ -142,7 +150,7 @@ void run_info(const invocation& arguments, std::ostream& out) {
     } catch (const platform::hresult_error& failure) {
         throw host_failure(failure.code(), "creating the module's KernelInformation failed: " + error_text(failure));
     }
-    json answers = kernel_information_json(*info.get(), host->module().path());
+    json answers = kernel_information_json(*info.get(), host->module().path(), !arguments.common.json);
     info.reset();
     if (arguments.common.json)
         out << json_text(answers) << '\n';

@@ -2,7 +2,8 @@
 // says of the variable, stored, the variable's post-edit actions run in the order of the host's
 // list, the variables that refresh relations name for the changed ones are asked for again, and
 // the data set is saved back to its file.
-#include <filesystem>
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "refhost/data_set.h"
@@ -10,6 +11,7 @@
 #include "tools/qrv410/edit_check.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/json_model.h"
+#include "tools/qrv410/presenter.h"
 #include "tools/qrv410/text_table.h"
 
 namespace qrv410 {
@@ -90,6 +92,99 @@ std::string joined(const std::vector<std::string>& parts) {
     return text;
 }
 
+// Everything an edit did, for the report.
+struct edit_outcome {
+    platform::variant value;
+    std::vector<std::string> actions;
+    refhost::data_set before, after;
+    std::vector<std::string> changed;
+    refresh refreshed;
+    std::map<std::string, std::string> old_values;             // changed variables, as shown before
+    std::map<std::string, variable_summary> old_summaries;     // refreshed variables, before
+};
+
+edit_outcome edit_variable(device_host& host, presenter& view, const std::string& name, const std::string& typed, const std::string& lang) {
+    refhost::session& session = host.session();
+    edit_outcome outcome;
+    {
+        const computed_variable& variable = view.variable(name);
+        edit_context context{name, lang, [&](const VARIANT& value) {
+                                 std::string unit = view.unit_text(name);
+                                 return view.format_value(variable, value) + (unit.empty() ? "" : " " + unit);
+                             }};
+        outcome.value = checked_edit_value(variable, context, typed);
+        outcome.actions = method_names(variable.attrs->post_edit_actions->get());
+    }
+    outcome.before = session.values();
+    session.set_value(name, outcome.value);
+    for (const std::string& action : outcome.actions) host.execute_method(action);
+    outcome.after = session.values();
+    outcome.changed = changed_names(outcome.before, outcome.after);
+    outcome.refreshed = refreshed_by(host, outcome.changed);
+
+    // How the changed and refreshed variables looked before the edit: the module keeps no state,
+    // so computing them with the old values gives the old attributes.
+    session.set_values(outcome.before);
+    view.forget();
+    for (const std::string& changed_name : outcome.changed)
+        if (host.is_registered(changed_name, refhost::kind_variable)) outcome.old_values[changed_name] = summary_of(view, changed_name).value;
+    for (const std::string& refreshed_name : outcome.refreshed.variables)
+        if (host.is_registered(refreshed_name, refhost::kind_variable)) outcome.old_summaries[refreshed_name] = summary_of(view, refreshed_name);
+    session.set_values(outcome.after);
+    view.forget();
+    // The host asks the module again for what the refresh relations name.
+    for (const std::string& refreshed_name : outcome.refreshed.variables) host.recompute_registered(refreshed_name, refhost::kind_variable);
+    return outcome;
+}
+
+json outcome_json(const std::string& name, const edit_outcome& outcome, const std::optional<std::string>& saved) {
+    json report = json::object();
+    report["variable"] = name;
+    report["value"] = variant_json(outcome.value.get());
+    report["actions"] = outcome.actions;
+    json& changes = report["changed"] = json::object();
+    for (const std::string& changed_name : outcome.changed) {
+        const platform::variant* old_value = outcome.before.find(changed_name);
+        const platform::variant* new_value = outcome.after.find(changed_name);
+        changes[changed_name] = json{{"before", old_value ? variant_json(old_value->get()) : json(nullptr)},
+                                     {"after", new_value ? variant_json(new_value->get()) : json(nullptr)}};
+    }
+    report["refresh_relations"] = outcome.refreshed.relations;
+    report["refreshed"] = outcome.refreshed.variables;
+    report["saved"] = saved ? json(*saved) : json(nullptr);
+    return report;
+}
+
+void print_outcome(device_host& host, presenter& view, const std::string& name, const edit_outcome& outcome, std::ostream& out) {
+    out << name << " set to " << summary_of(view, name).value << '\n';
+    if (!outcome.actions.empty()) out << "Post-edit actions run: " << joined(outcome.actions) << '\n';
+    if (outcome.changed.empty()) {
+        out << "No value changed.\n";
+    } else {
+        out << "Changed values:\n";
+        text_table table("  ");
+        for (const std::string& changed_name : outcome.changed) {
+            bool known = host.is_registered(changed_name, refhost::kind_variable);
+            auto old_value = outcome.old_values.find(changed_name);
+            table.add({changed_name, old_value == outcome.old_values.end() ? "" : old_value->second, "->",
+                       known ? summary_of(view, changed_name).value : ""});
+        }
+        table.print(out);
+    }
+    if (outcome.refreshed.variables.empty()) return;
+    out << "Refreshed (" << joined(outcome.refreshed.relations) << "): " << joined(outcome.refreshed.variables) << '\n';
+    text_table table("  ");
+    for (const auto& [refreshed_name, before] : outcome.old_summaries) {
+        variable_summary now = summary_of(view, refreshed_name);
+        bool value_listed = std::count(outcome.changed.begin(), outcome.changed.end(), refreshed_name) > 0;
+        if (now.value != before.value && !value_listed) table.add({refreshed_name, "value", before.value, "->", now.value});
+        if (now.limits != before.limits) table.add({refreshed_name, "limits", before.limits, "->", now.limits});
+        if (now.state != before.state)
+            table.add({refreshed_name, "state", before.state.empty() ? "(ok)" : before.state, "->", now.state.empty() ? "(ok)" : now.state});
+    }
+    table.print(out);
+}
+
 }  // namespace
 
 void declare_set(CLI::App& command, invocation& arguments) {
@@ -104,89 +199,22 @@ void run_set(const invocation& arguments, std::ostream& out) {
     std::unique_ptr<device_host> host = open_host(options);
     const std::string& name = arguments.name;
     if (!host->is_registered(name, refhost::kind_variable)) throw usage_error("there is no variable named \"" + name + "\"");
-    refhost::session& session = host->session();
 
     presenter view(*host, options.lang);
-    const computed_variable& variable = view.variable(name);
-    edit_context context{name, options.lang, [&](const VARIANT& value) {
-                             std::string unit = view.unit_text(name);
-                             return view.format_value(variable, value) + (unit.empty() ? "" : " " + unit);
-                         }};
-    platform::variant value = checked_edit_value(variable, context, arguments.value);
-    std::vector<std::string> actions = method_names(variable.attrs->post_edit_actions->get());
-
-    const refhost::data_set before = session.values();
-    session.set_value(name, value);
-    for (const std::string& action : actions) host->execute_method(action);
-    const refhost::data_set after = session.values();
-    std::vector<std::string> changed = changed_names(before, after);
-    refresh refreshed = refreshed_by(*host, changed);
-
-    // What the refreshed variables looked like before the edit: the module keeps no state, so
-    // computing with the old values gives the old attributes.
-    std::map<std::string, variable_summary> old_summaries;
-    session.set_values(before);
-    view.forget();
-    for (const std::string& refreshed_name : refreshed.variables)
-        if (host->is_registered(refreshed_name, refhost::kind_variable)) old_summaries[refreshed_name] = summary_of(view, refreshed_name);
-    std::map<std::string, std::string> old_values;
-    for (const std::string& changed_name : changed)
-        if (host->is_registered(changed_name, refhost::kind_variable)) old_values[changed_name] = summary_of(view, changed_name).value;
-    session.set_values(after);
-    view.forget();
-    for (const std::string& refreshed_name : refreshed.variables) host->recompute_registered(refreshed_name, refhost::kind_variable);
-
+    edit_outcome outcome = edit_variable(*host, view, name, arguments.value, options.lang);
     if (options.dataset) {
         try {
-            refhost::save_data_set_file(*options.dataset, session.values());
+            refhost::save_data_set_file(*options.dataset, host->session().values());
         } catch (const std::exception& failure) {
-            throw host_failure(E_FAIL, std::string("saving the data set failed: ") + failure.what());
+            throw host_failure(E_FAIL, "saving the data set failed with " + platform::format_hresult(E_FAIL) + ": " + failure.what());
         }
     }
-
-    if (options.json) {
-        json report = json::object();
-        report["variable"] = name;
-        report["value"] = variant_json(value.get());
-        report["actions"] = actions;
-        json& changes = report["changed"] = json::object();
-        for (const std::string& changed_name : changed) {
-            const platform::variant* old_value = before.find(changed_name);
-            const platform::variant* new_value = after.find(changed_name);
-            changes[changed_name] = json{{"before", old_value ? variant_json(old_value->get()) : json(nullptr)},
-                                         {"after", new_value ? variant_json(new_value->get()) : json(nullptr)}};
-        }
-        report["refresh_relations"] = refreshed.relations;
-        report["refreshed"] = refreshed.variables;
-        report["saved"] = options.dataset ? json(*options.dataset) : json(nullptr);
-        out << json_text(report) << '\n';
-        return;
-    }
-
-    out << name << " set to " << summary_of(view, name).value << '\n';
-    if (!actions.empty()) out << "Post-edit actions run: " << joined(actions) << '\n';
-    if (changed.empty()) out << "No value changed.\n";
+    if (options.json)
+        out << json_text(outcome_json(name, outcome, options.dataset)) << '\n';
     else {
-        out << "Changed values:\n";
-        text_table table("  ");
-        for (const std::string& changed_name : changed)
-            table.add({changed_name, old_values[changed_name], "->", host->is_registered(changed_name, refhost::kind_variable) ? summary_of(view, changed_name).value : ""});
-        table.print(out);
+        print_outcome(*host, view, name, outcome, out);
+        if (options.dataset) out << "Saved to " << *options.dataset << ".\n";
     }
-    if (!refreshed.variables.empty()) {
-        out << "Refreshed (" << joined(refreshed.relations) << "): " << joined(refreshed.variables) << '\n';
-        text_table table("  ");
-        for (const auto& [refreshed_name, old_summary] : old_summaries) {
-            variable_summary now = summary_of(view, refreshed_name);
-            if (now.value != old_summary.value && !std::count(changed.begin(), changed.end(), refreshed_name))
-                table.add({refreshed_name, "value", old_summary.value, "->", now.value});
-            if (now.limits != old_summary.limits) table.add({refreshed_name, "limits", old_summary.limits, "->", now.limits});
-            if (now.state != old_summary.state)
-                table.add({refreshed_name, "state", old_summary.state.empty() ? "(ok)" : old_summary.state, "->", now.state.empty() ? "(ok)" : now.state});
-        }
-        table.print(out);
-    }
-    if (options.dataset) out << "Saved to " << *options.dataset << ".\n";
 }
 
 }  // namespace qrv410

@@ -50,13 +50,12 @@ void module_call(const std::string& what, Body&& body) {
 }  // namespace
 
 std::string error_text(const platform::hresult_error& failure) {
-    std::string text = platform::format_hresult(failure.code());
     if (IErrorInfo* info = failure.error_info()) {
         platform::bstr description;
         if (SUCCEEDED(info->GetDescription(description.put())) && description.length() > 0)
-            return text + " " + platform::to_utf8(description.view());
+            return platform::format_hresult(failure.code()) + " " + platform::to_utf8(description.view());
     }
-    return text + " " + failure.what();
+    return failure.what();
 }
 
 const char* kind_name(LONG kind) noexcept {
@@ -110,7 +109,7 @@ com_ptr<Item> device_host::fresh(std::string_view name, LONG kind) {
 template <class Item>
 com_ptr<Item> device_host::compute_fresh(std::string_view name, LONG kind) {
     com_ptr<Item> item = fresh<Item>(name, kind);
-    module_call(std::string("computing ") + kind_name(kind) + " " + std::string(name), [&] { session_->compute(*item); });
+    module_call(std::string("computing ") + kind_name(kind) + " " + std::string(name), [&] { session_->compute(*item.get()); });
     return item;
 }
 

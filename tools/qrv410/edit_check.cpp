@@ -150,7 +150,7 @@ void check_choices(const refhost::DDTypeSpec& type, const edit_context& context,
 }  // namespace
 
 platform::variant checked_edit_value(const computed_variable& variable, const edit_context& context, std::string_view typed) {
-    const refhost::DDVariable& attrs = *variable.attrs;
+    const refhost::DDVariable& attrs = *variable.attrs.get();
     if (attrs.handling.touched() && !(*attrs.handling)[refhost::DDVariable::handling_write]) refuse(context, "it is read-only");
     if (!variable.validity_request || (attrs.validity.touched() && !*attrs.validity)) refuse(context, "it is not valid for the values in force");
     const refhost::DDTypeSpec* type = attrs.type_spec->get();

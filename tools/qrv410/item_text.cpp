@@ -64,7 +64,7 @@ void describe_type(presenter& view, const computed_variable& variable, const std
     }
     for (std::size_t i = 0; i < type->bit_enum_values.size(); ++i) {
         const auto& entry = type->bit_enum_values[i];
-        char mask[16];
+        char mask[24];
         std::snprintf(mask, sizeof mask, "0x%02lX", static_cast<unsigned long>(entry.key));
         table.add({i == 0 ? "Bits" : "", mask, entry.entry ? view.text(*entry.entry->description) : ""});
     }
@@ -79,7 +79,7 @@ void describe_type(presenter& view, const computed_variable& variable, const std
 
 void describe_variable(presenter& view, const std::string& name, std::ostream& out) {
     const computed_variable& variable = view.variable(name);
-    const refhost::DDVariable& attrs = *variable.attrs;
+    const refhost::DDVariable& attrs = *variable.attrs.get();
     rows table("  ");
     add_text(view, table, "Label", attrs.label);
     add_text(view, table, "Help", attrs.help);
@@ -108,7 +108,7 @@ std::string data_item_text(const refhost::DDDataItem& item) {
     if (*item.kind == 0) return "=" + (item.constant.touched() ? variant_text(item.constant->get()) : std::string("?"));
     std::string text = item.reference->get() ? *item.reference->get()->name : "(unresolved)";
     if (*item.mask != 0) {
-        char mask[16];
+        char mask[24];
         std::snprintf(mask, sizeof mask, "&0x%02lX", static_cast<unsigned long>(*item.mask));
         text += mask;
     }
@@ -121,13 +121,13 @@ std::string data_items_text(const refhost::DDDataItemList* list) {
     if (!list) return "(not set)";
     if (list->entries.empty()) return "(empty)";
     std::vector<std::string> items;
-    for (const auto& item : list->entries) items.push_back(data_item_text(*item));
+    for (const auto& item : list->entries) items.push_back(data_item_text(*item.get()));
     return joined(items);
 }
 
 void describe_command(presenter& view, const std::string& name, std::ostream& out) {
     com_ptr<refhost::DDHartCommand> command = view.host().compute_command(name);
-    json model = command_json(*command, [&](std::string_view variable) {
+    json model = command_json(*command.get(), [&](std::string_view variable) {
         std::string variable_name(variable);
         return view.host().is_registered(variable_name, refhost::kind_variable) ? type_of(*view.variable(variable_name).attrs.get())
                                                                                  : variable_type{};
@@ -138,7 +138,7 @@ void describe_command(presenter& view, const std::string& name, std::ostream& ou
     const json empty = json::array();
     const json& transactions = model.contains("transactions") ? model["transactions"] : empty;
     for (std::size_t i = 0; i < command->transactions->entries.size(); ++i) {
-        const refhost::DDTransaction& transaction = *command->transactions->entries[i];
+        const refhost::DDTransaction& transaction = *command->transactions->entries[i].get();
         table.add({"Transaction", std::to_string(*transaction.number)});
         table.add({"  Request", data_items_text(transaction.request->get()) + "  [" +
                                     std::to_string(transactions[i]["request_size"].get<int>()) + " bytes]"});
@@ -163,7 +163,7 @@ void describe_menu(presenter& view, const std::string& name, std::ostream& out) 
         const refhost::DDMenuItemList* list = menu->items->get();
         if (!list || list->entries.empty()) table.add({"Entries", "(none)"});
         for (std::size_t i = 0; list && i < list->entries.size(); ++i) {
-            const refhost::DDMenuItem& item = *list->entries[i];
+            const refhost::DDMenuItem& item = *list->entries[i].get();
             std::vector<std::string> qualifiers;
             for (const auto& [index, on] : item.qualifiers)
                 if (on) qualifiers.push_back("q" + std::to_string(index));

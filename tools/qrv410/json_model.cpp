@@ -1,6 +1,8 @@
 // JSON forms of host objects as the module filled them.
 #include "tools/qrv410/json_model.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "refhost/hart_layout.h"
@@ -138,7 +140,7 @@ json data_item_json(const refhost::DDDataItem& item) {
 json data_items_json(const refhost::DDDataItemList* list) {
     if (!list) return nullptr;
     json items = json::array();
-    for (const auto& item : list->entries) items.push_back(data_item_json(*item));
+    for (const auto& item : list->entries) items.push_back(data_item_json(*item.get()));
     return items;
 }
 
@@ -170,6 +172,25 @@ json transaction_json(const refhost::DDTransaction& transaction, const type_look
     return object;
 }
 
+// A JSON value of the trace forms with the keys of its objects in the order people read them
+// (class, op, args, result; name before kind), the others alphabetical.
+json ordered_copy(const nlohmann::json& value) {
+    if (value.is_array()) {
+        json array = json::array();
+        for (const nlohmann::json& element : value) array.push_back(ordered_copy(element));
+        return array;
+    }
+    if (!value.is_object()) return json(value);
+    static const std::vector<std::string> first{"class", "op", "args", "result", "hr", "name", "kind"};
+    std::vector<std::string> keys;
+    for (const auto& [key, element] : value.items()) keys.push_back(key);
+    auto rank = [&](const std::string& key) { return std::find(first.begin(), first.end(), key) - first.begin(); };
+    std::stable_sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+    json object = json::object();
+    for (const std::string& key : keys) object[key] = ordered_copy(value.at(key));
+    return object;
+}
+
 }  // namespace
 
 json variant_json(const VARIANT& value) {
@@ -177,7 +198,7 @@ json variant_json(const VARIANT& value) {
         // The float's own shortest form, not that of the double it widens to.
         return json{{"R4", std::strtod(shortest_float(value.fltVal).c_str(), nullptr)}};
     }
-    return json(refhost::variant_json(value));
+    return ordered_copy(refhost::variant_json(value));
 }
 
 json ref_json(const refhost::DDItemRef* ref) {
@@ -187,16 +208,7 @@ json ref_json(const refhost::DDItemRef* ref) {
 
 json trace_json(const std::vector<refhost::trace_entry>& entries) {
     json calls = json::array();
-    for (const refhost::trace_entry& entry : entries) {
-        nlohmann::json plain = entry;
-        json call = json::object();
-        call["class"] = plain["class"];
-        call["op"] = plain["op"];
-        call["args"] = plain["args"];
-        call["result"] = plain["result"];
-        if (plain.contains("hr")) call["hr"] = plain["hr"];
-        calls.push_back(std::move(call));
-    }
+    for (const refhost::trace_entry& entry : entries) calls.push_back(ordered_copy(nlohmann::json(entry)));
     return calls;
 }
 
@@ -207,7 +219,7 @@ variable_type type_of(const refhost::DDVariable& variable) {
 }
 
 json variable_json(const computed_variable& computed) {
-    const refhost::DDVariable& variable = *computed.attrs;
+    const refhost::DDVariable& variable = *computed.attrs.get();
     json object = item_header(variable);
     put(object, "label", variable.label);
     put(object, "help", variable.help);
@@ -231,7 +243,7 @@ json command_json(const refhost::DDHartCommand& command, const type_lookup& type
     put(object, "operation", command.operation);
     if (command.transactions && !command.transactions->entries.empty()) {
         json& transactions = object["transactions"] = json::array();
-        for (const auto& transaction : command.transactions->entries) transactions.push_back(transaction_json(*transaction, types));
+        for (const auto& transaction : command.transactions->entries) transactions.push_back(transaction_json(*transaction.get(), types));
     }
     if (command.response_codes.touched()) {
         const refhost::DDResponseCodeList* list = command.response_codes->get();
@@ -265,7 +277,7 @@ json menu_json(const refhost::DDMenu& menu) {
 }
 
 json method_json(const computed_method& computed) {
-    const refhost::DDMethod& method = *computed.attrs;
+    const refhost::DDMethod& method = *computed.attrs.get();
     json object = item_header(method);
     put(object, "label", method.label);
     if (method.class_flags && method.class_flags->touched) object["class_flags"] = true_indices(method.class_flags->flags);
@@ -332,6 +344,50 @@ json collection_json(const refhost::DDItemCollection& collection) {
     return object;
 }
 
-std::string json_text(const json& document) { return document.dump(2, ' ', false, json::error_handler_t::replace); }
+namespace {
+
+// A double in the shortest form that reads back to the same value, written as a JSON number
+// that stays a floating-point number (25.0, not 25); non-finite values have no JSON form.
+std::string double_text(double value) {
+    if (!std::isfinite(value)) return "null";
+    std::string text = shortest_double(value);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+void write_json(const json& value, int level, std::string& out) {
+    const std::string indent(static_cast<std::size_t>(level + 1) * 2, ' '), closing(static_cast<std::size_t>(level) * 2, ' ');
+    if (value.is_object() && !value.empty()) {
+        out += "{\n";
+        std::size_t left = value.size();
+        for (const auto& [key, element] : value.items()) {
+            out += indent + json(key).dump(-1, ' ', false, json::error_handler_t::replace) + ": ";
+            write_json(element, level + 1, out);
+            out += --left ? ",\n" : "\n";
+        }
+        out += closing + "}";
+    } else if (value.is_array() && !value.empty()) {
+        out += "[\n";
+        std::size_t left = value.size();
+        for (const json& element : value) {
+            out += indent;
+            write_json(element, level + 1, out);
+            out += --left ? ",\n" : "\n";
+        }
+        out += closing + "]";
+    } else if (value.is_number_float()) {
+        out += double_text(value.get<double>());
+    } else {
+        out += value.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+
+}  // namespace
+
+std::string json_text(const json& document) {
+    std::string text;
+    write_json(document, 0, text);
+    return text;
+}
 
 }  // namespace qrv410

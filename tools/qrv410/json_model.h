@@ -42,8 +42,9 @@ json refresh_relation_json(const refhost::DDRefreshRelation& relation);
 json array_json(const refhost::DDArray& array);
 json collection_json(const refhost::DDItemCollection& collection);
 
-// The text of a JSON document as the tool prints it (two-space indentation, invalid UTF-8
-// replaced rather than failing).
+// The text of a JSON document as the tool prints it: two-space indentation, doubles in their
+// shortest round-trip form (always with a decimal point or exponent), invalid UTF-8 replaced
+// rather than failing.
 std::string json_text(const json& document);
 
 }  // namespace qrv410

@@ -10,9 +10,21 @@
 
 namespace {
 
-int report(const char* kind, const std::string& text, int status) {
-    std::cerr << "qrv410: " << kind << text << '\n';
+int report(const std::string& text, int status) {
+    std::cerr << "qrv410: " << text << '\n';
     return status;
+}
+
+// A first argument that is neither an option nor a command: named plainly, with the commands.
+bool unknown_command(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') return false;
+    std::string names;
+    for (const qrv410::command_spec& spec : qrv410::command_table()) {
+        if (spec.name == std::string(argv[1])) return false;
+        names += (names.empty() ? "" : ", ") + std::string(spec.name);
+    }
+    std::cerr << "qrv410: unknown command \"" << argv[1] << "\"; the commands are " << names << " (qrv410 --help)\n";
+    return true;
 }
 
 }  // namespace
@@ -29,6 +41,7 @@ int main(int argc, char** argv) {
         add_common_options(*command, arguments.common);
     }
 
+    if (unknown_command(argc, argv)) return exit_usage;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& failure) {
@@ -43,13 +56,13 @@ int main(int argc, char** argv) {
             std::cout.flush();
             return exit_success;
         } catch (const usage_error& failure) {
-            return report("", failure.what(), exit_usage);
+            return report(failure.what(), exit_usage);
         } catch (const host_failure& failure) {
-            return report("", failure.what(), exit_failure);
+            return report(failure.what(), exit_failure);
         } catch (const platform::hresult_error& failure) {
-            return report("", failure.what(), exit_failure);
+            return report(failure.what(), exit_failure);
         } catch (const std::exception& failure) {
-            return report("", failure.what(), exit_failure);
+            return report(failure.what(), exit_failure);
         }
     }
     return exit_usage;

@@ -1,0 +1,42 @@
+// Host objects filled by hand, as the module would fill them, for tests of what the tool makes of
+// them. No module is loaded.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "refhost/objects.h"
+#include "refhost/session.h"
+#include "tools/qrv410/device_host.h"
+
+namespace tool_test {
+
+using platform::com_ptr;
+
+class host_objects : public testing::Test {
+protected:
+    // A new item object bound to a reference of that name and kind, all attributes unset.
+    template <class Item>
+    com_ptr<Item> item(const std::string& name, LONG kind) {
+        com_ptr<IUnknown> object = host_.create_item(name, kind);
+        return com_ptr<Item>(refhost::object_of<Item>(object.get()));
+    }
+    template <class T>
+    com_ptr<T> make() {
+        return refhost::make_object<T>(host_.context());
+    }
+    com_ptr<refhost::DDItemRef> ref(const std::string& name, LONG kind) {
+        auto result = make<refhost::DDItemRef>();
+        result->name.set(name);
+        result->kind.set(kind);
+        return result;
+    }
+    qrv410::computed_variable variable(const std::string& name, bool validity_request = true) {
+        return {item<refhost::DDVariable>(name, refhost::kind_variable), validity_request};
+    }
+
+    refhost::session host_;
+};
+
+}  // namespace tool_test

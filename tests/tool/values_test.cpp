@@ -1,0 +1,92 @@
+// Values as typed on the command line and numbers in the module's display formats.
+#include <gtest/gtest.h>
+
+#include "platform/bstr.h"
+#include "platform/utf.h"
+#include "platform/variant.h"
+#include "tools/qrv410/errors.h"
+#include "tools/qrv410/literals.h"
+#include "tools/qrv410/value_format.h"
+
+namespace {
+
+using qrv410::parse_literal;
+
+struct literal_case {
+    const char* typed;
+    VARTYPE type;
+    double number;  // for numeric types
+};
+
+class Literal : public testing::TestWithParam<literal_case> {};
+
+TEST_P(Literal, BecomesTheNarrowestFittingVariant) {
+    platform::variant value = parse_literal(GetParam().typed, "--set x");
+    ASSERT_EQ(value.type(), GetParam().type) << GetParam().typed;
+    if (value.type() != VT_BSTR && value.type() != VT_EMPTY) {
+        EXPECT_EQ(platform::numeric_value(value.get()), GetParam().number);
+    }
+    if (value.type() == VT_BSTR) {
+        EXPECT_EQ(platform::to_utf8(platform::bstr_view(value.get().bstrVal)), GetParam().typed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, Literal,
+                         testing::Values(literal_case{"0", VT_I2, 0}, literal_case{"32767", VT_I2, 32767},
+                                         literal_case{"-32768", VT_I2, -32768}, literal_case{"32768", VT_I4, 32768},
+                                         literal_case{"-32769", VT_I4, -32769}, literal_case{"16777215", VT_I4, 16777215},
+                                         literal_case{"+7", VT_I2, 7}, literal_case{"1.5", VT_R8, 1.5}, literal_case{"-200.", VT_R8, -200},
+                                         literal_case{".25", VT_R8, 0.25}, literal_case{"1e3", VT_R8, 1000},
+                                         literal_case{"73.14999999999998", VT_R8, 73.14999999999998}, literal_case{"", VT_EMPTY, 0},
+                                         literal_case{"QRV410", VT_BSTR, 0}, literal_case{"12abc", VT_BSTR, 0},
+                                         literal_case{"1.2.3", VT_BSTR, 0}, literal_case{"-", VT_BSTR, 0}));
+
+TEST(Literal, IntegerBeyondThirtyTwoBitsIsRefused) {
+    EXPECT_THROW(parse_literal("2147483648", "--set x"), qrv410::usage_error);
+    EXPECT_THROW(parse_literal("-99999999999999999999999", "--set x"), qrv410::usage_error);
+    EXPECT_EQ(parse_literal("-2147483648", "--set x").type(), VT_I4);
+}
+
+TEST(Literal, AssignmentSplitsAtTheFirstEqualsSign) {
+    qrv410::assignment set = qrv410::split_assignment("message=a=b", "--set");
+    EXPECT_EQ(set.name, "message");
+    EXPECT_EQ(set.value, "a=b");
+    EXPECT_EQ(qrv410::split_assignment("tag=", "--set").value, "");
+    EXPECT_THROW(qrv410::split_assignment("tag", "--set"), qrv410::usage_error);
+    EXPECT_THROW(qrv410::split_assignment("=5", "--set"), qrv410::usage_error);
+}
+
+struct format_case {
+    platform::variant value;
+    const char* format;
+    const char* shown;
+};
+
+TEST(DisplayFormat, FormatsNumbersAsTheModuleWritesTheFormat) {
+    const std::vector<format_case> cases{
+        {platform::variant::from_r8(25.0), "%G", "25"},
+        {platform::variant::from_r8(1.5), ".2f", "1.50"},
+        {platform::variant::from_r8(-0.125), "%.3f", "-0.125"},
+        {platform::variant::from_i2(42), "8u", "42"},
+        {platform::variant::from_i2(-3), "4d", "-3"},
+        {platform::variant::from_i4(255), "x", "ff"},
+        {platform::variant::from_r4(0.1f), "%G", "0.1"},
+        {platform::variant::from_r8(1234567.0), "%G", "1.23457E+06"},
+        // Anything outside printf's number formats falls back to %G instead of reaching printf.
+        {platform::variant::from_r8(2.5), "%s", "2.5"},
+        {platform::variant::from_r8(2.5), "%n", "2.5"},
+        {platform::variant::from_r8(2.5), "%999999f", "2.5"},
+        {platform::variant::from_string(u"text"), ".2f", "text"},
+        {platform::variant(), "%G", ""},
+    };
+    for (const format_case& c : cases) EXPECT_EQ(qrv410::format_number(c.value.get(), c.format), c.shown) << c.format;
+}
+
+TEST(DisplayFormat, ShortestFormsReadBackToTheSameNumber) {
+    for (double number : {73.14999999999998, 0.1, 1e-7, -200.0, 1.0 / 3.0})
+        EXPECT_EQ(std::stod(qrv410::shortest_double(number)), number);
+    EXPECT_EQ(qrv410::shortest_float(0.1f), "0.1");
+    EXPECT_EQ(qrv410::shortest_double(25.0), "25");
+}
+
+}  // namespace
