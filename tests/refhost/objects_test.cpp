@@ -180,34 +180,34 @@ TEST_F(host_objects, set_type_spec_replaces_the_description_that_type_spec_retur
 }
 
 TEST_F(host_objects, enum_value_finds_the_entry_by_value_and_fails_for_a_missing_one) {
-    auto spec = make<DDTypeSpec>();
+    auto type_spec = make<DDTypeSpec>();
     for (LONG value : {4, 1, 2}) {
         auto entry = make<DDEnumValue>();
         entry->SetValue(value);
         entry->SetDescription(text(("bit " + std::to_string(value)).c_str()).get());
-        ASSERT_EQ(spec->AddEnumValue(value, entry.get()), S_OK);
+        ASSERT_EQ(type_spec->AddEnumValue(value, entry.get()), S_OK);
     }
     com_ptr<IDDEnumValue> found;
-    ASSERT_EQ(spec->EnumValue(2, found.put()), S_OK);
+    ASSERT_EQ(type_spec->EnumValue(2, found.put()), S_OK);
     platform::bstr description;
     ASSERT_EQ(found->Description(description.put()), S_OK);
     EXPECT_EQ(platform::to_utf8(description.view()), "bit 2");
 
-    EXPECT_EQ(spec->EnumValue(3, found.put()), DISP_E_BADINDEX);
+    EXPECT_EQ(type_spec->EnumValue(3, found.put()), DISP_E_BADINDEX);
     EXPECT_NE(take_error_info().description.find("3"), std::string::npos);
-    EXPECT_EQ(spec->enum_values.size(), 3u);
-    EXPECT_EQ(spec->enum_values[0].key, 4);
+    EXPECT_EQ(type_spec->enum_values.size(), 3u);
+    EXPECT_EQ(type_spec->enum_values[0].key, 4);
 }
 
 TEST_F(host_objects, limits_replace_per_range_index_and_keep_their_variant_type) {
-    auto spec = make<DDTypeSpec>();
-    spec->SetMinValue(0, platform::variant::from_i2(5).get());
-    spec->SetMinValue(0, platform::variant::from_r8(-1.5).get());
-    spec->SetMaxValue(0, platform::variant::from_i4(16777215).get());
-    ASSERT_EQ(spec->min_values.size(), 1u);
-    EXPECT_EQ(spec->min_values.at(0).type(), VT_R8);
-    EXPECT_EQ(spec->min_values.at(0).get().dblVal, -1.5);
-    EXPECT_EQ(spec->max_values.at(0).type(), VT_I4);
+    auto type_spec = make<DDTypeSpec>();
+    type_spec->SetMinValue(0, platform::variant::from_i2(5).get());
+    type_spec->SetMinValue(0, platform::variant::from_r8(-1.5).get());
+    type_spec->SetMaxValue(0, platform::variant::from_i4(16777215).get());
+    ASSERT_EQ(type_spec->min_values.size(), 1u);
+    EXPECT_EQ(type_spec->min_values.at(0).type(), VT_R8);
+    EXPECT_EQ(type_spec->min_values.at(0).get().dblVal, -1.5);
+    EXPECT_EQ(type_spec->max_values.at(0).type(), VT_I4);
 }
 
 TEST_F(host_objects, owned_objects_come_with_their_owner_and_getters_return_the_installed_ones) {

@@ -32,10 +32,10 @@ TEST_F(host_trace, records_class_op_arguments_and_results_in_call_order) {
     variable->SetHandling(1, VARIANT_TRUE);
     VARIANT_BOOL valid = 0;
     variable->Validity(&valid);
-    com_ptr<IDDTypeSpec> spec;
-    variable->TypeSpec(spec.put());
-    spec->SetMinValue(0, platform::variant::from_i2(-5).get());
-    spec->SetSize(2);
+    com_ptr<IDDTypeSpec> type_spec;
+    variable->TypeSpec(type_spec.put());
+    type_spec->SetMinValue(0, platform::variant::from_i2(-5).get());
+    type_spec->SetSize(2);
 
     auto data_items = make<DDDataItemList>();
     auto item = make<DDDataItem>();
@@ -150,11 +150,11 @@ TEST_F(host_trace, an_injected_failure_leaves_error_info_naming_class_and_operat
     EXPECT_NE(info.description.find("DDItemRefList.Add"), std::string::npos) << info.description;
     EXPECT_TRUE(list->entries.empty());
     // A getter that fails hands nothing out.
-    com_ptr<IDDTypeSpec> spec;
+    com_ptr<IDDTypeSpec> type_spec;
     auto variable = make<DDVariable>();
     host.trace().fail_call(1, E_FAIL);
-    EXPECT_EQ(variable->TypeSpec(spec.put()), E_FAIL);
-    EXPECT_FALSE(spec);
+    EXPECT_EQ(variable->TypeSpec(type_spec.put()), E_FAIL);
+    EXPECT_FALSE(type_spec);
 }
 
 TEST_F(host_trace, arming_refuses_call_zero_and_success_codes) {

@@ -19,9 +19,9 @@ int report(const std::string& text, int status) {
 bool unknown_command(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '-') return false;
     std::string names;
-    for (const qrv410::command_spec& spec : qrv410::command_table()) {
-        if (spec.name == std::string(argv[1])) return false;
-        names += (names.empty() ? "" : ", ") + std::string(spec.name);
+    for (const qrv410::command_spec& command : qrv410::command_table()) {
+        if (command.name == std::string(argv[1])) return false;
+        names += (names.empty() ? "" : ", ") + std::string(command.name);
     }
     std::cerr << "qrv410: unknown command \"" << argv[1] << "\"; the commands are " << names << " (qrv410 --help)\n";
     return true;
@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
     app.require_subcommand(1, 1);
     app.footer("Exit status: 0 success, 2 bad usage or input, 1 module or host failure.");
     invocation arguments;
-    for (const command_spec& spec : command_table()) {
-        CLI::App* command = app.add_subcommand(spec.name, spec.summary);
-        spec.declare(*command, arguments);
-        add_common_options(*command, arguments.common);
+    for (const command_spec& command : command_table()) {
+        CLI::App* subcommand = app.add_subcommand(command.name, command.summary);
+        command.declare(*subcommand, arguments);
+        add_common_options(*subcommand, arguments.common);
     }
 
     if (unknown_command(argc, argv)) return exit_usage;
@@ -49,10 +49,10 @@ int main(int argc, char** argv) {
         return status == 0 ? exit_success : exit_usage;
     }
 
-    for (const command_spec& spec : command_table()) {
-        if (!app.got_subcommand(spec.name)) continue;
+    for (const command_spec& command : command_table()) {
+        if (!app.got_subcommand(command.name)) continue;
         try {
-            spec.run(arguments, std::cout);
+            command.run(arguments, std::cout);
             std::cout.flush();
             return exit_success;
         } catch (const usage_error& failure) {

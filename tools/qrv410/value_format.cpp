@@ -37,24 +37,24 @@ std::string trimmed(std::string text) {
 }
 
 std::string print(const number_format& format, double number) {
-    std::string spec = "%" + format.flags + format.width + format.precision;
+    std::string conversion_prefix = "%" + format.flags + format.width + format.precision;
     char buffer[512];
     switch (format.conversion) {
         case 'd':
         case 'i':
             if (!std::isfinite(number) || std::fabs(number) > 9.2e18) break;
-            std::snprintf(buffer, sizeof buffer, (spec + "lld").c_str(), static_cast<long long>(std::llround(number)));
+            std::snprintf(buffer, sizeof buffer, (conversion_prefix + "lld").c_str(), static_cast<long long>(std::llround(number)));
             return trimmed(buffer);
         case 'u':
         case 'o':
         case 'x':
         case 'X':
             if (!std::isfinite(number) || std::fabs(number) > 9.2e18) break;
-            std::snprintf(buffer, sizeof buffer, (spec + "ll" + format.conversion).c_str(),
+            std::snprintf(buffer, sizeof buffer, (conversion_prefix + "ll" + format.conversion).c_str(),
                           static_cast<unsigned long long>(static_cast<long long>(std::llround(number))));
             return trimmed(buffer);
         default:
-            std::snprintf(buffer, sizeof buffer, (spec + format.conversion).c_str(), number);
+            std::snprintf(buffer, sizeof buffer, (conversion_prefix + format.conversion).c_str(), number);
             return trimmed(buffer);
     }
     return shortest_double(number);
