@@ -151,6 +151,15 @@ TEST(ShowCommand, PrintsOneItemReadableAndAsJson) {
     EXPECT_EQ(item["kind"], 9);
 }
 
+TEST(CommonOptions, MayStandBeforeTheCommandName) {
+    ordered_json state = parsed(run_qrv410({"--online", "1", "--set=tag=EARLY", "--json", "dump", "--set", "descriptor=LATE"}))["state"];
+    EXPECT_EQ(state["__XDL__OnlineMode"], 1);
+    EXPECT_EQ(state["tag"], "EARLY");
+    EXPECT_EQ(state["descriptor"], "LATE");
+    program_result missing_command = run_qrv410({"--online", "1"});
+    EXPECT_EQ(missing_command.status, 2) << missing_command.out;
+}
+
 TEST(MenuCommand, StartsFromTheRootOfTheModeInForce) {
     EXPECT_EQ(parsed(run_qrv410({"menu", "--json"}))["name"], "root_menu_OFFLINE");
     EXPECT_EQ(parsed(run_qrv410({"menu", "--json", "--online", "1"}))["name"], "root_menu");

@@ -1,6 +1,9 @@
 // qrv410: a device-configuration host on the command line for the QRV 410 device-description
 // module, over the reference host.
+#include <algorithm>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -15,15 +18,46 @@ int report(const std::string& text, int status) {
     return status;
 }
 
-// A first argument that is neither an option nor a command: named plainly, with the commands.
-bool unknown_command(int argc, char** argv) {
-    if (argc < 2 || argv[1][0] == '-') return false;
+// The command-line words after the program name, with the common state and output options that
+// a person gave before the command name ("qrv410 --online 1 menu") moved behind it, where each
+// command declares them. Anything else before the command stays where it is.
+std::vector<std::string> common_options_after_command(int argc, char** argv) {
+    static constexpr std::string_view with_value[] = {"--module", "--dataset", "--online", "--set", "--lang"};
+    std::vector<std::string> hoisted, rest;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        std::string_view word = argv[i];
+        std::string_view name = word.substr(0, word.find('='));
+        bool takes_value = std::find(std::begin(with_value), std::end(with_value), name) != std::end(with_value);
+        if (takes_value && name.size() == word.size() && i + 1 < argc) {
+            hoisted.emplace_back(word);
+            hoisted.emplace_back(argv[++i]);
+        } else if (takes_value || word == "--json") {
+            hoisted.emplace_back(word);
+        } else {
+            rest.emplace_back(word);
+        }
+    }
+    if (i == argc) {
+        // No command: leave everything as given for the parser to report.
+        rest.insert(rest.end(), hoisted.begin(), hoisted.end());
+        return rest;
+    }
+    rest.emplace_back(argv[i++]);
+    rest.insert(rest.end(), hoisted.begin(), hoisted.end());
+    for (; i < argc; ++i) rest.emplace_back(argv[i]);
+    return rest;
+}
+
+// A first word that is neither an option nor a command: named plainly, with the commands.
+bool unknown_command(const std::vector<std::string>& words) {
+    if (words.empty() || words.front().starts_with('-')) return false;
     std::string names;
     for (const qrv410::command_spec& command : qrv410::command_table()) {
-        if (command.name == std::string(argv[1])) return false;
+        if (command.name == words.front()) return false;
         names += (names.empty() ? "" : ", ") + std::string(command.name);
     }
-    std::cerr << "qrv410: unknown command \"" << argv[1] << "\"; the commands are " << names << " (qrv410 --help)\n";
+    std::cerr << "qrv410: unknown command \"" << words.front() << "\"; the commands are " << names << " (qrv410 --help)\n";
     return true;
 }
 
@@ -41,9 +75,12 @@ int main(int argc, char** argv) {
         add_common_options(*subcommand, arguments.common);
     }
 
-    if (unknown_command(argc, argv)) return exit_usage;
+    app.name("qrv410");
+    std::vector<std::string> words = common_options_after_command(argc, argv);
+    if (unknown_command(words)) return exit_usage;
     try {
-        app.parse(argc, argv);
+        std::reverse(words.begin(), words.end());  // the parser takes the words last first
+        app.parse(words);
     } catch (const CLI::ParseError& failure) {
         int status = app.exit(failure);
         return status == 0 ? exit_success : exit_usage;
