@@ -1,7 +1,7 @@
 // The keyed collection object: ordered items, optional unique keys without regard to case.
 #include "keyed_collection.h"
+#include "unknown_object.h"
 
-#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -26,25 +26,8 @@ bool is_missing(const VARIANT* argument) {
     return vt == VT_EMPTY || vt == VT_ERROR;
 }
 
-class keyed_collection final : public IKeyedCollection {
+class keyed_collection final : public unknown_object<IKeyedCollection> {
 public:
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (riid == iid_of<IUnknown>() || riid == iid_of<IKeyedCollection>()) {
-            *object = static_cast<IKeyedCollection*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++references_; }
-    STDMETHOD_(ULONG, Release)() override {
-        ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-
     STDMETHOD(Add)(VARIANT* item, VARIANT* key, VARIANT* before, VARIANT* after) override {
         return com_boundary(OLESTR("Collection"), [&] {
             require_pointer(item);
@@ -112,7 +95,6 @@ private:
         return static_cast<size_t>(*number) - 1;
     }
 
-    std::atomic<ULONG> references_{1};
     std::vector<entry> entries_;
 };
 

@@ -1,8 +1,8 @@
 // Icon picture objects: a faithful IPicture of icon type that holds its image.
-#include <atomic>
 #include <cstring>
 
 #include "../icon_picture.h"
+#include "../unknown_object.h"
 
 namespace platform {
 namespace {
@@ -20,27 +20,10 @@ PLATFORM_INTERFACE_ID(platform::IIconBits, 0x2B8F0E51, 0x77A4, 0x4C1D, 0x8E, 0x3
 namespace platform {
 namespace {
 
-class icon_picture final : public IPicture, public IIconBits {
+class icon_picture final : public unknown_object<IPicture, IIconBits> {
 public:
     explicit icon_picture(icon_pixels bits) : bits_(std::move(bits)) {}
 
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (riid == iid_of<IUnknown>() || riid == iid_of<IPicture>()) *object = static_cast<IPicture*>(this);
-        else if (riid == iid_of<IIconBits>()) *object = static_cast<IIconBits*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++references_; }
-    STDMETHOD_(ULONG, Release)() override {
-        ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     // No window system here: the icon has no handle to hand out.
     STDMETHOD(get_Handle)(OLE_HANDLE*) override { return E_NOTIMPL; }
     STDMETHOD(get_hPal)(OLE_HANDLE*) override { return E_NOTIMPL; }
@@ -65,7 +48,6 @@ public:
     }
 
 private:
-    std::atomic<ULONG> references_{1};
     icon_pixels bits_;
 };
 

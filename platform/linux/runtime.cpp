@@ -1,37 +1,17 @@
 // Error info objects, the per-thread error info slot and the class table through which objects
 // are created by class identifier.
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "../com.h"
 #include "../com_ids.h"
+#include "../unknown_object.h"
 
 namespace {
 
-class error_info final : public IErrorInfo, public ICreateErrorInfo {
+class error_info final : public platform::unknown_object<IErrorInfo, ICreateErrorInfo> {
 public:
-    // IUnknown
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (riid == platform::iid_of<IUnknown>() || riid == platform::iid_of<IErrorInfo>())
-            *object = static_cast<IErrorInfo*>(this);
-        else if (riid == platform::iid_of<ICreateErrorInfo>())
-            *object = static_cast<ICreateErrorInfo*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++references_; }
-    STDMETHOD_(ULONG, Release)() override {
-        ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     // IErrorInfo
     STDMETHOD(GetGUID)(GUID* guid) override { if (!guid) return E_INVALIDARG; *guid = guid_; return S_OK; }
     STDMETHOD(GetSource)(BSTR* source) override { return copy_out(source_, source); }
@@ -59,7 +39,6 @@ private:
             return E_OUTOFMEMORY;
         }
     }
-    std::atomic<ULONG> references_{1};
     GUID guid_{};
     std::u16string source_, description_, help_file_;
     DWORD help_context_ = 0;

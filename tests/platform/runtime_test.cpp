@@ -60,24 +60,9 @@ TEST(ErrorInfo, SetThenGetHandsOverAndClearsTheSlot) {
 namespace {
 constexpr CLSID kTestClass{0x7A51C3E0, 0x1111, 0x4222, {0x83, 0x33, 0x44, 0x44, 0x55, 0x55, 0x66, 0x66}};
 
-class test_factory final : public IClassFactory {
+class test_factory final : public platform::unknown_object<IClassFactory> {
 public:
     explicit test_factory(LONG value) : value_(value) {}
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
-        if (riid == platform::iid_of<IUnknown>() || riid == platform::iid_of<IClassFactory>()) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++references_; }
-    STDMETHOD_(ULONG, Release)() override {
-        ULONG left = --references_;
-        if (!left) delete this;
-        return left;
-    }
     STDMETHOD(CreateInstance)(IUnknown* outer, REFIID riid, void** object) override {
         if (outer) return CLASS_E_NOAGGREGATION;
         auto thing = com_ptr<ITestThing>::attach(new test_thing(nullptr, value_));
@@ -86,7 +71,6 @@ public:
     STDMETHOD(LockServer)(BOOL) override { return S_OK; }
 
 private:
-    ULONG references_ = 1;
     LONG value_;
 };
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bstr.h"
+#include "platform/unknown_object.h"
 #include "platform/utf.h"
 #include "platform/variant.h"
 #include "refhost/session.h"
@@ -35,29 +36,13 @@ inline error_text take_error_info() {
 
 // An IDDDataModel whose operations do what the test gives them: `init` sees the name of each
 // Init* call, `compute` each compute call (name of the operation, item name, the object).
-class fake_data_model final : public IDDDataModel {
+class fake_data_model final : public platform::unknown_object<IDDDataModel> {
 public:
     std::function<HRESULT(const char* op, IComponentModel*, IDDItemRefList*, IDDItemRefList*)> init;
     std::function<HRESULT(const char* op, IKernel*, const std::string& name, IUnknown* object)> compute;
     std::vector<std::string> calls;  // "op name" of every compute call, "op" of every init call
 
     static com_ptr<fake_data_model> make() { return com_ptr<fake_data_model>::attach(new fake_data_model()); }
-
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
-        if (riid == platform::iid_of<IUnknown>() || riid == platform::iid_of<IDDDataModel>()) {
-            *object = static_cast<IDDDataModel*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return ++references_; }
-    STDMETHOD_(ULONG, Release)() override {
-        ULONG left = --references_;
-        if (!left) delete this;
-        return left;
-    }
 
 #define FAKE_INIT(Op) \
     STDMETHOD(Op)(IComponentModel * model, IDDItemRefList * commands, IDDItemRefList * relations) override { return on_init(#Op, model, commands, relations); }
@@ -109,7 +94,6 @@ private:
         calls.push_back(std::string(op) + " " + item);
         return compute ? compute(op, kernel, item, object) : S_OK;
     }
-    ULONG references_ = 1;
 };
 
 }  // namespace refhost_test
