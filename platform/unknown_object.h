@@ -4,8 +4,11 @@
 
 #include <atomic>
 
+#include <utility>
+
 #include "com.h"
 #include "com_ids.h"
+#include "com_ptr.h"
 
 namespace platform {
 
@@ -42,5 +45,11 @@ protected:
 private:
     std::atomic<ULONG> references_{1};
 };
+
+// A new object of class T, owned by the pointer returned (its one starting reference).
+template <class T, class... Args>
+com_ptr<T> make_object(Args&&... args) {
+    return com_ptr<T>::attach(new T(std::forward<Args>(args)...));
+}
 
 }  // namespace platform
