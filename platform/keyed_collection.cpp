@@ -100,6 +100,6 @@ private:
 
 }  // namespace
 
-com_ptr<IKeyedCollection> create_keyed_collection() { return com_ptr<IKeyedCollection>::attach(new keyed_collection()); }
+com_ptr<IKeyedCollection> create_keyed_collection() { return make_object<keyed_collection>(); }
 
 }  // namespace platform

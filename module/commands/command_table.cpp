@@ -34,6 +34,6 @@ constexpr command_entry commands[] = {
 
 }  // namespace
 
-std::span<const command_entry> command_table() { return commands; }
+std::span<const command_entry> command_kind::rows() { return commands; }
 
 }  // namespace qrv

@@ -1,22 +1,16 @@
 // A class factory per class: refuses aggregation, counts LockServer locks.
 #include "module/frame/class_factory.h"
 
-#include "module/frame/com_object.h"
+#include "module/frame/library_lifetime.h"
 #include "platform/boundary.h"
+#include "platform/unknown_object.h"
 
 namespace qrv {
 namespace {
 
-class class_factory final : public com_object<IClassFactory> {
+class class_factory final : public platform::unknown_object<IClassFactory> {
 public:
     class_factory(object_maker make, olestring_view source) noexcept : make_(make), source_(source) {}
-
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (riid == platform::iid_of<IUnknown>() || riid == platform::iid_of<IClassFactory>())
-            return hand_out(static_cast<IClassFactory*>(this), object);
-        return no_interface(object);
-    }
 
     STDMETHOD(CreateInstance)(IUnknown* outer, REFIID riid, void** object) override {
         return platform::com_boundary(source_, [&] {
@@ -24,7 +18,7 @@ public:
             if (outer) platform::throw_hresult(CLASS_E_NOAGGREGATION, "CreateInstance: the class cannot be aggregated");
             platform::com_ptr<IUnknown> created = make_();
             void* answer = nullptr;
-            platform::throw_if_failed(created->QueryInterface(riid, &answer), "CreateInstance: QueryInterface");
+            platform::check(created->QueryInterface(riid, &answer), "CreateInstance: QueryInterface");
             *object = answer;
         });
     }
@@ -37,6 +31,7 @@ public:
     }
 
 private:
+    live_object alive_;
     object_maker make_;
     olestring_view source_;
 };
@@ -44,7 +39,7 @@ private:
 }  // namespace
 
 platform::com_ptr<IClassFactory> make_class_factory(object_maker make, olestring_view source) {
-    return platform::com_ptr<IClassFactory>::attach(new class_factory(make, source));
+    return platform::make_object<class_factory>(make, source);
 }
 
 }  // namespace qrv

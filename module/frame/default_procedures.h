@@ -7,10 +7,10 @@
 namespace qrv {
 
 // Set(i, false) for the 13 variable class flags, i = 0 to 12 in this order.
-void ClearClassFlags(IDDVariableClassFlags* flags);
-// SetHandling(0, false), then SetHandling(1, false): neither write nor read.
-void ClearHandlingFlags(IDDVariable* variable);
+void clear_class_flags(IDDVariableClassFlags* flags);
+// SetHandling(write, false), then SetHandling(read, false): neither write nor read.
+void clear_handling_flags(IDDVariable* variable);
 // Set(i, false) for the 11 method class flags, i = 0 to 10 in this order (index by reference).
-void ClearMethodClassFlags(IDDMethodClassFlags* flags);
+void clear_method_class_flags(IDDMethodClassFlags* flags);
 
 }  // namespace qrv

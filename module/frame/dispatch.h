@@ -1,29 +1,53 @@
 // Dispatch of compute requests: the item procedure of the named item fills the host's object.
-// A name that no table of the kind holds (compared exactly, UTF-16 code unit by code unit) is no
-// error: nothing is called and the object stays as it is. The same holds for a known name whose
-// procedure is still null.
+// A name that the kind's rows do not hold (compared exactly, UTF-16 code unit by code unit) is
+// no error: nothing is called and the object stays as it is. The same holds for a known name
+// whose procedure is still null.
 #pragma once
 
-#include "host/host_model.h"
-#include "module/frame/item_procedure.h"
+#include "module/frame/item_kind.h"
+#include "module/frame/name_lookup.h"
+#include "platform/hresult_error.h"
 
 namespace qrv {
 
-void compute_variable_attributes(IKernel* kernel, IComponentModel* component_model, olestring_view name, IDDVariable* obj);
-void compute_command_attributes(IKernel* kernel, IComponentModel* component_model, olestring_view name, IDDHartCommand* obj);
-void compute_menu_attributes(IKernel* kernel, IComponentModel* component_model, olestring_view name, IDDMenu* obj);
-void compute_method_attributes(IKernel* kernel, IComponentModel* component_model, olestring_view name, IDDMethod* obj);
-void compute_unit_relation(IKernel* kernel, IComponentModel* component_model, olestring_view name, IDDUnitRelation* obj);
-void compute_refresh_relation(IKernel* kernel, IComponentModel* component_model, olestring_view name, IDDRefreshRelation* obj);
-void compute_array_attributes(IKernel* kernel, IComponentModel* component_model, olestring_view name, IDDArray* obj);
-void compute_collection_attributes(IKernel* kernel, IComponentModel* component_model, olestring_view name,
-                                   IDDItemCollection* obj);
+// The kind's lookup, built from its rows on first use (thread-safe static initialisation); after
+// that a request costs one hash of the name and no string conversion.
+template <item_kind_description Kind>
+const name_lookup<typename Kind::row>& lookup_of() {
+    static const name_lookup<typename Kind::row> lookup(Kind::rows());
+    return lookup;
+}
+
+// Procedures call the host through these; a null one is the host's fault, reported before any call.
+void require_host(const call_context& context);
+void require_item_object(const void* obj);
+
+// Runs the procedure that `procedure` names in the row of `name` (attributes, validity...).
+template <item_kind_description Kind>
+void run_procedure(item_procedure<typename Kind::item> Kind::row::*procedure, const call_context& context,
+                   olestring_view name, typename Kind::item* obj) {
+    const typename Kind::row* row = lookup_of<Kind>().find(name);
+    if (!row || !(row->*procedure)) return;
+    require_host(context);
+    require_item_object(obj);
+    (row->*procedure)(context, obj);
+}
+
+template <item_kind_description Kind>
+void compute_attributes(const call_context& context, olestring_view name, typename Kind::item* obj) {
+    run_procedure<Kind>(&Kind::row::attributes, context, name, obj);
+}
 
 // The validity procedure runs (where there is one), then the object's Validity is the answer:
 // for an unknown name, the validity the object already had. The object must not be null.
-VARIANT_BOOL compute_variable_validity(IKernel* kernel, IComponentModel* component_model, olestring_view name,
-                                       IDDVariable* obj);
-VARIANT_BOOL compute_method_validity(IKernel* kernel, IComponentModel* component_model, olestring_view name, IDDMethod* obj);
+template <item_kind_description Kind>
+VARIANT_BOOL compute_validity(const call_context& context, olestring_view name, typename Kind::item* obj) {
+    require_item_object(obj);
+    run_procedure<Kind>(&Kind::row::validity, context, name, obj);
+    VARIANT_BOOL validity = VARIANT_FALSE;
+    platform::check(obj->Validity(&validity), "Validity");
+    return validity;
+}
 
 // Runs the body of the method named call.name; nothing for a name that is no method. Method
 // bodies use it to run abort methods, nested.

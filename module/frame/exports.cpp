@@ -1,7 +1,7 @@
 // The library's four exports: the standard entry points of an in-process component server.
 #include "host/host_model.h"
 #include "module/frame/class_factory.h"
-#include "module/frame/com_object.h"
+#include "module/frame/library_lifetime.h"
 #include "module/frame/data_model.h"
 #include "module/frame/identity.h"
 #include "module/frame/kernel_information.h"

@@ -1,9 +1,7 @@
-// Registration follows one order per item: reference initialised, list addition (commands and
-// relations only), reference bound to the item object, registry addition. Every item gets its
-// own new item object and its own new reference.
+// Registration written once over the kind descriptions. Every item gets its own new item object
+// and its own new reference; within one item the reference is initialised, announced (commands
+// and relations only), bound to the item object and then the object added to the registry.
 #include "module/frame/item_registration.h"
-
-#include <span>
 
 #include "module/commands/command_table.h"
 #include "module/methods/method_table.h"
@@ -15,96 +13,92 @@
 namespace qrv {
 namespace {
 
+using platform::check;
 using platform::com_ptr;
-using platform::throw_if_failed;
 
-void require_list(IDDItemRefList* list, const char* which) {
-    if (!list) platform::throw_hresult(E_POINTER, which);
+struct host_lists {
+    IDDItemRefList* command_list;
+    IDDItemRefList* relation_list;
+};
+
+// The list the kind announces its references in (null for none).
+template <item_kind_description Kind>
+IDDItemRefList* list_of(const host_lists& lists) {
+    if constexpr (Kind::announced_in == announcement::command_list) return lists.command_list;
+    else if constexpr (Kind::announced_in == announcement::relation_list) return lists.relation_list;
+    else return nullptr;
+}
+
+// Checked for all kinds of an operation before its first host call.
+template <item_kind_description Kind>
+void require_list(const host_lists& lists) {
+    if constexpr (Kind::announced_in == announcement::command_list) {
+        if (!lists.command_list) platform::throw_hresult(E_POINTER, "null CommandList");
+    } else if constexpr (Kind::announced_in == announcement::relation_list) {
+        if (!lists.relation_list) platform::throw_hresult(E_POINTER, "null RelationList");
+    }
 }
 
 void require_model(IComponentModel* component_model) {
     if (!component_model) platform::throw_hresult(E_POINTER, "null ComponentModel");
 }
 
-void append_to(IDDItemRefList* list, IDDItemRef* ref) { throw_if_failed(list->Add(ref, 0, 0), "DDItemRefList.Add"); }
-
-// Binds the item object to its reference and adds its DDItem view to the registry.
-template <class ItemObject>
-void bind_and_register(IComponentModel* component_model, ItemObject* object, com_ptr<IDDItemRef>& ref) {
-    throw_if_failed(object->SetRef(ref.address()), "SetRef");
-    com_ptr<IDDItem> item = item_view_of(object);
-    throw_if_failed(registry_of(component_model)->Add(item.get()), "DDItemRegistry.Add");
+template <item_kind_description Kind>
+void register_item(IComponentModel* component_model, olestring_view name, IDDItemRefList* list) {
+    using item = typename Kind::item;
+    // A command's object is made only once its reference is announced.
+    constexpr bool object_first = Kind::announced_in != announcement::command_list;
+    com_ptr<item> object;
+    if constexpr (object_first) object = create_host_object<item>(Kind::host_class);
+    com_ptr<IDDItemRef> ref = make_item_ref(name, Kind::code);
+    if constexpr (Kind::announced_in != announcement::none) check(list->Add(ref.get(), 0, 0), "DDItemRefList.Add");
+    if constexpr (!object_first) object = create_host_object<item>(Kind::host_class);
+    check(object->SetRef(ref.address()), "SetRef");
+    com_ptr<IDDItem> view = item_view_of(object.get());
+    com_ptr<IDDItemRegistry> registry = registry_of(component_model);
+    check(registry->Add(view.get()), "DDItemRegistry.Add");
 }
 
-// Item object first, then its reference; `list` (may be null) also receives the reference.
-template <class ItemObject, class Entry>
-void register_items(IComponentModel* component_model, std::span<const Entry> table, REFCLSID item_class, item_kind kind,
-                    IDDItemRefList* list) {
-    for (const Entry& entry : table) {
-        auto object = create_host_object<ItemObject>(item_class);
-        auto ref = make_item_ref(entry.name, kind);
-        if (list) append_to(list, ref.get());
-        bind_and_register(component_model, object.get(), ref);
-    }
+// The kinds in this order, each in row order.
+template <item_kind_description... Kinds>
+void register_kinds(IComponentModel* component_model, const host_lists& lists) {
+    require_model(component_model);
+    (require_list<Kinds>(lists), ...);
+    auto register_rows = [&]<class Kind>() {
+        for (const auto& row : Kind::rows()) register_item<Kind>(component_model, row.name, list_of<Kind>(lists));
+    };
+    (register_rows.template operator()<Kinds>(), ...);
 }
 
 }  // namespace
 
-void AddVariable(IComponentModel* component_model, olestring_view name) {
+void add_variable(IComponentModel* component_model, olestring_view name) {
     require_model(component_model);
-    auto variable = create_host_object<IDDVariable>(CLSID_DDVariable);
-    auto ref = make_item_ref(name, item_kind::variable);
-    bind_and_register(component_model, variable.get(), ref);
+    register_item<variable_kind>(component_model, name, nullptr);
 }
 
-void RegisterVariables(IComponentModel* component_model, IDDItemRefList*, IDDItemRefList*) {
-    for (const variable_entry& entry : variable_table()) AddVariable(component_model, entry.name);
+void register_variables(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
+    register_kinds<variable_kind>(component_model, {command_list, relation_list});
 }
-
-// A command's reference is announced in CommandList before its item object exists.
-void RegisterCommands(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList*) {
-    require_model(component_model);
-    require_list(command_list, "null CommandList");
-    for (const command_entry& entry : command_table()) {
-        auto ref = make_item_ref(entry.name, item_kind::command);
-        append_to(command_list, ref.get());
-        auto command = create_host_object<IDDHartCommand>(CLSID_DDHartCommand);
-        bind_and_register(component_model, command.get(), ref);
-    }
+void register_commands(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
+    register_kinds<command_kind>(component_model, {command_list, relation_list});
 }
-
-void RegisterMenus(IComponentModel* component_model, IDDItemRefList*, IDDItemRefList*) {
-    require_model(component_model);
-    register_items<IDDMenu>(component_model, menu_table(), CLSID_DDMenu, item_kind::menu, nullptr);
+void register_menus(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
+    register_kinds<menu_kind>(component_model, {command_list, relation_list});
 }
-
 // The module has no edit displays.
-void RegisterEditDisplays(IComponentModel*, IDDItemRefList*, IDDItemRefList*) {}
-
-void RegisterMethods(IComponentModel* component_model, IDDItemRefList*, IDDItemRefList*) {
-    require_model(component_model);
-    register_items<IDDMethod>(component_model, method_table(), CLSID_DDMethod, item_kind::method, nullptr);
+void register_edit_displays(IComponentModel*, IDDItemRefList*, IDDItemRefList*) {}
+void register_methods(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
+    register_kinds<method_kind>(component_model, {command_list, relation_list});
 }
-
-// The unit relations first, then the refresh relations.
-void RegisterRelations(IComponentModel* component_model, IDDItemRefList*, IDDItemRefList* relation_list) {
-    require_model(component_model);
-    require_list(relation_list, "null RelationList");
-    register_items<IDDUnitRelation>(component_model, unit_relation_table(), CLSID_DDUnitRelation, item_kind::unit_relation,
-                                    relation_list);
-    register_items<IDDRefreshRelation>(component_model, refresh_relation_table(), CLSID_DDRefreshRelation,
-                                       item_kind::refresh_relation, relation_list);
+void register_relations(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
+    register_kinds<unit_relation_kind, refresh_relation_kind>(component_model, {command_list, relation_list});
 }
-
-void RegisterArrays(IComponentModel* component_model, IDDItemRefList*, IDDItemRefList*) {
-    require_model(component_model);
-    register_items<IDDArray>(component_model, array_table(), CLSID_DDArray, item_kind::array, nullptr);
+void register_arrays(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
+    register_kinds<array_kind>(component_model, {command_list, relation_list});
 }
-
-void RegisterCollections(IComponentModel* component_model, IDDItemRefList*, IDDItemRefList*) {
-    require_model(component_model);
-    register_items<IDDItemCollection>(component_model, collection_table(), CLSID_DDItemCollection, item_kind::collection,
-                                      nullptr);
+void register_collections(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
+    register_kinds<collection_kind>(component_model, {command_list, relation_list});
 }
 
 }  // namespace qrv

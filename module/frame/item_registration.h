@@ -7,18 +7,20 @@
 
 namespace qrv {
 
-// Each registers every item of its kind, in table order. A failing host call stops
-// registration at that item; the items before it stay registered.
-void RegisterVariables(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
-void RegisterCommands(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
-void RegisterMenus(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
-void RegisterEditDisplays(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
-void RegisterMethods(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
-void RegisterRelations(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
-void RegisterArrays(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
-void RegisterCollections(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
+// Each registers every item of its kind, in row order, with the calls in the order that the
+// kind's announcement names. A failing host call stops registration at that item; the items
+// before it stay registered. A list the kind announces in must be there; the others may be null.
+void register_variables(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
+void register_commands(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
+void register_menus(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
+void register_edit_displays(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
+void register_methods(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
+// The unit relations first, then the refresh relations.
+void register_relations(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
+void register_arrays(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
+void register_collections(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list);
 
 // Registers one variable of that name.
-void AddVariable(IComponentModel* component_model, olestring_view name);
+void add_variable(IComponentModel* component_model, olestring_view name);
 
 }  // namespace qrv

@@ -4,13 +4,14 @@
 #include <array>
 
 #include "host/host_model.h"
-#include "module/frame/com_object.h"
 #include "module/frame/icons.h"
 #include "module/frame/identity.h"
+#include "module/frame/library_lifetime.h"
 #include "platform/boundary.h"
 #include "platform/bstr.h"
 #include "platform/icon_picture.h"
 #include "platform/library.h"
+#include "platform/unknown_object.h"
 #include "platform/utf.h"
 
 namespace qrv {
@@ -51,17 +52,9 @@ void answer_icon(IPicture** result, const platform::icon_image& image) {
     *result = platform::create_icon_picture(image).detach();
 }
 
-class kernel_information final : public com_object<IKernelInformation, _KernelInformation, ISupportErrorInfo> {
+class kernel_information final
+    : public platform::unknown_object<IKernelInformation, _KernelInformation, ISupportErrorInfo> {
 public:
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (riid == platform::iid_of<IUnknown>() || riid == platform::iid_of<IKernelInformation>())
-            return hand_out(static_cast<IKernelInformation*>(this), object);
-        if (riid == platform::iid_of<_KernelInformation>()) return hand_out(static_cast<_KernelInformation*>(this), object);
-        if (riid == platform::iid_of<ISupportErrorInfo>()) return hand_out(static_cast<ISupportErrorInfo*>(this), object);
-        return no_interface(object);
-    }
-
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID riid) override {
         return riid == platform::iid_of<IKernelInformation>() ? S_OK : S_FALSE;
     }
@@ -131,12 +124,14 @@ private:
     static HRESULT call(Body&& body) noexcept {
         return platform::com_boundary(identity::kernel_information_source, body);
     }
+
+    live_object alive_;
 };
 
 }  // namespace
 
 platform::com_ptr<IUnknown> make_kernel_information() {
-    return platform::com_ptr<IUnknown>::attach(static_cast<IKernelInformation*>(new kernel_information));
+    return platform::make_object<kernel_information>().query<IUnknown>();
 }
 
 }  // namespace qrv

@@ -25,6 +25,6 @@ constexpr method_entry methods[] = {
 
 }  // namespace
 
-std::span<const method_entry> method_table() { return methods; }
+std::span<const method_entry> method_kind::rows() { return methods; }
 
 }  // namespace qrv

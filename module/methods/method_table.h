@@ -1,9 +1,7 @@
 // The device's methods by name, in registration order, with their three item procedures.
 #pragma once
 
-#include <span>
-
-#include "module/frame/item_procedure.h"
+#include "module/frame/item_kind.h"
 
 namespace qrv {
 
@@ -11,11 +9,19 @@ namespace qrv {
 // nothing runs).
 struct method_entry {
     olestring_view name;
-    method_procedure attributes = nullptr;
-    method_procedure validity = nullptr;
+    item_procedure<IDDMethod> attributes = nullptr;
+    item_procedure<IDDMethod> validity = nullptr;
     method_body body = nullptr;
 };
 
-std::span<const method_entry> method_table();
+// Registered by InitMethods, announced in no list.
+struct method_kind {
+    using row = method_entry;
+    using item = IDDMethod;
+    static constexpr host::item_kind code = host::item_kind::method;
+    static constexpr const CLSID& host_class = CLSID_DDMethod;
+    static constexpr announcement announced_in = announcement::none;
+    static std::span<const row> rows();
+};
 
 }  // namespace qrv

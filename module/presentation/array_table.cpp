@@ -14,6 +14,6 @@ constexpr array_entry arrays[] = {
 
 }  // namespace
 
-std::span<const array_entry> array_table() { return arrays; }
+std::span<const array_entry> array_kind::rows() { return arrays; }
 
 }  // namespace qrv

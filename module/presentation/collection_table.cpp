@@ -13,6 +13,6 @@ constexpr collection_entry collections[] = {
 
 }  // namespace
 
-std::span<const collection_entry> collection_table() { return collections; }
+std::span<const collection_entry> collection_kind::rows() { return collections; }
 
 }  // namespace qrv

@@ -33,6 +33,6 @@ constexpr menu_entry menus[] = {
 
 }  // namespace
 
-std::span<const menu_entry> menu_table() { return menus; }
+std::span<const menu_entry> menu_kind::rows() { return menus; }
 
 }  // namespace qrv

@@ -23,7 +23,7 @@ constexpr refresh_relation_entry refresh_relations[] = {
 
 }  // namespace
 
-std::span<const unit_relation_entry> unit_relation_table() { return unit_relations; }
-std::span<const refresh_relation_entry> refresh_relation_table() { return refresh_relations; }
+std::span<const unit_relation_entry> unit_relation_kind::rows() { return unit_relations; }
+std::span<const refresh_relation_entry> refresh_relation_kind::rows() { return refresh_relations; }
 
 }  // namespace qrv

@@ -1,19 +1,21 @@
-// Creating item references and reaching the host's registry.
+// Creating item references, and the failure for an object the host did not hand out.
 #include "module/util/host_objects.h"
+
+#include <string>
 
 namespace qrv {
 
-platform::com_ptr<IDDItemRef> make_item_ref(olestring_view name, item_kind kind) {
-    auto ref = create_host_object<IDDItemRef>(CLSID_DDItemRef);
-    platform::bstr text(name);
-    platform::throw_if_failed(ref->Init(text.get(), static_cast<LONG>(kind)), "DDItemRef.Init");
-    return ref;
+void throw_no_object(const platform::call_site& site) {
+    std::string message = site.operation ? site.operation : "host call";
+    message += " answered no object (" + platform::format_hresult(E_POINTER) + ") at " + platform::describe(site.where);
+    throw platform::hresult_error(E_POINTER, std::move(message), platform::hresult_error::origin::own);
 }
 
-platform::com_ptr<IDDItemRegistry> registry_of(IComponentModel* component_model) {
-    platform::com_ptr<IDDItemRegistry> registry;
-    platform::throw_if_failed(component_model->Registry(registry.put()), "ComponentModel.Registry");
-    return registry;
+platform::com_ptr<IDDItemRef> make_item_ref(olestring_view name, host::item_kind kind) {
+    auto ref = create_host_object<IDDItemRef>(CLSID_DDItemRef, "CoCreateInstance(DDItemRef)");
+    platform::bstr text(name);
+    platform::check(ref->Init(text.get(), host::code_of(kind)), "DDItemRef.Init");
+    return ref;
 }
 
 }  // namespace qrv

@@ -113,6 +113,6 @@ constexpr variable_entry variables[] = {
 
 }  // namespace
 
-std::span<const variable_entry> variable_table() { return variables; }
+std::span<const variable_entry> variable_kind::rows() { return variables; }
 
 }  // namespace qrv

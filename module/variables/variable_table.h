@@ -1,19 +1,25 @@
 // The device's variables by name, in registration order, with their item procedures.
 #pragma once
 
-#include <span>
-
-#include "module/frame/item_procedure.h"
+#include "module/frame/item_kind.h"
 
 namespace qrv {
 
 // A procedure still null leaves the object as the host holds it (for validity: its validity).
 struct variable_entry {
     olestring_view name;
-    variable_procedure attributes = nullptr;
-    variable_procedure validity = nullptr;
+    item_procedure<IDDVariable> attributes = nullptr;
+    item_procedure<IDDVariable> validity = nullptr;
 };
 
-std::span<const variable_entry> variable_table();
+// Registered by InitVariables, announced in no list.
+struct variable_kind {
+    using row = variable_entry;
+    using item = IDDVariable;
+    static constexpr host::item_kind code = host::item_kind::variable;
+    static constexpr const CLSID& host_class = CLSID_DDVariable;
+    static constexpr announcement announced_in = announcement::none;
+    static std::span<const row> rows();
+};
 
 }  // namespace qrv

@@ -58,7 +58,7 @@ com_ptr<IPicture> create_icon_picture(const icon_image& image) {
     bits.width = image.width;
     bits.height = image.height;
     bits.pixels.assign(image.pixels, image.pixels + static_cast<size_t>(image.width) * image.height * 3);
-    return com_ptr<IPicture>::attach(new icon_picture(std::move(bits)));
+    return make_object<icon_picture>(std::move(bits));
 }
 
 icon_pixels read_icon_picture(IPicture* picture) {

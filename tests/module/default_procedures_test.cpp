@@ -42,7 +42,7 @@ protected:
 TEST_F(default_procedures, clear_class_flags_sets_the_13_flags_false_in_ascending_order) {
     auto flags = make_object<DDVariableClassFlags>(host.context());
     flags->flags.fill(true);
-    auto entries = traced([&] { qrv::ClearClassFlags(flags.get()); });
+    auto entries = traced([&] { qrv::clear_class_flags(flags.get()); });
     EXPECT_EQ(sets_of(entries, "DDVariableClassFlags.Set"), all_false(13));
     for (bool flag : flags->flags) EXPECT_FALSE(flag);
 }
@@ -50,14 +50,14 @@ TEST_F(default_procedures, clear_class_flags_sets_the_13_flags_false_in_ascendin
 TEST_F(default_procedures, clear_method_class_flags_sets_the_11_flags_false_in_ascending_order) {
     auto flags = make_object<DDMethodClassFlags>(host.context());
     flags->flags.fill(true);
-    auto entries = traced([&] { qrv::ClearMethodClassFlags(flags.get()); });
+    auto entries = traced([&] { qrv::clear_method_class_flags(flags.get()); });
     EXPECT_EQ(sets_of(entries, "DDMethodClassFlags.Set"), all_false(11));
     for (bool flag : flags->flags) EXPECT_FALSE(flag);
 }
 
 TEST_F(default_procedures, clear_handling_flags_clears_write_then_read) {
     auto variable = make_object<DDVariable>(host.context());
-    auto entries = traced([&] { qrv::ClearHandlingFlags(variable.get()); });
+    auto entries = traced([&] { qrv::clear_handling_flags(variable.get()); });
     EXPECT_EQ(sets_of(entries, "DDVariable.SetHandling"), all_false(2));
     EXPECT_EQ(variable->handling.get(), (std::array<bool, 2>{false, false}));
 }
@@ -68,7 +68,7 @@ TEST_F(default_procedures, a_failing_set_stops_the_reset_and_carries_the_host_fa
     flags->flags.fill(true);
     host.trace().fail_call(5, injected);
     try {
-        qrv::ClearClassFlags(flags.get());
+        qrv::clear_class_flags(flags.get());
         ADD_FAILURE() << "the failure was swallowed";
     } catch (const platform::hresult_error& failure) {
         EXPECT_EQ(failure.code(), injected);

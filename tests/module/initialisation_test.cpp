@@ -50,14 +50,14 @@ struct table_case {
 
 std::vector<table_case> table_cases() {
     return {
-        {"variables", names_of(qrv::variable_table()), 103, "unique_device_type_code", "__XDL__PatchRev"},
-        {"commands", names_of(qrv::command_table()), 24, "read_unique_identifier", "write_unit_parameter"},
-        {"menus", names_of(qrv::menu_table()), 23, "__XDL__connection_menu", "menuObserveTrend"},
-        {"methods", names_of(qrv::method_table()), 15, "recalc_offset_relative", "Method_ResetIndicators"},
-        {"unit relations", names_of(qrv::unit_relation_table()), 3, "measured_unit_relation", "current_unit_relation"},
-        {"refresh relations", names_of(qrv::refresh_relation_table()), 7, "unit_refresh", "sim_mode_refresh"},
-        {"arrays", names_of(qrv::array_table()), 4, "variable_array_val", "transmitter_variables"},
-        {"collections", names_of(qrv::collection_table()), 3, "DTMData", "sv"},
+        {"variables", names_of(qrv::variable_kind::rows()), 103, "unique_device_type_code", "__XDL__PatchRev"},
+        {"commands", names_of(qrv::command_kind::rows()), 24, "read_unique_identifier", "write_unit_parameter"},
+        {"menus", names_of(qrv::menu_kind::rows()), 23, "__XDL__connection_menu", "menuObserveTrend"},
+        {"methods", names_of(qrv::method_kind::rows()), 15, "recalc_offset_relative", "Method_ResetIndicators"},
+        {"unit relations", names_of(qrv::unit_relation_kind::rows()), 3, "measured_unit_relation", "current_unit_relation"},
+        {"refresh relations", names_of(qrv::refresh_relation_kind::rows()), 7, "unit_refresh", "sim_mode_refresh"},
+        {"arrays", names_of(qrv::array_kind::rows()), 4, "variable_array_val", "transmitter_variables"},
+        {"collections", names_of(qrv::collection_kind::rows()), 3, "DTMData", "sv"},
     };
 }
 
@@ -79,14 +79,14 @@ TEST_F(initialisation, registers_every_item_of_the_device_with_its_kind_in_table
     host.initialise();
 
     const std::pair<LONG, std::vector<std::string>> expected[] = {
-        {kind_variable, names_of(qrv::variable_table())},
-        {kind_command, names_of(qrv::command_table())},
-        {kind_menu, names_of(qrv::menu_table())},
-        {kind_method, names_of(qrv::method_table())},
-        {kind_unit_relation, names_of(qrv::unit_relation_table())},
-        {kind_refresh_relation, names_of(qrv::refresh_relation_table())},
-        {kind_array, names_of(qrv::array_table())},
-        {kind_collection, names_of(qrv::collection_table())},
+        {kind_variable, names_of(qrv::variable_kind::rows())},
+        {kind_command, names_of(qrv::command_kind::rows())},
+        {kind_menu, names_of(qrv::menu_kind::rows())},
+        {kind_method, names_of(qrv::method_kind::rows())},
+        {kind_unit_relation, names_of(qrv::unit_relation_kind::rows())},
+        {kind_refresh_relation, names_of(qrv::refresh_relation_kind::rows())},
+        {kind_array, names_of(qrv::array_kind::rows())},
+        {kind_collection, names_of(qrv::collection_kind::rows())},
     };
     std::size_t total = 0;
     for (const auto& [kind, names] : expected) {
@@ -151,42 +151,66 @@ TEST_F(initialisation, edit_displays_register_nothing_and_call_nothing) {
 
 // ---- per-item call order
 
+// Checks that `entries` from `offset` on hold, for each name in turn, exactly `calls`, and that
+// the item's reference carries its name and kind where it is passed: Init, the list's Add
+// (appending: 0 and 0) and SetRef. Returns the offset after the items.
+std::size_t expect_item_calls(const std::vector<trace_entry>& entries, std::size_t offset, const std::vector<std::string>& names,
+                              LONG kind, const std::vector<std::string>& calls, const char* what) {
+    for (const std::string& name : names) {
+        if (offset + calls.size() > entries.size()) {
+            ADD_FAILURE() << what << ": the calls end before " << name;
+            return offset;
+        }
+        std::vector<trace_entry> block(entries.begin() + static_cast<std::ptrdiff_t>(offset),
+                                       entries.begin() + static_cast<std::ptrdiff_t>(offset + calls.size()));
+        EXPECT_EQ(calls_of(block), calls) << what << " " << name;
+        for (const trace_entry& entry : block) {
+            std::vector<trace_value> expected;
+            if (entry.op == "Init") expected = {name, i32(kind)};
+            else if (entry.class_name == "DDItemRefList") expected = {ref_value(name, kind), i32(0), i32(0)};
+            else if (entry.op == "SetRef") expected = {ref_value(name, kind)};
+            else continue;
+            EXPECT_EQ(entry.args, expected) << what << " " << name << " " << entry.class_name << "." << entry.op;
+        }
+        offset += calls.size();
+    }
+    return offset;
+}
+
 struct order_case {
     const char* operation;
     init_operation init;
-    std::size_t items;
-    // The host calls for one item; "Ref.Init" is checked for the item's name and kind.
+    std::vector<std::string> names;
+    LONG kind;
+    // The host calls for one item.
     std::vector<std::string> calls;
 };
 
 TEST_F(initialisation, each_item_is_created_initialised_listed_bound_and_registered_in_this_order) {
     const order_case cases[] = {
-        {"InitVariables", &IDDDataModel::InitVariables, 103,
+        {"InitVariables", &IDDDataModel::InitVariables, names_of(qrv::variable_kind::rows()), kind_variable,
          {"DDVariable.CreateInstance", "DDItemRef.CreateInstance", "DDItemRef.Init", "DDVariable.SetRef", "DDVariable.Item",
           "ComponentModel.Registry", "DDItemRegistry.Add"}},
-        {"InitCommands", &IDDDataModel::InitCommands, 24,
+        {"InitCommands", &IDDDataModel::InitCommands, names_of(qrv::command_kind::rows()), kind_command,
          {"DDItemRef.CreateInstance", "DDItemRef.Init", "DDItemRefList.Add", "DDHartCommand.CreateInstance",
           "DDHartCommand.SetRef", "DDHartCommand.Item", "ComponentModel.Registry", "DDItemRegistry.Add"}},
-        {"InitMenus", &IDDDataModel::InitMenus, 23,
+        {"InitMenus", &IDDDataModel::InitMenus, names_of(qrv::menu_kind::rows()), kind_menu,
          {"DDMenu.CreateInstance", "DDItemRef.CreateInstance", "DDItemRef.Init", "DDMenu.SetRef", "DDMenu.Item",
           "ComponentModel.Registry", "DDItemRegistry.Add"}},
-        {"InitMethods", &IDDDataModel::InitMethods, 15,
+        {"InitMethods", &IDDDataModel::InitMethods, names_of(qrv::method_kind::rows()), kind_method,
          {"DDMethod.CreateInstance", "DDItemRef.CreateInstance", "DDItemRef.Init", "DDMethod.SetRef", "DDMethod.Item",
           "ComponentModel.Registry", "DDItemRegistry.Add"}},
-        {"InitArrays", &IDDDataModel::InitArrays, 4,
+        {"InitArrays", &IDDDataModel::InitArrays, names_of(qrv::array_kind::rows()), kind_array,
          {"DDArray.CreateInstance", "DDItemRef.CreateInstance", "DDItemRef.Init", "DDArray.SetRef", "DDArray.Item",
           "ComponentModel.Registry", "DDItemRegistry.Add"}},
-        {"InitCollections", &IDDDataModel::InitCollections, 3,
+        {"InitCollections", &IDDDataModel::InitCollections, names_of(qrv::collection_kind::rows()), kind_collection,
          {"DDItemCollection.CreateInstance", "DDItemRef.CreateInstance", "DDItemRef.Init", "DDItemCollection.SetRef",
           "DDItemCollection.Item", "ComponentModel.Registry", "DDItemRegistry.Add"}},
     };
     for (const auto& c : cases) {
         auto entries = traced([&] { ASSERT_EQ(init(c.init), S_OK) << c.operation; });
-        ASSERT_EQ(entries.size(), c.items * c.calls.size()) << c.operation;
-        for (std::size_t item = 0; item < c.items; ++item) {
-            std::span<const trace_entry> block(entries.data() + item * c.calls.size(), c.calls.size());
-            EXPECT_EQ(calls_of({block.begin(), block.end()}), c.calls) << c.operation << " item " << item;
-        }
+        EXPECT_EQ(entries.size(), c.names.size() * c.calls.size()) << c.operation;
+        expect_item_calls(entries, 0, c.names, c.kind, c.calls, c.operation);
     }
 }
 
@@ -199,11 +223,10 @@ TEST_F(initialisation, relations_are_listed_before_they_are_bound_unit_relations
                                               "ComponentModel.Registry", "DDItemRegistry.Add"};
     auto entries = traced([&] { ASSERT_EQ(init(&IDDDataModel::InitRelations), S_OK); });
     ASSERT_EQ(entries.size(), 10 * unit.size());
-    for (std::size_t item = 0; item < 10; ++item) {
-        std::vector<trace_entry> block(entries.begin() + static_cast<std::ptrdiff_t>(item * unit.size()),
-                                       entries.begin() + static_cast<std::ptrdiff_t>((item + 1) * unit.size()));
-        EXPECT_EQ(calls_of(block), item < 3 ? unit : refresh) << "relation " << item;
-    }
+    std::size_t offset =
+        expect_item_calls(entries, 0, names_of(qrv::unit_relation_kind::rows()), kind_unit_relation, unit, "unit relation");
+    expect_item_calls(entries, offset, names_of(qrv::refresh_relation_kind::rows()), kind_refresh_relation, refresh,
+                      "refresh relation");
 }
 
 TEST_F(initialisation, references_carry_the_name_and_kind_and_lists_append) {
@@ -220,7 +243,7 @@ TEST_F(initialisation, references_carry_the_name_and_kind_and_lists_append) {
             EXPECT_EQ(entry.args[1], i32(1));
             initialised.push_back(*entry.args[0].get_if<std::string>());
         }
-    EXPECT_EQ(initialised, names_of(qrv::command_table()));
+    EXPECT_EQ(initialised, names_of(qrv::command_kind::rows()));
 }
 
 // ---- failures
@@ -243,7 +266,7 @@ TEST_F(initialisation, a_failing_host_call_ends_registration_with_its_result_and
     for (const auto& entry : entries) added += entry.class_name == "DDItemRegistry" && entry.op == "Add" && SUCCEEDED(entry.hr);
     EXPECT_GT(added, 0u);
     EXPECT_LT(added, 103u);
-    std::vector<std::string> first = names_of(qrv::variable_table());
+    std::vector<std::string> first = names_of(qrv::variable_kind::rows());
     first.resize(added);
     EXPECT_EQ(names_of(host.items(kind_variable)), first) << "the items before the failure stay registered";
 }

@@ -42,9 +42,9 @@ void expect_exact_lookup(std::span<const Entry> table, const char* kind) {
 }
 
 TEST(name_lookup, finds_each_row_of_the_item_tables_by_its_exact_name_only) {
-    expect_exact_lookup(qrv::variable_table(), "variables");
-    expect_exact_lookup(qrv::command_table(), "commands");
-    expect_exact_lookup(qrv::method_table(), "methods");
+    expect_exact_lookup(qrv::variable_kind::rows(), "variables");
+    expect_exact_lookup(qrv::command_kind::rows(), "commands");
+    expect_exact_lookup(qrv::method_kind::rows(), "methods");
 }
 
 TEST(name_lookup, the_first_row_of_a_name_wins_as_in_an_ordered_search) {

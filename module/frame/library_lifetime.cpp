@@ -1,5 +1,5 @@
 // The library-wide counts of live objects and server locks.
-#include "module/frame/com_object.h"
+#include "module/frame/library_lifetime.h"
 
 namespace qrv {
 

@@ -1,0 +1,44 @@
+// What keeps the library loaded (DllCanUnloadNow): every live object of the module (class
+// factories included) and every server lock.
+#pragma once
+
+#include <atomic>
+
+#include "platform/module_lifetime.h"
+
+namespace qrv {
+
+// The objects of the library that are alive now.
+platform::module_lifetime& live_objects() noexcept;
+
+// A member of every module object: counts the object as live from its construction to its
+// destruction. The object's IUnknown is platform::unknown_object's.
+class live_object {
+public:
+    live_object() noexcept { live_objects().lock(); }
+    live_object(const live_object&) = delete;
+    live_object& operator=(const live_object&) = delete;
+    ~live_object() { live_objects().unlock(); }
+};
+
+// LockServer's locks. An unlock without a lock is refused: letting the count drop below the
+// number of locks taken would let the library unload under a live object.
+class server_lock_count {
+public:
+    void lock() noexcept { count_.fetch_add(1, std::memory_order_relaxed); }
+    bool unlock() noexcept {
+        long held = count_.load(std::memory_order_relaxed);
+        while (held > 0 && !count_.compare_exchange_weak(held, held - 1, std::memory_order_relaxed)) {
+        }
+        return held > 0;
+    }
+    bool none() const noexcept { return count_.load(std::memory_order_relaxed) == 0; }
+
+private:
+    std::atomic<long> count_{0};
+};
+server_lock_count& server_locks() noexcept;
+
+inline bool library_in_use() noexcept { return !live_objects().can_unload() || !server_locks().none(); }
+
+}  // namespace qrv
