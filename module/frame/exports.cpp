@@ -40,7 +40,7 @@ STDAPI COM_EXPORT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
         else
             platform::throw_hresult(CLASS_E_CLASSNOTAVAILABLE, "DllGetClassObject: the library has no such class");
         void* answer = nullptr;
-        platform::throw_if_failed(factory->QueryInterface(riid, &answer), "DllGetClassObject: QueryInterface");
+        platform::check(factory->QueryInterface(riid, &answer), "DllGetClassObject: QueryInterface");
         *ppv = answer;
     });
 }
