@@ -8,6 +8,7 @@ namespace refhost_test {
 namespace {
 
 using namespace refhost;
+using host::item_kind;
 
 class host_objects : public ::testing::Test {
 protected:
@@ -15,9 +16,9 @@ protected:
     com_ptr<T> make() {
         return make_object<T>(host.context());
     }
-    com_ptr<DDItemRef> ref(const char* name, LONG kind = kind_variable) {
+    com_ptr<DDItemRef> ref(const char* name, item_kind kind = item_kind::variable) {
         auto made = make<DDItemRef>();
-        EXPECT_EQ(made->Init(text(name).get(), kind), S_OK);
+        EXPECT_EQ(made->Init(text(name).get(), host::code_of(kind)), S_OK);
         return made;
     }
     static std::vector<std::string> names(const std::vector<com_ptr<DDItemRef>>& entries) {
@@ -144,9 +145,9 @@ TEST_F(host_objects, a_new_variable_has_initial_values_that_count_as_never_set) 
 
 TEST_F(host_objects, handling_and_class_flags_store_each_index) {
     auto variable = make<DDVariable>();
-    variable->SetHandling(DDVariable::handling_write, VARIANT_FALSE);
+    variable->SetHandling(host::code_of(host::handling::write), VARIANT_FALSE);
     EXPECT_EQ(variable->handling.get(), (std::array<bool, 2>{false, true}));
-    variable->SetHandling(DDVariable::handling_read, VARIANT_FALSE);
+    variable->SetHandling(host::code_of(host::handling::read), VARIANT_FALSE);
     EXPECT_EQ(variable->handling.get(), (std::array<bool, 2>{false, false}));
     EXPECT_EQ(variable->SetHandling(2, VARIANT_TRUE), E_INVALIDARG);
 
@@ -304,7 +305,7 @@ TEST_F(host_objects, set_ref_needs_a_reference_of_this_host) {
     EXPECT_EQ(menu->SetRef(&none), E_POINTER);
     EXPECT_EQ(menu->SetRef(nullptr), E_POINTER);
     EXPECT_EQ(menu->ref(), nullptr);
-    auto bound = ref("root_menu", kind_menu);
+    auto bound = ref("root_menu", item_kind::menu);
     IDDItemRef* given = bound.get();
     ASSERT_EQ(menu->SetRef(&given), S_OK);
     EXPECT_EQ(menu->name(), "root_menu");

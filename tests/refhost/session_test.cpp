@@ -9,6 +9,7 @@ namespace refhost_test {
 namespace {
 
 using namespace refhost;
+using host::item_kind;
 
 class host_session : public ::testing::Test {
 protected:
@@ -16,21 +17,21 @@ protected:
     com_ptr<T> make() {
         return make_object<T>(host.context());
     }
-    com_ptr<DDItemRef> ref(const char* name, LONG kind) {
+    com_ptr<DDItemRef> ref(const char* name, item_kind kind) {
         auto made = make<DDItemRef>();
-        made->Init(text(name).get(), kind);
+        made->Init(text(name).get(), host::code_of(kind));
         return made;
     }
     // Registers a fresh item of the kind under the name.
     template <class T>
-    com_ptr<T> add(const char* name, LONG kind) {
+    com_ptr<T> add(const char* name, item_kind kind) {
         com_ptr<T> item(object_of<T>(host.create_item(name, kind).get()));
         com_ptr<IDDItem> view;
         EXPECT_EQ(item->Item(view.put()), S_OK);
         EXPECT_EQ(host.registry().Add(view.get()), S_OK);
         return item;
     }
-    void add_element(DDArray& array, LONG index, const char* name, LONG kind) {
+    void add_element(DDArray& array, LONG index, const char* name, item_kind kind) {
         if (!array.elements.get()) array.SetElements(make<DDArrayElementList>().get());
         auto element = make<DDArrayElement>();
         element->SetIndex(index);
@@ -38,7 +39,7 @@ protected:
         IDDArrayElement* given = element.get();
         array.elements.get()->Add(&given, nullptr, nullptr);
     }
-    void add_member(DDItemCollection& collection, const char* member_name, const char* name, LONG kind) {
+    void add_member(DDItemCollection& collection, const char* member_name, const char* name, item_kind kind) {
         if (!collection.members.get()) collection.SetMembers(make<DDItemCollectionMemberList>().get());
         auto member = make<DDItemCollectionMember>();
         member->SetName(text(member_name).get());
@@ -58,22 +59,22 @@ protected:
 // ---- registry
 
 TEST_F(host_session, registry_keeps_registration_order_and_finds_the_latest_of_a_name) {
-    add<DDVariable>("tag", kind_variable);
-    add<DDMenu>("tag", kind_menu);
-    add<DDVariable>("descriptor", kind_variable);
-    auto second = add<DDVariable>("tag", kind_variable);
+    add<DDVariable>("tag", item_kind::variable);
+    add<DDMenu>("tag", item_kind::menu);
+    add<DDVariable>("descriptor", item_kind::variable);
+    auto second = add<DDVariable>("tag", item_kind::variable);
 
     std::vector<std::string> variables;
-    for (const registered_item& item : host.items(kind_variable)) variables.push_back(item.name);
+    for (const registered_item& item : host.items(item_kind::variable)) variables.push_back(item.name);
     EXPECT_EQ(variables, (std::vector<std::string>{"tag", "descriptor", "tag"}));
-    EXPECT_EQ(host.find("tag", kind_variable), second.get());
-    EXPECT_EQ(host.find("tag", kind_menu)->kind(), kind_menu);
-    EXPECT_EQ(host.find("Tag", kind_variable), nullptr);
+    EXPECT_EQ(host.find("tag", item_kind::variable), second.get());
+    EXPECT_EQ(host.find("tag", item_kind::menu)->kind(), item_kind::menu);
+    EXPECT_EQ(host.find("Tag", item_kind::variable), nullptr);
 
     com_ptr<IDDItem> found;
-    ASSERT_EQ(host.registry().Item(ref("tag", kind_variable).get(), found.put()), S_OK);
+    ASSERT_EQ(host.registry().Item(ref("tag", item_kind::variable).get(), found.put()), S_OK);
     EXPECT_EQ(object_of<DDVariable>(found.get()), second.get());
-    ASSERT_EQ(host.registry().Item(ref("missing", kind_variable).get(), found.put()), S_OK);
+    ASSERT_EQ(host.registry().Item(ref("missing", item_kind::variable).get(), found.put()), S_OK);
     EXPECT_FALSE(found);
 }
 
@@ -84,7 +85,7 @@ TEST_F(host_session, registry_refuses_items_without_a_fitting_reference) {
     EXPECT_EQ(host.registry().Add(view.get()), E_INVALIDARG);
 
     auto menu = make<DDMenu>();
-    auto variable_ref = ref("oops", kind_variable);
+    auto variable_ref = ref("oops", item_kind::variable);
     IDDItemRef* given = variable_ref.get();
     menu->SetRef(&given);
     menu->Item(view.put());
@@ -93,49 +94,49 @@ TEST_F(host_session, registry_refuses_items_without_a_fitting_reference) {
 }
 
 TEST_F(host_session, created_items_are_bound_but_not_registered) {
-    com_ptr<IUnknown> object = host.create_item("reset_menu", kind_menu);
+    com_ptr<IUnknown> object = host.create_item("reset_menu", item_kind::menu);
     auto* menu = object_of<DDMenu>(object.get());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->name(), "reset_menu");
-    EXPECT_EQ(menu->ref()->kind.get(), kind_menu);
-    EXPECT_EQ(host.find("reset_menu", kind_menu), nullptr);
-    EXPECT_THROW(host.create_item("x", 3), platform::hresult_error);
+    EXPECT_EQ(menu->ref()->kind.get(), host::code_of(item_kind::menu));
+    EXPECT_EQ(host.find("reset_menu", item_kind::menu), nullptr);
+    EXPECT_THROW(host.create_item("x", item_kind{3}), platform::hresult_error);
 }
 
 // ---- Kernel
 
 TEST_F(host_session, kernel_resolves_registered_items_and_fails_for_others) {
-    auto variable = add<DDVariable>("measured_unit", kind_variable);
-    auto array = add<DDArray>("variable_array_val", kind_array);
-    auto method = add<DDMethod>("Method_Preset", kind_method);
+    auto variable = add<DDVariable>("measured_unit", item_kind::variable);
+    auto array = add<DDArray>("variable_array_val", item_kind::array);
+    auto method = add<DDMethod>("Method_Preset", item_kind::method);
 
     com_ptr<IDDVariable> resolved_variable;
-    ASSERT_EQ(host.kernel().ResolveVariable(ref("measured_unit", kind_variable).get(), resolved_variable.put()), S_OK);
+    ASSERT_EQ(host.kernel().ResolveVariable(ref("measured_unit", item_kind::variable).get(), resolved_variable.put()), S_OK);
     EXPECT_EQ(resolved_variable.get(), static_cast<IDDVariable*>(variable.get()));
     com_ptr<IDDArray> resolved_array;
-    ASSERT_EQ(host.kernel().ResolveArray(ref("variable_array_val", kind_array).get(), resolved_array.put()), S_OK);
+    ASSERT_EQ(host.kernel().ResolveArray(ref("variable_array_val", item_kind::array).get(), resolved_array.put()), S_OK);
     EXPECT_EQ(resolved_array.get(), static_cast<IDDArray*>(array.get()));
     com_ptr<IDDMethod> resolved_method;
-    ASSERT_EQ(host.kernel().ResolveMethod(ref("Method_Preset", kind_method).get(), resolved_method.put()), S_OK);
+    ASSERT_EQ(host.kernel().ResolveMethod(ref("Method_Preset", item_kind::method).get(), resolved_method.put()), S_OK);
 
-    EXPECT_EQ(host.kernel().ResolveVariable(ref("not_there", kind_variable).get(), resolved_variable.put()), E_INVALIDARG);
+    EXPECT_EQ(host.kernel().ResolveVariable(ref("not_there", item_kind::variable).get(), resolved_variable.put()), E_INVALIDARG);
     EXPECT_NE(take_error_info().description.find("not_there"), std::string::npos);
     // A reference of another kind does not resolve as a variable.
-    EXPECT_EQ(host.kernel().ResolveVariable(ref("variable_array_val", kind_array).get(), resolved_variable.put()), E_INVALIDARG);
+    EXPECT_EQ(host.kernel().ResolveVariable(ref("variable_array_val", item_kind::array).get(), resolved_variable.put()), E_INVALIDARG);
     com_ptr<IDDItemCollection> resolved_collection;
-    EXPECT_EQ(host.kernel().ResolveCollection(ref("measured_unit", kind_collection).get(), resolved_collection.put()), E_INVALIDARG);
+    EXPECT_EQ(host.kernel().ResolveCollection(ref("measured_unit", item_kind::collection).get(), resolved_collection.put()), E_INVALIDARG);
 }
 
 TEST_F(host_session, array_elements_and_collection_members_resolve_to_registered_items_or_null) {
-    add<DDVariable>("temp_compensation", kind_variable);
-    auto pv = add<DDItemCollection>("pv", kind_collection);
-    add<DDVariable>("measured_temp", kind_variable);
-    auto array = add<DDArray>("dynamic_variables", kind_array);
-    add_element(*array.get(), 1, "pv", kind_collection);
-    add_element(*array.get(), 2, "sv", kind_collection);  // sv is not registered
-    add_element(*array.get(), 32, "temp_compensation", kind_variable);
-    add_member(*pv.get(), "DIGITAL_VALUE", "measured_temp", kind_variable);
-    add_member(*pv.get(), "RJ_COMMAND", "read_pv", kind_command);
+    add<DDVariable>("temp_compensation", item_kind::variable);
+    auto pv = add<DDItemCollection>("pv", item_kind::collection);
+    add<DDVariable>("measured_temp", item_kind::variable);
+    auto array = add<DDArray>("dynamic_variables", item_kind::array);
+    add_element(*array.get(), 1, "pv", item_kind::collection);
+    add_element(*array.get(), 2, "sv", item_kind::collection);  // sv is not registered
+    add_element(*array.get(), 32, "temp_compensation", item_kind::variable);
+    add_member(*pv.get(), "DIGITAL_VALUE", "measured_temp", item_kind::variable);
+    add_member(*pv.get(), "RJ_COMMAND", "read_pv", item_kind::command);
 
     struct element_case {
         platform::variant index;
@@ -177,17 +178,17 @@ TEST_F(host_session, items_are_computed_through_the_module_once_before_they_are_
     model->compute = [&](const char*, IKernel* kernel, const std::string& name, IUnknown*) {
         // A computation that resolves its own item again must not start over.
         com_ptr<IDDVariable> again;
-        return kernel->ResolveVariable(ref(name.c_str(), kind_variable).get(), again.put());
+        return kernel->ResolveVariable(ref(name.c_str(), item_kind::variable).get(), again.put());
     };
     host.set_data_model(model);
-    add<DDVariable>("sensor_type", kind_variable);
-    auto pv = add<DDItemCollection>("pv", kind_collection);
-    auto array = add<DDArray>("dynamic_variables", kind_array);
-    add_element(*array.get(), 1, "pv", kind_collection);
+    add<DDVariable>("sensor_type", item_kind::variable);
+    auto pv = add<DDItemCollection>("pv", item_kind::collection);
+    auto array = add<DDArray>("dynamic_variables", item_kind::array);
+    add_element(*array.get(), 1, "pv", item_kind::collection);
 
     com_ptr<IDDVariable> resolved;
-    ASSERT_EQ(host.kernel().ResolveVariable(ref("sensor_type", kind_variable).get(), resolved.put()), S_OK);
-    ASSERT_EQ(host.kernel().ResolveVariable(ref("sensor_type", kind_variable).get(), resolved.put()), S_OK);
+    ASSERT_EQ(host.kernel().ResolveVariable(ref("sensor_type", item_kind::variable).get(), resolved.put()), S_OK);
+    ASSERT_EQ(host.kernel().ResolveVariable(ref("sensor_type", item_kind::variable).get(), resolved.put()), S_OK);
     EXPECT_EQ(model->calls, std::vector<std::string>{"ComputeVarAttrs sensor_type"});
     EXPECT_TRUE(object_of<DDVariable>(resolved.get())->computed);
 
@@ -204,24 +205,24 @@ TEST_F(host_session, a_failing_computation_fails_the_resolve_and_is_tried_again_
     auto model = fake_data_model::make();
     model->compute = [](const char*, IKernel*, const std::string&, IUnknown*) { return E_ACCESSDENIED; };
     host.set_data_model(model);
-    auto variable = add<DDVariable>("bias", kind_variable);
+    auto variable = add<DDVariable>("bias", item_kind::variable);
     com_ptr<IDDVariable> resolved;
-    EXPECT_EQ(host.kernel().ResolveVariable(ref("bias", kind_variable).get(), resolved.put()), E_ACCESSDENIED);
+    EXPECT_EQ(host.kernel().ResolveVariable(ref("bias", item_kind::variable).get(), resolved.put()), E_ACCESSDENIED);
     EXPECT_FALSE(resolved);
     EXPECT_FALSE(variable->computed);
     EXPECT_FALSE(variable->computing);
     model->compute = nullptr;
-    EXPECT_EQ(host.kernel().ResolveVariable(ref("bias", kind_variable).get(), resolved.put()), S_OK);
+    EXPECT_EQ(host.kernel().ResolveVariable(ref("bias", item_kind::variable).get(), resolved.put()), S_OK);
     EXPECT_EQ(model->calls.size(), 2u);
 }
 
 TEST_F(host_session, compute_uses_the_operation_of_the_item_kind) {
     auto model = fake_data_model::make();
     host.set_data_model(model);
-    const std::pair<LONG, const char*> kinds[] = {
-        {kind_variable, "ComputeVarAttrs"},           {kind_command, "ComputeCmdAttrs"},       {kind_menu, "ComputeMenuAttrs"},
-        {kind_method, "ComputeMethodAttrs"},          {kind_refresh_relation, "ComputeRefreshSpecifier"},
-        {kind_unit_relation, "ComputeUnitSpecifier"}, {kind_array, "ComputeArrayAttrs"},      {kind_collection, "ComputeCollectionAttrs"}};
+    const std::pair<item_kind, const char*> kinds[] = {
+        {item_kind::variable, "ComputeVarAttrs"},           {item_kind::command, "ComputeCmdAttrs"},       {item_kind::menu, "ComputeMenuAttrs"},
+        {item_kind::method, "ComputeMethodAttrs"},          {item_kind::refresh_relation, "ComputeRefreshSpecifier"},
+        {item_kind::unit_relation, "ComputeUnitSpecifier"}, {item_kind::array, "ComputeArrayAttrs"},      {item_kind::collection, "ComputeCollectionAttrs"}};
     for (auto [kind, op] : kinds) {
         com_ptr<IUnknown> item = host.create_item("x", kind);
         host.compute(*object_of<item_object>(item.get()));
@@ -234,8 +235,8 @@ TEST_F(host_session, compute_uses_the_operation_of_the_item_kind) {
 
 TEST_F(host_session, variable_value_is_the_data_set_value_of_its_name) {
     host.set_value("sensor_type", platform::variant::from_i2(3));
-    auto variable = add<DDVariable>("sensor_type", kind_variable);
-    auto unknown = add<DDVariable>("bias", kind_variable);
+    auto variable = add<DDVariable>("sensor_type", item_kind::variable);
+    auto unknown = add<DDVariable>("bias", item_kind::variable);
     platform::variant value;
     ASSERT_EQ(variable->Value(value.put()), S_OK);
     EXPECT_EQ(value.type(), VT_I2);
@@ -336,7 +337,7 @@ TEST(host_lifetime, every_object_is_freed_when_the_session_ends_and_the_last_ref
         session host;
         auto model = fake_data_model::make();
         host.set_data_model(model);
-        auto variable = com_ptr<DDVariable>(object_of<DDVariable>(host.create_item("bias", kind_variable).get()));
+        auto variable = com_ptr<DDVariable>(object_of<DDVariable>(host.create_item("bias", item_kind::variable).get()));
         host.registry().add(*variable.get());
         // An action list that refers back into the registry, an installed type description, a view.
         auto actions = make_object<DDItemRefList>(host.context());

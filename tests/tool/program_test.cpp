@@ -135,9 +135,17 @@ TEST(DumpCommand, TraceListsTheHostCallsOfOneItemInCallOrder) {
     ASSERT_EQ(keys_of(dump).back(), "trace");
     const ordered_json& trace = dump["trace"];
     ASSERT_FALSE(trace.empty());
-    for (const ordered_json& call : trace) EXPECT_EQ(keys_of(call), (std::vector<std::string>{"class", "op", "args", "result"}));
+    for (const ordered_json& call : trace) {
+        EXPECT_EQ(keys_of(call), (std::vector<std::string>{"class", "op", "args", "result", "depth", "receiver"}));
+        EXPECT_EQ(call["depth"], 0) << "the trace holds the computation's own calls";
+    }
     // ComputeVarValidity answers with the validity of the object it was given.
-    EXPECT_EQ(trace.back(), (ordered_json{{"class", "DDVariable"}, {"op", "Validity"}, {"args", ordered_json::array()}, {"result", true}}));
+    EXPECT_EQ(trace.back(), (ordered_json{{"class", "DDVariable"},
+                                          {"op", "Validity"},
+                                          {"args", ordered_json::array()},
+                                          {"result", true},
+                                          {"depth", 0},
+                                          {"receiver", "DDVariable(measured_temp)"}}));
 }
 
 TEST(ShowCommand, PrintsOneItemReadableAndAsJson) {

@@ -35,19 +35,19 @@ LONG chosen_kind(const invocation& arguments, const device_host& host) {
 
 json item_json(presenter& view, LONG kind, const std::string& name) {
     device_host& host = view.host();
-    switch (kind) {
-        case refhost::kind_variable: return variable_json(view.variable(name));
-        case refhost::kind_command:
+    switch (host::item_kind{kind}) {
+        case host::item_kind::variable: return variable_json(view.variable(name));
+        case host::item_kind::command:
             return command_json(*host.compute_command(name).get(), [&](std::string_view variable) {
                 std::string variable_name(variable);
-                return host.is_registered(variable_name, refhost::kind_variable) ? type_of(*view.variable(variable_name).attrs.get())
+                return host.is_registered(variable_name, host::code_of(host::item_kind::variable)) ? type_of(*view.variable(variable_name).attrs.get())
                                                                                  : variable_type{};
             });
-        case refhost::kind_menu: return menu_json(*host.compute_menu(name).get());
-        case refhost::kind_method: return method_json(host.compute_method(name));
-        case refhost::kind_unit_relation: return unit_relation_json(*host.compute_unit_relation(name).get());
-        case refhost::kind_refresh_relation: return refresh_relation_json(*host.compute_refresh_relation(name).get());
-        case refhost::kind_array: return array_json(*host.compute_array(name).get());
+        case host::item_kind::menu: return menu_json(*host.compute_menu(name).get());
+        case host::item_kind::method: return method_json(host.compute_method(name));
+        case host::item_kind::unit_relation: return unit_relation_json(*host.compute_unit_relation(name).get());
+        case host::item_kind::refresh_relation: return refresh_relation_json(*host.compute_refresh_relation(name).get());
+        case host::item_kind::array: return array_json(*host.compute_array(name).get());
         default: return collection_json(*host.compute_collection(name).get());
     }
 }
