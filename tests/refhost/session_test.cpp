@@ -2,6 +2,8 @@
 // data set, initialisation through the module, class factories, and objects being freed.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "refhost/class_factories.h"
 #include "test_support.h"
 
@@ -229,6 +231,207 @@ TEST_F(host_session, compute_uses_the_operation_of_the_item_kind) {
         EXPECT_EQ(model->calls.back(), std::string(op) + " x");
         EXPECT_TRUE(object_of<item_object>(item.get())->computed);
     }
+}
+
+// ---- stale attributes
+
+TEST_F(host_session, a_value_change_makes_computed_items_stale_and_the_next_resolve_computes_them_afresh) {
+    auto model = fake_data_model::make();
+    model->compute = [](const char*, IKernel*, const std::string&, IUnknown* object) -> HRESULT {
+        com_ptr<IDDVariable> variable = com_ptr<IUnknown>(object).query<IDDVariable>();
+        platform::variant value;
+        if (HRESULT hr = variable->Value(value.put()); FAILED(hr)) return hr;
+        // The label follows the unit code; code 1 alone makes the variable not valid.
+        const SHORT code = value.type() == VT_I2 ? value.get().iVal : SHORT{-1};
+        if (code == 1) {
+            if (HRESULT hr = variable->SetValidity(VARIANT_FALSE); FAILED(hr)) return hr;
+        }
+        return variable->SetLabel(text(("unit " + std::to_string(code)).c_str()).get());
+    };
+    host.set_data_model(model);
+    host.set_value("measured_unit", platform::variant::from_i2(1));
+    auto unit = add<DDVariable>("measured_unit", item_kind::variable);
+    auto unit_ref = ref("measured_unit", item_kind::variable);
+    auto resolve = [&] {
+        com_ptr<IDDVariable> resolved;
+        EXPECT_EQ(host.kernel().ResolveVariable(unit_ref.get(), resolved.put()), S_OK);
+    };
+
+    resolve();
+    resolve();
+    EXPECT_EQ(model->calls.size(), 1u) << "no value changed: computed once";
+    EXPECT_EQ(unit->label.get(), "unit 1");
+    EXPECT_FALSE(unit->validity.get());
+
+    host.set_value("measured_unit", platform::variant::from_i2(32));
+    resolve();
+    EXPECT_EQ(model->calls.size(), 2u);
+    EXPECT_EQ(unit->label.get(), "unit 32");
+    EXPECT_TRUE(unit->validity.get()) << "nothing of the earlier values' attributes stays";
+    EXPECT_FALSE(unit->validity.touched());
+
+    // Any change counts, a whole data set too.
+    host.set_value("tag", platform::variant::from_string(u"T1"));
+    resolve();
+    data_set replaced;
+    replaced.set("measured_unit", platform::variant::from_i2(1));
+    host.set_values(std::move(replaced));
+    resolve();
+    EXPECT_EQ(model->calls.size(), 4u);
+    EXPECT_EQ(unit->label.get(), "unit 1");
+    EXPECT_FALSE(unit->validity.get());
+}
+
+// ---- requests to the module
+
+// The HRESULT that a request to the module failed with (S_OK when it did not fail).
+template <class Request>
+HRESULT failure_of(Request&& request) {
+    try {
+        request();
+        return S_OK;
+    } catch (const platform::hresult_error& failure) {
+        return failure.code();
+    }
+}
+
+// A module part that creates an item reference through the class factory and initialises it:
+// two host calls, whose objects show which session they joined.
+HRESULT make_reference(const std::string& name, com_ptr<IDDItemRef>& made) {
+    if (HRESULT hr = CoCreateInstance(CLSID_DDItemRef, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<IDDItemRef>(), made.put_void()); FAILED(hr))
+        return hr;
+    return made->Init(text(name.c_str()).get(), 0);
+}
+
+TEST_F(host_session, validity_requests_and_method_bodies_take_the_path_of_computations) {
+    register_host_classes();
+    auto model = fake_data_model::make();
+    com_ptr<IDDItemRef> made;
+    VARIANT_BOOL answer_given = VARIANT_FALSE;
+    model->validity = [&](const char*, IKernel*, const std::string& name, IUnknown*, VARIANT_BOOL* answer) {
+        HRESULT hr = make_reference(name, made);
+        if (SUCCEEDED(hr)) *answer = answer_given;
+        return hr;
+    };
+    IUnknown* body_object = nullptr;
+    VARIANT_BOOL body_abort = 0;
+    model->execute = [&](IKernel*, const std::string& name, IUnknown* object, VARIANT_BOOL in_abort) {
+        body_object = object;
+        body_abort = in_abort;
+        return make_reference(name, made);
+    };
+    host.set_data_model(model);
+    session newer;  // made later: the requests of `host` must not create into it
+    host.trace().set_tracing(true);
+
+    com_ptr<IUnknown> variable_object = host.create_item("bias", item_kind::variable);
+    auto* variable = object_of<DDVariable>(variable_object.get());
+    com_ptr<IUnknown> method_object = host.create_item("Method_Preset", item_kind::method);
+    auto* method = object_of<DDMethod>(method_object.get());
+    EXPECT_FALSE(host.compute_validity(*variable));
+    answer_given = VARIANT_TRUE;
+    EXPECT_TRUE(host.compute_validity(*method));
+    host.execute_method(*method, true);
+    EXPECT_EQ(body_object, method->unknown());
+    EXPECT_EQ(body_abort, VARIANT_TRUE);
+    EXPECT_EQ(model->calls, (std::vector<std::string>{"ComputeVarValidity bias", "ComputeMethodValidity Method_Preset",
+                                                      "ExecuteMethodBody Method_Preset"}));
+    EXPECT_EQ(object_of<DDItemRef>(made.get())->context(), host.context());
+    std::vector<std::string> traced;
+    for (const trace_entry& entry : host.trace().entries()) traced.push_back(entry.receiver + "." + entry.op);
+    EXPECT_EQ(traced, (std::vector<std::string>{"DDItemRef.CreateInstance", "DDItemRef.Init", "DDItemRef.CreateInstance", "DDItemRef.Init",
+                                                "DDItemRef.CreateInstance", "DDItemRef.Init"}));
+    EXPECT_EQ(newer.trace().calls(), 0u);
+
+    // Fault injection counts their calls as it counts a computation's.
+    host.trace().fail_call(2, E_OUTOFMEMORY);
+    EXPECT_EQ(failure_of([&] { host.compute_validity(*variable); }), E_OUTOFMEMORY);
+    host.trace().fail_call(1, E_ACCESSDENIED);
+    EXPECT_EQ(failure_of([&] { host.execute_method(*method); }), E_ACCESSDENIED);
+}
+
+TEST_F(host_session, a_validity_answer_that_is_no_boolean_and_requests_of_the_wrong_kind_fail) {
+    auto model = fake_data_model::make();
+    VARIANT_BOOL answer_given = 1;  // C++ true, not VARIANT_TRUE
+    model->validity = [&](const char*, IKernel*, const std::string&, IUnknown*, VARIANT_BOOL* answer) {
+        *answer = answer_given;
+        return S_OK;
+    };
+    host.set_data_model(model);
+    com_ptr<IUnknown> variable = host.create_item("bias", item_kind::variable);
+    try {
+        host.compute_validity(*object_of<item_object>(variable.get()));
+        ADD_FAILURE() << "an answer of 1 was taken";
+    } catch (const platform::hresult_error& failure) {
+        EXPECT_EQ(failure.code(), E_UNEXPECTED);
+        EXPECT_NE(std::string(failure.what()).find("answered 1, which is no Boolean"), std::string::npos) << failure.what();
+    }
+
+    com_ptr<IUnknown> command = host.create_item("read_pv", item_kind::command);
+    EXPECT_EQ(failure_of([&] { host.compute_validity(*object_of<item_object>(command.get())); }), E_INVALIDARG);
+    EXPECT_EQ(failure_of([&] { host.execute_method(*object_of<item_object>(variable.get())); }), E_INVALIDARG);
+    EXPECT_EQ(model->calls, std::vector<std::string>{"ComputeVarValidity bias"}) << "a request of the wrong kind never reaches the module";
+}
+
+// ---- two sessions
+
+// A module whose variable computation creates a type description through the class factory and
+// installs it, so that the type description shows the session it joined.
+com_ptr<fake_data_model> creating_model() {
+    auto model = fake_data_model::make();
+    model->compute = [](const char*, IKernel*, const std::string&, IUnknown* object) -> HRESULT {
+        com_ptr<IDDTypeSpec> type;
+        HRESULT hr = CoCreateInstance(CLSID_DDTypeSpec, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<IDDTypeSpec>(), type.put_void());
+        if (FAILED(hr)) return hr;
+        return com_ptr<IUnknown>(object).query<IDDVariable>()->SetTypeSpec(type.get());
+    };
+    return model;
+}
+
+// Computes a new variable in the session: the session its type description joined, and the own
+// calls the session counted meanwhile.
+std::pair<std::shared_ptr<host_context>, std::uint64_t> computed_in(session& host) {
+    com_ptr<IUnknown> object = host.create_item("bias", item_kind::variable);
+    auto* variable = object_of<DDVariable>(object.get());
+    std::uint64_t before = host.trace().calls();
+    host.compute(*variable);
+    return {variable->type_spec.get()->context(), host.trace().calls() - before};
+}
+
+TEST(two_sessions, interleaved_on_one_thread_each_request_creates_into_its_own_session) {
+    register_host_classes();
+    session first, second;  // second is the newest
+    first.set_data_model(creating_model());
+    second.set_data_model(creating_model());
+    for (session* host : {&first, &second, &first}) {
+        std::uint64_t other_before = (host == &first ? second : first).trace().calls();
+        auto [joined, calls] = computed_in(*host);
+        EXPECT_EQ(joined, host->context());
+        EXPECT_EQ(calls, 2u) << "CreateInstance and SetTypeSpec";
+        EXPECT_EQ((host == &first ? second : first).trace().calls(), other_before);
+    }
+}
+
+TEST(two_sessions, on_two_threads_each_request_creates_into_its_own_session) {
+    register_host_classes();
+    constexpr int rounds = 200;
+    auto run = [](int& wrong_session, std::uint64_t& calls) {
+        session host;
+        host.set_data_model(creating_model());
+        for (int i = 0; i < rounds; ++i) {
+            auto [joined, counted] = computed_in(host);
+            if (joined != host.context()) ++wrong_session;
+            calls += counted;
+        }
+    };
+    int wrong_a = 0, wrong_b = 0;
+    std::uint64_t calls_a = 0, calls_b = 0;
+    std::thread a(run, std::ref(wrong_a), std::ref(calls_a)), b(run, std::ref(wrong_b), std::ref(calls_b));
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong_a + wrong_b, 0);
+    EXPECT_EQ(calls_a, 2u * rounds);
+    EXPECT_EQ(calls_b, 2u * rounds);
 }
 
 // ---- values, diagnostics, services
