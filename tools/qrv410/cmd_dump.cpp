@@ -146,7 +146,7 @@ void print_text(device_host& host, const invocation& arguments, const std::optio
     out << "\n== trace of " << kind_name(trace->kind) << ' ' << trace->name << " (" << calls.size() << " host calls)\n";
     for (const json& call : calls) {
         std::string args = call["args"].dump();
-        out << "  " << call["class"].get<std::string>() << '.' << call["op"].get<std::string>() << '(' << args.substr(1, args.size() - 2)
+        out << "  " << call["receiver"].get<std::string>() << '.' << call["op"].get<std::string>() << '(' << args.substr(1, args.size() - 2)
             << ") -> " << call["result"].dump() << '\n';
     }
 }

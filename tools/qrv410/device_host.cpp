@@ -15,6 +15,7 @@ struct kind_entry {
     host::item_kind kind;
     const char* name;
 };
+// In the order the host registers the kinds.
 constexpr std::array<kind_entry, 8> kind_names{{
     {host::item_kind::variable, "variable"},
     {host::item_kind::command, "command"},
@@ -84,10 +85,7 @@ LONG kind_from_name(std::string_view name) noexcept {
 const std::vector<LONG>& registration_kinds() {
     static const std::vector<LONG> kinds = [] {
         std::vector<LONG> codes;
-        for (host::item_kind kind : {host::item_kind::variable, host::item_kind::command, host::item_kind::menu, host::item_kind::method,
-                                     host::item_kind::unit_relation, host::item_kind::refresh_relation, host::item_kind::array,
-                                     host::item_kind::collection})
-            codes.push_back(host::code_of(kind));
+        for (const kind_entry& entry : kind_names) codes.push_back(host::code_of(entry.kind));
         return codes;
     }();
     return kinds;
