@@ -2,6 +2,7 @@
 // trace, turn exceptions into HRESULT and error info), and the argument descriptions it records.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -146,6 +147,14 @@ Entry* entry_at(const std::vector<com_ptr<Entry>>& entries, LONG position, const
     if (position < 1 || position > static_cast<long long>(entries.size()))
         raise(DISP_E_BADINDEX, std::string(where) + ": position " + std::to_string(position) + " is outside 1.." + std::to_string(entries.size()));
     return entries[static_cast<std::size_t>(position - 1)].get();
+}
+
+// Sets the flag at `index` of a fixed set of flags (E_INVALIDARG outside it).
+template <std::size_t N>
+void set_flag(std::array<bool, N>& flags, LONG index, bool value, const char* where) {
+    if (index < 0 || index >= static_cast<LONG>(N))
+        raise(E_INVALIDARG, std::string(where) + ": flag index " + std::to_string(index) + " is outside 0.." + std::to_string(N - 1));
+    flags[static_cast<std::size_t>(index)] = value;
 }
 
 // Position of an optional by-reference Before or After argument (none counts as 0).

@@ -6,14 +6,6 @@
 
 namespace refhost {
 
-namespace {
-template <std::size_t N>
-void set_flag(std::array<bool, N>& flags, LONG index, bool value, const char* where) {
-    if (index < 0 || index >= static_cast<LONG>(N))
-        raise(E_INVALIDARG, std::string(where) + ": flag index " + std::to_string(index) + " is outside 0.." + std::to_string(N - 1));
-    flags[static_cast<std::size_t>(index)] = value;
-}
-}  // namespace
 DDMethodClassFlags::DDMethodClassFlags(std::shared_ptr<host_context> context)
     : host_class("DDMethodClassFlags", std::move(context)) {}
 HRESULT DDMethodClassFlags::Set(LONG* Index, VARIANT_BOOL Value) {
