@@ -32,7 +32,7 @@ struct fixture {
 void compute_variable(benchmark::State& state, const OLECHAR* name) {
     fixture f;
     platform::bstr item_name(name);
-    auto obj = f.session->create_item("measured_temp", 0).query<IDDVariable>();
+    auto obj = f.session->create_item("measured_temp", host::item_kind::variable).query<IDDVariable>();
     com_ptr<IKernel> kernel(&f.session->kernel());
     com_ptr<IComponentModel> component_model(&f.session->component_model());
     for (auto _ : state) {

@@ -41,10 +41,10 @@ public:
         if (outer) return CLASS_E_NOAGGREGATION;
         std::shared_ptr<host_context> context = host_context::current();
         if (!context) {
-            platform::set_error_info(error_source, OLESTR("no refhost session is current"));
+            platform::set_error_info(error_source, OLESTR("no refhost session is current on this thread"));
             return E_UNEXPECTED;
         }
-        return run_host_call(context.get(), class_name_, "CreateInstance", [&] {
+        return run_host_call(context.get(), nullptr, class_name_, "CreateInstance", [&] {
             com_ptr<IUnknown> made = make_(context);
             platform::throw_if_failed(made->QueryInterface(riid, object), "QueryInterface");
             return object_value(class_name_);

@@ -7,9 +7,11 @@
 namespace refhost {
 
 // Registers one class factory per host class identifier of host/host_model.h (CLSID_DDItemRef ...
-// CLSID_DDByteString). Idempotent. Objects made through a factory belong to the current session
-// (host_context::current()); without one CreateInstance fails with E_UNEXPECTED. Each creation is
-// a host call of that class with operation "CreateInstance" (traced, subject to fault injection).
+// CLSID_DDByteString). Idempotent. Objects made through a factory belong to the session whose
+// request into the module is running on the calling thread, else to the newest session made on
+// that thread (host_context::current()); without one CreateInstance fails with E_UNEXPECTED. Each
+// creation is a host call of that class with operation "CreateInstance" (traced, subject to fault
+// injection).
 void register_host_classes();
 
 }  // namespace refhost

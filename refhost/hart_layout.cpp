@@ -3,19 +3,20 @@
 
 namespace refhost::hart_layout {
 
-std::optional<int> value_byte_count(LONG type_code, int size) noexcept {
-    switch (type_code) {
-        case type_float: return 4;
-        case type_integer:
-        case type_unsigned_integer:
-        case type_enumerated:
-        case type_bit_enumerated:
-        case type_index:
-        case type_ascii: return size;
-        case type_packed_ascii: return size * 3 / 4;
-        case type_date: return 3;
-        default: return std::nullopt;
+std::optional<int> value_byte_count(LONG code, int size) noexcept {
+    using enum host::type_code;
+    switch (static_cast<host::type_code>(code)) {
+        case float_: return 4;
+        case integer:
+        case unsigned_integer:
+        case enumerated:
+        case bit_enumerated:
+        case index:
+        case ascii: return size;
+        case packed_ascii: return size * 3 / 4;
+        case date: return 3;
     }
+    return std::nullopt;
 }
 
 int byte_count(std::span<const data_item> items) noexcept {

@@ -2,16 +2,18 @@
 // trace, turn exceptions into HRESULT and error info), and the argument descriptions it records.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/boundary.h"
 #include "platform/bstr.h"
 #include "platform/utf.h"
+#include "refhost/host_context.h"
 #include "refhost/objects.h"
-#include "refhost/session.h"
 #include "refhost/trace.h"
 
 namespace refhost {
@@ -28,7 +30,7 @@ inline trace_value trace_arg(SHORT v) { return trace_integer{v, 16}; }
 inline trace_value trace_arg(BYTE v) { return trace_integer{v, 8}; }
 inline trace_value trace_arg(FLOAT v) { return trace_real{v, 32}; }
 inline trace_value trace_arg(DOUBLE v) { return trace_real{v, 64}; }
-inline trace_value trace_arg(boolean_arg v) { return v.value != VARIANT_FALSE; }
+inline trace_value trace_arg(boolean_arg v) { return trace_boolean{v.value}; }
 inline trace_value trace_arg(BSTR v) { return platform::to_utf8(platform::bstr_view(v)); }
 inline trace_value trace_arg(const VARIANT& v) { return describe_variant(v); }
 template <class T>
@@ -47,26 +49,28 @@ trace_value trace_arg(T* const* object) {
 }
 
 // Runs one host call of `class_name`.`op` against the context's recorder (none: just the body).
-// The body returns nothing or the trace_value of its result.
+// `object` is the receiver (null for a creation through a class factory). The body returns
+// nothing or the trace_value of its result.
 template <class Body, class... Args>
-HRESULT run_host_call(host_context* context, const char* class_name, const char* op, Body&& body,
+HRESULT run_host_call(host_context* context, const host_object* object, const char* class_name, const char* op, Body&& body,
                       const Args&... args) noexcept {
     recorder* calls = context ? &context->trace : nullptr;
+    auto receiver = [&] { return object ? object->receiver() : std::string(class_name); };
     if (calls) {
-        if (std::optional<HRESULT> fault = calls->count_call()) {
+        if (std::optional<recorder::injected_fault> fault = calls->count_call()) {
             try {
-                if (calls->tracing()) calls->close(calls->open(class_name, op, {trace_arg(args)...}), {}, *fault);
-                platform::set_error_info(error_source, platform::from_utf8(std::string("injected failure of ") +
-                                                                          class_name + "." + op));
+                if (calls->recording()) calls->close(calls->open(class_name, receiver(), op, {trace_arg(args)...}), {}, fault->hr);
+                platform::set_error_info(error_source, platform::from_utf8("injected failure of call " + std::to_string(fault->number) +
+                                                                          ", " + receiver() + "." + op));
             } catch (...) {
             }
-            return *fault;
+            return fault->hr;
         }
     }
     std::optional<std::size_t> slot;
-    if (calls && calls->tracing()) {
+    if (calls && calls->recording()) {
         try {
-            slot = calls->open(class_name, op, {trace_arg(args)...});
+            slot = calls->open(class_name, receiver(), op, {trace_arg(args)...});
         } catch (...) {
             return E_OUTOFMEMORY;
         }
@@ -91,7 +95,7 @@ HRESULT run_host_call(host_context* context, const char* class_name, const char*
 
 template <class Body, class... Args>
 HRESULT host_object::call(const char* op, Body&& body, const Args&... args) noexcept {
-    return run_host_call(context_.get(), class_name_, op, std::forward<Body>(body), args...);
+    return run_host_call(context_.get(), this, class_name_, op, std::forward<Body>(body), args...);
 }
 
 // ---- helpers for method bodies
@@ -130,8 +134,39 @@ trace_value put_out(I** result, const com_ptr<C>& object, const char* where) {
 
 inline std::string utf8_of(BSTR text) { return platform::to_utf8(platform::bstr_view(text)); }
 inline BSTR new_bstr(const std::string& utf8) { return platform::bstr(platform::from_utf8(utf8)).detach(); }
-inline bool is_true(VARIANT_BOOL value) noexcept { return value != VARIANT_FALSE; }
-// A stored copy of a VARIANT argument (by-reference variants by their value).
-platform::variant stored_variant(const VARIANT& value);
+// The value of a Boolean argument: VARIANT_TRUE or VARIANT_FALSE, anything else fails with
+// E_INVALIDARG (C++ `true` converts to 1, which a host must not take for -1).
+bool boolean_value(VARIANT_BOOL value, const char* where);
+// A stored copy of a VARIANT argument (by-reference variants by their value); a Boolean in it
+// must be VARIANT_TRUE or VARIANT_FALSE (E_INVALIDARG otherwise).
+platform::variant stored_variant(const VARIANT& value, const char* where);
+
+// The entry at a 1-based position of a list that hands out its entries (DISP_E_BADINDEX outside).
+template <class Entry>
+Entry* entry_at(const std::vector<com_ptr<Entry>>& entries, LONG position, const char* where) {
+    if (position < 1 || position > static_cast<long long>(entries.size()))
+        raise(DISP_E_BADINDEX, std::string(where) + ": position " + std::to_string(position) + " is outside 1.." + std::to_string(entries.size()));
+    return entries[static_cast<std::size_t>(position - 1)].get();
+}
+
+// Sets the flag at `index` of a fixed set of flags (E_INVALIDARG outside it).
+template <std::size_t N>
+void set_flag(std::array<bool, N>& flags, LONG index, bool value, const char* where) {
+    if (index < 0 || index >= static_cast<LONG>(N))
+        raise(E_INVALIDARG, std::string(where) + ": flag index " + std::to_string(index) + " is outside 0.." + std::to_string(N - 1));
+    flags[static_cast<std::size_t>(index)] = value;
+}
+
+// Position of an optional by-reference Before or After argument (none counts as 0).
+inline LONG optional_position(const LONG* position) noexcept { return position ? *position : 0; }
 
 }  // namespace refhost
+
+// SetRef and Item are the same for every item class.
+#define REFHOST_ITEM_BINDING(Class)                                                                  \
+    HRESULT Class::SetRef(IDDItemRef** Ref) { return call("SetRef", [&] { bind(Ref); }, Ref); }      \
+    HRESULT Class::Item(IDDItem** result) { return call("Item", [&] { return view_out(result); }); }
+
+// Setters of the same shape, written once.
+#define REFHOST_TEXT_SETTER(Class, Op, member) \
+    HRESULT Class::Op(BSTR Text) { return call(#Op, [&] { member.set(utf8_of(Text)); }, Text); }

@@ -21,21 +21,22 @@ void recorder::fail_call(std::uint64_t n, HRESULT hr) {
         // A success code or call 0 would inject nothing; refuse rather than arm a no-op.
         throw std::invalid_argument("fail_call needs n >= 1 and a failure HRESULT");
     }
-    armed_ = armed_fault{calls_ + n, hr};
+    armed_ = armed_fault{calls_ + n, {hr, n}};
 }
 
-std::optional<HRESULT> recorder::count_call() noexcept {
+std::optional<recorder::injected_fault> recorder::count_call() noexcept {
+    if (depth_ > 0) return std::nullopt;
     ++calls_;
     if (armed_ && armed_->at_call == calls_) {
-        HRESULT hr = armed_->hr;
+        injected_fault fault = armed_->fault;
         armed_.reset();
-        return hr;
+        return fault;
     }
     return std::nullopt;
 }
 
-std::size_t recorder::open(std::string class_name, std::string op, std::vector<trace_value> args) {
-    entries_.push_back(trace_entry{std::move(class_name), std::move(op), std::move(args), {}, S_OK});
+std::size_t recorder::open(std::string class_name, std::string receiver, std::string op, std::vector<trace_value> args) {
+    entries_.push_back(trace_entry{std::move(class_name), std::move(op), std::move(args), {}, S_OK, std::move(receiver), depth_});
     return entries_.size() - 1;
 }
 
@@ -66,7 +67,7 @@ trace_value describe_variant(const VARIANT& value) {
     case VT_UI1: out.content = std::int64_t{v.bVal}; break;
     case VT_R4: out.content = double{v.fltVal}; break;
     case VT_R8: out.content = v.dblVal; break;
-    case VT_BOOL: out.content = v.boolVal != VARIANT_FALSE; break;
+    case VT_BOOL: out.content = trace_boolean{v.boolVal}; break;
     case VT_BSTR: out.content = platform::to_utf8(platform::bstr_view(v.bstrVal)); break;
     case VT_UNKNOWN:
     case VT_DISPATCH: {

@@ -40,6 +40,13 @@ struct trace_bytes {
     friend bool operator==(const trace_bytes&, const trace_bytes&) = default;
 };
 
+// A Boolean (VARIANT_BOOL) with its raw value: VARIANT_TRUE (-1) and VARIANT_FALSE (0) are the only
+// values a host takes, so that a 1 where -1 belongs shows as what it was.
+struct trace_boolean {
+    VARIANT_BOOL raw = VARIANT_FALSE;
+    friend bool operator==(const trace_boolean&, const trace_boolean&) = default;
+};
+
 // Any other host object, by its class name ("DDTypeSpec"); objects that refhost did not make are
 // "foreign".
 struct trace_object {
@@ -48,11 +55,11 @@ struct trace_object {
 };
 
 // A VARIANT, kept with its type. The content follows the type: integer for I2/I4/UI1, double for
-// R4/R8, bool for BOOL, text for BSTR, nothing for EMPTY/NULL, and the object's description for
+// R4/R8, the raw Boolean for BOOL, text for BSTR, nothing for EMPTY/NULL, and the object's description for
 // UNKNOWN/DISPATCH (nothing for a null object). Types outside that set keep only their type.
 struct trace_variant {
     VARTYPE type = VT_EMPTY;
-    std::variant<std::monostate, std::int64_t, double, bool, std::string, trace_ref, trace_bytes, trace_object> content;
+    std::variant<std::monostate, std::int64_t, double, trace_boolean, std::string, trace_ref, trace_bytes, trace_object> content;
     friend bool operator==(const trace_variant&, const trace_variant&) = default;
 };
 
@@ -60,10 +67,12 @@ struct trace_variant {
 // null object pointer. Texts are UTF-8.
 struct trace_value {
     using content_type =
-        std::variant<std::monostate, bool, trace_integer, trace_real, std::string, trace_variant, trace_ref, trace_bytes, trace_object>;
+        std::variant<std::monostate, trace_boolean, trace_integer, trace_real, std::string, trace_variant, trace_ref, trace_bytes, trace_object>;
     content_type content;
 
     trace_value() = default;
+    // A C++ bool is recorded as the Boolean a host passes for it (-1 or 0).
+    trace_value(bool value) : content(trace_boolean{value ? VARIANT_TRUE : VARIANT_FALSE}) {}
     template <class T>
         requires(!std::is_same_v<std::decay_t<T>, trace_value> && std::is_constructible_v<content_type, T>)
     trace_value(T value) : content(std::move(value)) {}
@@ -81,6 +90,7 @@ inline trace_value i32(std::int64_t v) { return trace_integer{v, 32}; }
 inline trace_value u8(std::int64_t v) { return trace_integer{v, 8}; }
 inline trace_value ref_value(std::string name, LONG kind) { return trace_ref{std::move(name), kind}; }
 inline trace_value object_value(std::string class_name) { return trace_object{std::move(class_name)}; }
+inline trace_value raw_boolean(VARIANT_BOOL raw) { return trace_boolean{raw}; }
 
 // Description of a VARIANT as the trace keeps it (by-reference variants by the value they point to).
 trace_value describe_variant(const VARIANT& value);
@@ -88,53 +98,90 @@ trace_value describe_variant(const VARIANT& value);
 // any other object by its class name, null as nothing.
 trace_value describe_object(IUnknown* object);
 
-// One host call: class ("DDVariable"), operation (the interface member's name, "SetLabel", or
+// One host call: class ("DDVariable"), the receiving object ("DDVariable(measured_unit)" for an
+// item bound to a name, else the class), operation (the interface member's name, "SetLabel", or
 // "CreateInstance" for creation through a class factory), arguments in declaration order
 // (by-reference arguments by the value they point to), result (nothing for operations without
-// one or for failed calls) and the HRESULT the call returned.
+// one or for failed calls), the HRESULT the call returned, and its nesting depth: 0 for the calls
+// of the computation being traced, 1 for the calls of an item computation that a call of depth 0
+// started (a Kernel resolve computing the item first), and so on.
 struct trace_entry {
     std::string class_name;
     std::string op;
     std::vector<trace_value> args;
     trace_value result;
     HRESULT hr = S_OK;
+    std::string receiver;
+    unsigned depth = 0;
 };
 
 // Records host calls on request and injects failures. Every host call of a session passes
 // through here once, before anything else happens: it is counted, fails if it is the armed call,
-// and otherwise is recorded at its start (so that calls nested in it, such as the attribute
-// computation that a Kernel resolve triggers, follow it in the trace) and completed with its
-// result when it returns.
+// and otherwise is recorded at its start (so that calls nested in it follow it in the trace) and
+// completed with its result when it returns.
+//
+// Counting and recording see a computation's own calls only (depth 0). The calls of an item
+// computation that the host starts on its own while serving a call (computing an item on its
+// first resolve) run one level deeper: they are never counted, never fail by injection, and are
+// recorded only when nested tracing is on. So the trace and the numbering of calls are the same
+// whether the items a computation reads were computed before or not.
 class recorder {
 public:
     void set_tracing(bool on) noexcept { tracing_ = on; }
     bool tracing() const noexcept { return tracing_; }
+    // Also records the calls of nested computations, each with its depth.
+    void set_nested_tracing(bool on) noexcept { nested_tracing_ = on; }
+    bool nested_tracing() const noexcept { return nested_tracing_; }
     const std::vector<trace_entry>& entries() const noexcept { return entries_; }
     // Hands out the entries recorded so far and starts an empty trace.
     std::vector<trace_entry> take_entries();
     void clear() noexcept { entries_.clear(); }
 
-    // Makes the n-th host call from now on (n >= 1, counting every class and operation) fail
-    // with `hr` (a failure code), without any other effect; error info names the class and the
-    // operation. One call fails, then the recorder is disarmed.
+    // Makes the n-th own host call from now on (n >= 1, counting every class and operation)
+    // fail with `hr` (a failure code), without any other effect; error info names the call. One
+    // call fails, then the recorder is disarmed.
     void fail_call(std::uint64_t n, HRESULT hr);
     void disarm() noexcept { armed_.reset(); }
     bool armed() const noexcept { return armed_.has_value(); }
-    // Host calls counted since the recorder was made (whether tracing or not).
+    // Own host calls counted since the recorder was made (whether tracing or not).
     std::uint64_t calls() const noexcept { return calls_; }
 
+    // Nesting depth of the calls being made now.
+    unsigned depth() const noexcept { return depth_; }
+    // One level of nesting for as long as it lives: the host computing an item on its own.
+    class nested_scope {
+    public:
+        explicit nested_scope(recorder& calls) noexcept : calls_(calls) { ++calls_.depth_; }
+        ~nested_scope() { --calls_.depth_; }
+        nested_scope(const nested_scope&) = delete;
+        nested_scope& operator=(const nested_scope&) = delete;
+
+    private:
+        recorder& calls_;
+    };
+
     // ---- used by the host objects for every call
-    // Counts one call; the HRESULT to fail it with when it is the armed one.
-    std::optional<HRESULT> count_call() noexcept;
-    std::size_t open(std::string class_name, std::string op, std::vector<trace_value> args);
+    // The armed failure: its HRESULT and the number fail_call gave.
+    struct injected_fault {
+        HRESULT hr;
+        std::uint64_t number;
+    };
+    // Counts one call; the failure to inject when it is the armed one. Nested calls are neither
+    // counted nor failed.
+    std::optional<injected_fault> count_call() noexcept;
+    // Whether a call made now is recorded.
+    bool recording() const noexcept { return tracing_ && (depth_ == 0 || nested_tracing_); }
+    std::size_t open(std::string class_name, std::string receiver, std::string op, std::vector<trace_value> args);
     void close(std::size_t slot, trace_value result, HRESULT hr);
 
 private:
     struct armed_fault {
         std::uint64_t at_call;
-        HRESULT hr;
+        injected_fault fault;
     };
     bool tracing_ = false;
+    bool nested_tracing_ = false;
+    unsigned depth_ = 0;
     std::uint64_t calls_ = 0;
     std::optional<armed_fault> armed_;
     std::vector<trace_entry> entries_;

@@ -25,6 +25,12 @@ template <class... Handlers>
 struct overloaded : Handlers... {
     using Handlers::operator()...;
 };
+
+nlohmann::json boolean_json(trace_boolean value) {
+    if (value.raw == VARIANT_TRUE) return true;
+    if (value.raw == VARIANT_FALSE) return false;
+    return value.raw;
+}
 }  // namespace
 
 void to_json(nlohmann::json& out, const trace_variant& value) {
@@ -38,7 +44,7 @@ void to_json(nlohmann::json& out, const trace_variant& value) {
     }
     nlohmann::json content;
     std::visit(overloaded{[&](std::monostate) { content = nullptr; }, [&](std::int64_t v) { content = v; },
-                          [&](double v) { content = v; }, [&](bool v) { content = v; }, [&](const std::string& v) { content = v; },
+                          [&](double v) { content = v; }, [&](trace_boolean v) { content = boolean_json(v); }, [&](const std::string& v) { content = v; },
                           [](const auto&) {}},
                value.content);
     const char* name = type_name(value.type);
@@ -47,7 +53,7 @@ void to_json(nlohmann::json& out, const trace_variant& value) {
 }
 
 void to_json(nlohmann::json& out, const trace_value& value) {
-    std::visit(overloaded{[&](std::monostate) { out = nullptr; }, [&](bool v) { out = v; }, [&](const trace_integer& v) { out = v.value; },
+    std::visit(overloaded{[&](std::monostate) { out = nullptr; }, [&](trace_boolean v) { out = boolean_json(v); }, [&](const trace_integer& v) { out = v.value; },
                           [&](const trace_real& v) { out = v.value; }, [&](const std::string& v) { out = v; },
                           [&](const trace_variant& v) { to_json(out, v); },
                           [&](const trace_ref& v) { out = {{"ref", {{"name", v.name}, {"kind", v.kind}}}}; },
@@ -65,6 +71,8 @@ void to_json(nlohmann::json& out, const trace_entry& entry) {
     out["args"] = std::move(args);
     out["result"] = entry.result;
     if (FAILED(entry.hr)) out["hr"] = platform::format_hresult(entry.hr);
+    out["receiver"] = entry.receiver;
+    out["depth"] = entry.depth;
 }
 
 nlohmann::json variant_json(const VARIANT& value) {

@@ -7,7 +7,7 @@
 
 namespace refhost {
 
-// nothing -> null; bool -> true/false; integers and reals -> numbers; text -> string;
+// nothing -> null; Boolean -> true/false (a raw value other than -1 and 0 as that number); integers and reals -> numbers; text -> string;
 // reference -> {"ref": {"name": ..., "kind": ...}}; object -> {"object": "DDTypeSpec"};
 // byte string -> {"ByteString": [bytes]}; variant -> {"<type>": content} with the type names
 // EMPTY, NULL, I2, I4, R4, R8, BSTR, BOOL, UI1 (content null for EMPTY and NULL), except that a
@@ -15,7 +15,8 @@ namespace refhost {
 // {"ref": ...} or {"object": ...}; null for a null object); other types {"VT_<n>": null}.
 void to_json(nlohmann::json& out, const trace_value& value);
 void to_json(nlohmann::json& out, const trace_variant& value);
-// {"class": ..., "op": ..., "args": [...], "result": ...} plus "hr": "0x80004005" for a failed call.
+// {"class": ..., "op": ..., "args": [...], "result": ..., "receiver": ..., "depth": ...} plus
+// "hr": "0x80004005" for a failed call.
 void to_json(nlohmann::json& out, const trace_entry& entry);
 // The variant form above for a VARIANT.
 nlohmann::json variant_json(const VARIANT& value);

@@ -9,6 +9,7 @@ namespace module_test {
 namespace {
 
 using namespace refhost;
+using host::item_kind;
 
 // What a compute operation did with the object it was handed.
 struct compute_outcome {
@@ -41,22 +42,22 @@ compute_call call_of(HRESULT (IDDDataModel::*operation)(IKernel*, IComponentMode
 
 struct compute_case {
     const char* operation;
-    LONG kind;
+    item_kind kind;
     compute_call call;
     const char* wrong_case;  // an item name of the device with its case changed
 };
 
 std::vector<compute_case> compute_cases() {
     return {
-        {"ComputeVarAttrs", kind_variable, call_of(&IDDDataModel::ComputeVarAttrs), "Measured_Temp"},
-        {"ComputeVarType", kind_variable, call_of(&IDDDataModel::ComputeVarType), "MEASURED_UNIT"},
-        {"ComputeCmdAttrs", kind_command, call_of(&IDDDataModel::ComputeCmdAttrs), "Read_pv"},
-        {"ComputeMenuAttrs", kind_menu, call_of(&IDDDataModel::ComputeMenuAttrs), "Root_menu"},
-        {"ComputeMethodAttrs", kind_method, call_of(&IDDDataModel::ComputeMethodAttrs), "method_preset"},
-        {"ComputeRefreshSpecifier", kind_refresh_relation, call_of(&IDDDataModel::ComputeRefreshSpecifier), "Sensor_change"},
-        {"ComputeUnitSpecifier", kind_unit_relation, call_of(&IDDDataModel::ComputeUnitSpecifier), "Measured_unit_relation"},
-        {"ComputeArrayAttrs", kind_array, call_of(&IDDDataModel::ComputeArrayAttrs), "Variable_array_val"},
-        {"ComputeCollectionAttrs", kind_collection, call_of(&IDDDataModel::ComputeCollectionAttrs), "dtmdata"},
+        {"ComputeVarAttrs", item_kind::variable, call_of(&IDDDataModel::ComputeVarAttrs), "Measured_Temp"},
+        {"ComputeVarType", item_kind::variable, call_of(&IDDDataModel::ComputeVarType), "MEASURED_UNIT"},
+        {"ComputeCmdAttrs", item_kind::command, call_of(&IDDDataModel::ComputeCmdAttrs), "Read_pv"},
+        {"ComputeMenuAttrs", item_kind::menu, call_of(&IDDDataModel::ComputeMenuAttrs), "Root_menu"},
+        {"ComputeMethodAttrs", item_kind::method, call_of(&IDDDataModel::ComputeMethodAttrs), "method_preset"},
+        {"ComputeRefreshSpecifier", item_kind::refresh_relation, call_of(&IDDDataModel::ComputeRefreshSpecifier), "Sensor_change"},
+        {"ComputeUnitSpecifier", item_kind::unit_relation, call_of(&IDDDataModel::ComputeUnitSpecifier), "Measured_unit_relation"},
+        {"ComputeArrayAttrs", item_kind::array, call_of(&IDDDataModel::ComputeArrayAttrs), "Variable_array_val"},
+        {"ComputeCollectionAttrs", item_kind::collection, call_of(&IDDDataModel::ComputeCollectionAttrs), "dtmdata"},
     };
 }
 
@@ -91,7 +92,7 @@ TEST_F(dispatch, edit_displays_and_write_as_one_relations_hand_back_any_object_f
     const compute_call calls[] = {call_of(&IDDDataModel::ComputeEditDisplayAttrs), call_of(&IDDDataModel::ComputeWriteAsOneSpecifier)};
     for (const auto& call : calls)
         for (const char* name_text : {"measured_temp", "root_menu", "", "anything"}) {
-            com_ptr<IUnknown> obj = host.create_item("measured_temp", kind_variable);
+            com_ptr<IUnknown> obj = host.create_item("measured_temp", item_kind::variable);
             platform::bstr name = text(name_text);
             compute_outcome outcome;
             auto entries = traced([&] { outcome = call(*model.get(), nullptr, nullptr, name.address(), obj.get()); });
@@ -102,7 +103,7 @@ TEST_F(dispatch, edit_displays_and_write_as_one_relations_hand_back_any_object_f
 }
 
 TEST_F(dispatch, compute_requests_refuse_null_argument_pointers) {
-    com_ptr<IDDVariable> variable = host.create_item("measured_temp", kind_variable).query<IDDVariable>();
+    com_ptr<IDDVariable> variable = host.create_item("measured_temp", item_kind::variable).query<IDDVariable>();
     IDDVariable* obj = variable.get();
     IDDVariable* result = nullptr;
     platform::bstr name = text("measured_temp");
@@ -119,7 +120,7 @@ TEST_F(dispatch, compute_requests_refuse_null_argument_pointers) {
 
 struct validity_case {
     const char* operation;
-    LONG kind;
+    item_kind kind;
     std::function<HRESULT(IDDDataModel&, session&, BSTR*, IUnknown*, VARIANT_BOOL*)> call;
     std::function<void(IUnknown*, bool)> set_validity;
     const char* validity_call;
@@ -127,13 +128,13 @@ struct validity_case {
 
 std::vector<validity_case> validity_cases() {
     return {
-        {"ComputeVarValidity", kind_variable,
+        {"ComputeVarValidity", item_kind::variable,
          [](IDDDataModel& model, session& host, BSTR* name, IUnknown* obj, VARIANT_BOOL* result) {
              IDDVariable* variable = com_ptr<IUnknown>(obj).query<IDDVariable>().get();
              return model.ComputeVarValidity(&host.kernel(), &host.component_model(), name, &variable, result);
          },
          [](IUnknown* obj, bool valid) { object_of<DDVariable>(obj)->validity.set(valid); }, "DDVariable.Validity"},
-        {"ComputeMethodValidity", kind_method,
+        {"ComputeMethodValidity", item_kind::method,
          [](IDDDataModel& model, session& host, BSTR* name, IUnknown* obj, VARIANT_BOOL* result) {
              IDDMethod* method = com_ptr<IUnknown>(obj).query<IDDMethod>().get();
              return model.ComputeMethodValidity(&host.kernel(), &host.component_model(), name, &method, result);
@@ -186,7 +187,7 @@ TEST_F(dispatch, validity_needs_an_object_to_read_it_from) {
 TEST_F(dispatch, bodies_of_unknown_methods_do_nothing_and_leave_in_abort_alone) {
     for (VARIANT_BOOL in_abort : {VARIANT_TRUE, VARIANT_FALSE, VARIANT_BOOL(5)})
         for (const char* unknown : {"", "method_preset", "METHOD_RESETINDICATORS", "no_such_method"}) {
-            com_ptr<IUnknown> obj = host.create_item("Method_Preset", kind_method);
+            com_ptr<IUnknown> obj = host.create_item("Method_Preset", item_kind::method);
             IUnknown* raw = obj.get();
             platform::bstr name = text(unknown);
             BSTR name_before = name.get();

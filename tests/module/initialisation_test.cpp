@@ -15,6 +15,7 @@ namespace module_test {
 namespace {
 
 using namespace refhost;
+using host::item_kind;
 
 using init_operation = HRESULT (IDDDataModel::*)(IComponentModel*, IDDItemRefList*, IDDItemRefList*);
 
@@ -78,19 +79,19 @@ TEST_F(initialisation, registers_every_item_of_the_device_with_its_kind_in_table
     host.set_data_model(model);
     host.initialise();
 
-    const std::pair<LONG, std::vector<std::string>> expected[] = {
-        {kind_variable, names_of(qrv::variable_kind::rows())},
-        {kind_command, names_of(qrv::command_kind::rows())},
-        {kind_menu, names_of(qrv::menu_kind::rows())},
-        {kind_method, names_of(qrv::method_kind::rows())},
-        {kind_unit_relation, names_of(qrv::unit_relation_kind::rows())},
-        {kind_refresh_relation, names_of(qrv::refresh_relation_kind::rows())},
-        {kind_array, names_of(qrv::array_kind::rows())},
-        {kind_collection, names_of(qrv::collection_kind::rows())},
+    const std::pair<item_kind, std::vector<std::string>> expected[] = {
+        {item_kind::variable, names_of(qrv::variable_kind::rows())},
+        {item_kind::command, names_of(qrv::command_kind::rows())},
+        {item_kind::menu, names_of(qrv::menu_kind::rows())},
+        {item_kind::method, names_of(qrv::method_kind::rows())},
+        {item_kind::unit_relation, names_of(qrv::unit_relation_kind::rows())},
+        {item_kind::refresh_relation, names_of(qrv::refresh_relation_kind::rows())},
+        {item_kind::array, names_of(qrv::array_kind::rows())},
+        {item_kind::collection, names_of(qrv::collection_kind::rows())},
     };
     std::size_t total = 0;
     for (const auto& [kind, names] : expected) {
-        EXPECT_EQ(names_of(host.items(kind)), names) << "kind " << kind;
+        EXPECT_EQ(names_of(host.items(kind)), names) << "kind " << host::code_of(kind);
         total += names.size();
     }
     EXPECT_EQ(total, 182u);
@@ -101,7 +102,7 @@ TEST_F(initialisation, registers_every_item_of_the_device_with_its_kind_in_table
     for (const auto& item : host.registry().entries()) {
         objects.insert(item.item);
         refs.insert(item.item->ref());
-        EXPECT_EQ(item.item->ref()->kind.get(), item.kind);
+        EXPECT_EQ(item.item->ref()->kind.get(), host::code_of(item.kind));
         EXPECT_FALSE(item.item->computed) << item.name << ": registration computes nothing";
     }
     EXPECT_EQ(objects.size(), total);
@@ -112,7 +113,7 @@ TEST_F(initialisation, command_list_and_relation_list_hold_the_registered_refere
     ASSERT_EQ(init(&IDDDataModel::InitCommands), S_OK);
     ASSERT_EQ(init(&IDDDataModel::InitRelations), S_OK);
 
-    auto commands = host.items(kind_command);
+    auto commands = host.items(item_kind::command);
     ASSERT_EQ(host.command_list().entries.size(), 24u);
     ASSERT_EQ(commands.size(), 24u);
     for (std::size_t i = 0; i < commands.size(); ++i)
@@ -123,8 +124,8 @@ TEST_F(initialisation, command_list_and_relation_list_hold_the_registered_refere
     std::vector<LONG> kinds;
     for (const auto& ref : relations) kinds.push_back(ref->kind.get());
     EXPECT_EQ(kinds, (std::vector<LONG>{6, 6, 6, 5, 5, 5, 5, 5, 5, 5}));
-    std::vector<registered_item> registered = host.items(kind_unit_relation);
-    for (const auto& item : host.items(kind_refresh_relation)) registered.push_back(item);
+    std::vector<registered_item> registered = host.items(item_kind::unit_relation);
+    for (const auto& item : host.items(item_kind::refresh_relation)) registered.push_back(item);
     for (std::size_t i = 0; i < relations.size(); ++i)
         EXPECT_EQ(relations[i].get(), registered[i].item->ref()) << registered[i].name;
 }
@@ -268,7 +269,7 @@ TEST_F(initialisation, a_failing_host_call_ends_registration_with_its_result_and
     EXPECT_LT(added, 103u);
     std::vector<std::string> first = names_of(qrv::variable_kind::rows());
     first.resize(added);
-    EXPECT_EQ(names_of(host.items(kind_variable)), first) << "the items before the failure stay registered";
+    EXPECT_EQ(names_of(host.items(item_kind::variable)), first) << "the items before the failure stay registered";
 }
 
 TEST_F(initialisation, refuses_missing_host_objects_before_calling_anything) {
@@ -290,7 +291,7 @@ TEST_F(initialisation, every_standard_menu_position_but_the_status_display_names
         platform::bstr name;
         ASSERT_EQ(info->StdMenuEntry(menu_id, name.put()), S_OK);
         if (name.length() == 0 || utf8(name) == "__XDL__status_display") continue;
-        EXPECT_NE(host.find(utf8(name), kind_menu), nullptr) << utf8(name);
+        EXPECT_NE(host.find(utf8(name), item_kind::menu), nullptr) << utf8(name);
     }
 }
 

@@ -2,22 +2,28 @@
 // that hand back what was set, the item view, and the checks that setters make.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "test_support.h"
 
 namespace refhost_test {
 namespace {
 
 using namespace refhost;
+using host::item_kind;
 
 class host_objects : public ::testing::Test {
-protected:
+public:
     template <class T>
     com_ptr<T> make() {
         return make_object<T>(host.context());
     }
-    com_ptr<DDItemRef> ref(const char* name, LONG kind = kind_variable) {
+    com_ptr<DDItemRef> ref(const char* name, item_kind kind = item_kind::variable) {
         auto made = make<DDItemRef>();
-        EXPECT_EQ(made->Init(text(name).get(), kind), S_OK);
+        EXPECT_EQ(made->Init(text(name).get(), host::code_of(kind)), S_OK);
         return made;
     }
     static std::vector<std::string> names(const std::vector<com_ptr<DDItemRef>>& entries) {
@@ -144,9 +150,9 @@ TEST_F(host_objects, a_new_variable_has_initial_values_that_count_as_never_set) 
 
 TEST_F(host_objects, handling_and_class_flags_store_each_index) {
     auto variable = make<DDVariable>();
-    variable->SetHandling(DDVariable::handling_write, VARIANT_FALSE);
+    variable->SetHandling(host::code_of(host::handling::write), VARIANT_FALSE);
     EXPECT_EQ(variable->handling.get(), (std::array<bool, 2>{false, true}));
-    variable->SetHandling(DDVariable::handling_read, VARIANT_FALSE);
+    variable->SetHandling(host::code_of(host::handling::read), VARIANT_FALSE);
     EXPECT_EQ(variable->handling.get(), (std::array<bool, 2>{false, false}));
     EXPECT_EQ(variable->SetHandling(2, VARIANT_TRUE), E_INVALIDARG);
 
@@ -161,6 +167,156 @@ TEST_F(host_objects, handling_and_class_flags_store_each_index) {
     EXPECT_TRUE(method->class_flags->flags[8]);
     index = 11;
     EXPECT_EQ(method->class_flags->Set(&index, VARIANT_TRUE), E_INVALIDARG);
+}
+
+// ---- Booleans: VARIANT_TRUE (-1) and VARIANT_FALSE (0) only
+
+// One host operation that takes a Boolean, on a new object: its HRESULT for the raw value, and
+// what the object holds afterwards (nothing: the operation stored nothing).
+struct boolean_operation {
+    const char* name;
+    std::function<std::pair<HRESULT, std::optional<bool>>(host_objects&, VARIANT_BOOL)> run;
+};
+
+// A VT_BOOL variant with any raw value.
+VARIANT boolean_variant(VARIANT_BOOL raw) {
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BOOL;
+    value.boolVal = raw;
+    return value;
+}
+
+std::vector<boolean_operation> boolean_operations() {
+    using result = std::pair<HRESULT, std::optional<bool>>;
+    auto held = [](bool touched, bool value) { return touched ? std::optional<bool>(value) : std::nullopt; };
+    return {
+        {"DDVariableClassFlags.Set", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto flags = f.make<DDVariableClassFlags>();
+             HRESULT hr = flags->Set(3, raw);
+             return result{hr, held(flags->touched, flags->flags[3])};
+         }},
+        {"DDOutputClass.Set", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto output = f.make<DDOutputClass>();
+             HRESULT hr = output->Set(1, raw);
+             return result{hr, held(output->flags[1].touched(), output->flags[1].get())};
+         }},
+        {"DDStatusClass.Set", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto status = f.make<DDStatusClass>();
+             HRESULT hr = status->Set(5, raw);
+             auto found = status->flags.find(5);
+             return result{hr, held(found != status->flags.end(), found != status->flags.end() && found->second)};
+         }},
+        {"DDVariable.SetHandling", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto variable = f.make<DDVariable>();
+             HRESULT hr = variable->SetHandling(host::code_of(host::handling::write), raw);
+             return result{hr, held(variable->handling.touched(), variable->handling.get()[0])};
+         }},
+        {"DDVariable.SetValidity", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto variable = f.make<DDVariable>();
+             HRESULT hr = variable->SetValidity(raw);
+             return result{hr, held(variable->validity.touched(), variable->validity.get())};
+         }},
+        {"DDDataItem.SetInfoFlag", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto item = f.make<DDDataItem>();
+             HRESULT hr = item->SetInfoFlag(raw);
+             return result{hr, held(item->info_flag.touched(), item->info_flag.get())};
+         }},
+        {"DDDataItem.SetIndexFlag", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto item = f.make<DDDataItem>();
+             HRESULT hr = item->SetIndexFlag(raw);
+             return result{hr, held(item->index_flag.touched(), item->index_flag.get())};
+         }},
+        {"DDMenuItem.SetQualifier", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto item = f.make<DDMenuItem>();
+             LONG index = 2;
+             HRESULT hr = item->SetQualifier(&index, raw);
+             auto found = item->qualifiers.find(2);
+             return result{hr, held(found != item->qualifiers.end(), found != item->qualifiers.end() && found->second)};
+         }},
+        {"DDMethodClassFlags.Set", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto flags = f.make<DDMethodClassFlags>();
+             LONG index = 4;
+             HRESULT hr = flags->Set(&index, raw);
+             return result{hr, held(flags->touched, flags->flags[4])};
+         }},
+        {"DDDataItem.SetConstant", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto item = f.make<DDDataItem>();
+             HRESULT hr = item->SetConstant(boolean_variant(raw));
+             return result{hr, held(item->constant.touched(), item->constant->get().boolVal == VARIANT_TRUE)};
+         }},
+        {"DDDataItem.SetConstant by reference", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto item = f.make<DDDataItem>();
+             VARIANT_BOOL stored = raw;
+             VARIANT by_reference;
+             VariantInit(&by_reference);
+             by_reference.vt = VT_BOOL | VT_BYREF;
+             by_reference.pboolVal = &stored;
+             HRESULT hr = item->SetConstant(by_reference);
+             return result{hr, held(item->constant.touched(), item->constant->get().boolVal == VARIANT_TRUE)};
+         }},
+        {"DDTypeSpec.SetMinValue", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto type = f.make<DDTypeSpec>();
+             HRESULT hr = type->SetMinValue(0, boolean_variant(raw));
+             auto found = type->min_values.find(0);
+             return result{hr, held(found != type->min_values.end(), found != type->min_values.end() && found->second.get().boolVal == VARIANT_TRUE)};
+         }},
+        {"DDTypeSpec.SetMaxValue", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto type = f.make<DDTypeSpec>();
+             HRESULT hr = type->SetMaxValue(0, boolean_variant(raw));
+             auto found = type->max_values.find(0);
+             return result{hr, held(found != type->max_values.end(), found != type->max_values.end() && found->second.get().boolVal == VARIANT_TRUE)};
+         }},
+        {"DDTypeSpec.SetScalingFactor", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto type = f.make<DDTypeSpec>();
+             HRESULT hr = type->SetScalingFactor(boolean_variant(raw));
+             return result{hr, held(type->scaling_factor.touched(), type->scaling_factor->get().boolVal == VARIANT_TRUE)};
+         }},
+        {"DDIndexValueList.Add", [=](host_objects& f, VARIANT_BOOL raw) {
+             auto list = f.make<DDIndexValueList>();
+             HRESULT hr = list->Add(boolean_variant(raw));
+             return result{hr, held(!list->entries.empty(), !list->entries.empty() && list->entries[0].get().boolVal == VARIANT_TRUE)};
+         }},
+    };
+}
+
+// Whether a recorded argument is that raw Boolean, alone or in a variant.
+bool holds_raw(const trace_value& argument, VARIANT_BOOL raw) {
+    if (const auto* boolean = argument.get_if<trace_boolean>()) return boolean->raw == raw;
+    if (const auto* variant = argument.get_if<trace_variant>()) {
+        const auto* boolean = std::get_if<trace_boolean>(&variant->content);
+        return variant->type == VT_BOOL && boolean && boolean->raw == raw;
+    }
+    return false;
+}
+
+TEST_F(host_objects, booleans_are_taken_only_as_minus_one_or_zero_and_traced_raw) {
+    struct raw_case {
+        VARIANT_BOOL raw;
+        std::optional<bool> stored;  // nothing: refused
+    };
+    const raw_case raws[] = {
+        {VARIANT_TRUE, true}, {VARIANT_FALSE, false},
+        {1, std::nullopt},  // what C++ `true` converts to
+        {2, std::nullopt},    {-2, std::nullopt}, {0x7FFF, std::nullopt}, {static_cast<VARIANT_BOOL>(-32768), std::nullopt},
+    };
+    host.trace().set_tracing(true);
+    for (const boolean_operation& operation : boolean_operations()) {
+        for (const raw_case& c : raws) {
+            SCOPED_TRACE(std::string(operation.name) + " with " + std::to_string(c.raw));
+            host.trace().clear();
+            take_error_info();
+            auto [hr, stored] = operation.run(*this, c.raw);
+            EXPECT_EQ(hr, c.stored ? S_OK : E_INVALIDARG);
+            EXPECT_EQ(stored, c.stored);
+            if (!c.stored) {
+                EXPECT_NE(take_error_info().description.find(std::to_string(c.raw)), std::string::npos);
+            }
+            const trace_entry& call = host.trace().entries().back();
+            EXPECT_EQ(call.hr, hr);
+            EXPECT_TRUE(std::any_of(call.args.begin(), call.args.end(), [&](const trace_value& arg) { return holds_raw(arg, c.raw); }));
+        }
+    }
 }
 
 // ---- getters return what was set
@@ -267,6 +423,65 @@ TEST_F(host_objects, byte_string_keeps_bytes_and_checks_every_index) {
     EXPECT_EQ(length, 1);
 }
 
+// ---- nulls a real host may hand out
+
+// A getter's HRESULT, and whether it wrote null to its out-parameter (a getter that leaves the
+// out-parameter alone does not count as answering null).
+template <class Interface, class Getter>
+std::pair<HRESULT, bool> null_answer(Getter getter) {
+    Interface* const untouched = reinterpret_cast<Interface*>(alignof(Interface));
+    Interface* result = untouched;
+    HRESULT hr = getter(&result);
+    if (result == untouched) return {hr, false};
+    com_ptr<Interface> owned = com_ptr<Interface>::attach(result);
+    return {hr, !owned};
+}
+
+// Getters of an object-valued attribute called before its setter answer success with null.
+TEST_F(host_objects, getters_before_their_setter_answer_success_with_null) {
+    const std::pair<const char*, std::function<std::pair<HRESULT, bool>()>> getters[] = {
+        {"DDArray.Elements", [&] { auto o = make<DDArray>(); return null_answer<IDDArrayElementList>([&](auto r) { return o->Elements(r); }); }},
+        {"DDItemCollection.Members",
+         [&] { auto o = make<DDItemCollection>(); return null_answer<IDDItemCollectionMemberList>([&](auto r) { return o->Members(r); }); }},
+        {"DDMenu.Items", [&] { auto o = make<DDMenu>(); return null_answer<IDDMenuItemList>([&](auto r) { return o->Items(r); }); }},
+        {"DDUnitRelation.Dependents", [&] { auto o = make<DDUnitRelation>(); return null_answer<IDDItemRefSet>([&](auto r) { return o->Dependents(r); }); }},
+        {"DDRefreshRelation.Refreshed", [&] { auto o = make<DDRefreshRelation>(); return null_answer<IDDItemRefSet>([&](auto r) { return o->Refreshed(r); }); }},
+        {"DDRefreshRelation.Triggers", [&] { auto o = make<DDRefreshRelation>(); return null_answer<IDDItemRefSet>([&](auto r) { return o->Triggers(r); }); }},
+        {"DDTypeSpec.IndexedArray", [&] { auto o = make<DDTypeSpec>(); return null_answer<IDDArray>([&](auto r) { return o->IndexedArray(r); }); }},
+        {"DDTypeSpec.IndexValues", [&] { auto o = make<DDTypeSpec>(); return null_answer<IDDIndexValueList>([&](auto r) { return o->IndexValues(r); }); }},
+        {"DDStatusClass.OutputClasses",
+         [&] { auto o = make<DDStatusClass>(); return null_answer<IDDOutputClassList>([&](auto r) { return o->OutputClasses(r); }); }},
+        {"DDBitEnumValue.StatusClass", [&] { auto o = make<DDBitEnumValue>(); return null_answer<IDDStatusClass>([&](auto r) { return o->StatusClass(r); }); }},
+        {"DDHartCommand.ResponseCodes",
+         [&] { auto o = make<DDHartCommand>(); return null_answer<IDDResponseCodeList>([&](auto r) { return o->ResponseCodes(r); }); }},
+        {"DDTransaction.Request", [&] { auto o = make<DDTransaction>(); return null_answer<IDDDataItemList>([&](auto r) { return o->Request(r); }); }},
+        {"DDTransaction.Reply", [&] { auto o = make<DDTransaction>(); return null_answer<IDDDataItemList>([&](auto r) { return o->Reply(r); }); }},
+        {"DDItem.Ref before SetRef", [&] {
+             com_ptr<IDDItem> view;
+             make<DDVariable>()->Item(view.put());
+             return null_answer<IDDItemRef>([&](auto r) { return view->Ref(r); });
+         }},
+    };
+    for (const auto& [name, getter] : getters) EXPECT_EQ(getter(), std::make_pair(S_OK, true)) << name;
+}
+
+// A view converts only to its own item kind; every other As* answers success with null.
+TEST_F(host_objects, item_views_of_every_kind_answer_the_other_conversions_with_null) {
+    using answer = std::pair<HRESULT, bool>;
+    const std::pair<item_kind, std::function<answer(IDDItem&)>> conversions[] = {
+        {item_kind::variable, [](IDDItem& v) { return null_answer<IDDVariable>([&](auto r) { return v.AsVariable(r); }); }},
+        {item_kind::array, [](IDDItem& v) { return null_answer<IDDArray>([&](auto r) { return v.AsArray(r); }); }},
+        {item_kind::collection, [](IDDItem& v) { return null_answer<IDDItemCollection>([&](auto r) { return v.AsCollection(r); }); }},
+        {item_kind::method, [](IDDItem& v) { return null_answer<IDDMethod>([&](auto r) { return v.AsMethod(r); }); }},
+    };
+    for (item_kind kind : {item_kind::variable, item_kind::command, item_kind::menu, item_kind::method, item_kind::refresh_relation,
+                           item_kind::unit_relation, item_kind::array, item_kind::collection}) {
+        com_ptr<IDDItem> view = host.create_item("x", kind).query<IDDItem>();
+        for (const auto& [own_kind, convert] : conversions)
+            EXPECT_EQ(convert(*view.get()), std::make_pair(S_OK, own_kind != kind)) << "kind " << host::code_of(kind);
+    }
+}
+
 // ---- the item view
 
 TEST_F(host_objects, item_view_gives_the_reference_and_the_item_only_as_its_own_kind) {
@@ -304,7 +519,7 @@ TEST_F(host_objects, set_ref_needs_a_reference_of_this_host) {
     EXPECT_EQ(menu->SetRef(&none), E_POINTER);
     EXPECT_EQ(menu->SetRef(nullptr), E_POINTER);
     EXPECT_EQ(menu->ref(), nullptr);
-    auto bound = ref("root_menu", kind_menu);
+    auto bound = ref("root_menu", item_kind::menu);
     IDDItemRef* given = bound.get();
     ASSERT_EQ(menu->SetRef(&given), S_OK);
     EXPECT_EQ(menu->name(), "root_menu");

@@ -35,12 +35,16 @@ inline error_text take_error_info() {
 }
 
 // An IDDDataModel whose operations do what the test gives them: `init` sees the name of each
-// Init* call, `compute` each compute call (name of the operation, item name, the object).
+// Init* call, `compute` each compute call (name of the operation, item name, the object),
+// `validity` each validity call (its answer goes back as given), `execute` each method body.
 class fake_data_model final : public platform::unknown_object<IDDDataModel> {
 public:
     std::function<HRESULT(const char* op, IComponentModel*, IDDItemRefList*, IDDItemRefList*)> init;
     std::function<HRESULT(const char* op, IKernel*, const std::string& name, IUnknown* object)> compute;
-    std::vector<std::string> calls;  // "op name" of every compute call, "op" of every init call
+    std::function<HRESULT(const char* op, IKernel*, const std::string& name, IUnknown* object, VARIANT_BOOL* answer)> validity;
+    std::function<HRESULT(IKernel*, const std::string& name, IUnknown* object, VARIANT_BOOL in_abort)> execute;
+    // "op name" of every compute, validity and body call, "op" of every init call
+    std::vector<std::string> calls;
 
     static com_ptr<fake_data_model> make() { return com_ptr<fake_data_model>::attach(new fake_data_model()); }
 
@@ -78,9 +82,17 @@ public:
     FAKE_COMPUTE(ComputeCollectionAttrs, IDDItemCollection)
 #undef FAKE_COMPUTE
 
-    STDMETHOD(ComputeVarValidity)(IKernel*, IComponentModel*, BSTR*, IDDVariable**, VARIANT_BOOL*) override { return E_NOTIMPL; }
-    STDMETHOD(ComputeMethodValidity)(IKernel*, IComponentModel*, BSTR*, IDDMethod**, VARIANT_BOOL*) override { return E_NOTIMPL; }
-    STDMETHOD(ExecuteMethodBody)(IKernel*, IComponentModel*, BSTR*, IUnknown**, VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHOD(ComputeVarValidity)(IKernel* kernel, IComponentModel*, BSTR* name, IDDVariable** object, VARIANT_BOOL* answer) override {
+        return on_validity("ComputeVarValidity", kernel, name, *object, answer);
+    }
+    STDMETHOD(ComputeMethodValidity)(IKernel* kernel, IComponentModel*, BSTR* name, IDDMethod** object, VARIANT_BOOL* answer) override {
+        return on_validity("ComputeMethodValidity", kernel, name, *object, answer);
+    }
+    STDMETHOD(ExecuteMethodBody)(IKernel* kernel, IComponentModel*, BSTR* name, IUnknown** object, VARIANT_BOOL* in_abort) override {
+        std::string item = platform::to_utf8(platform::bstr_view(*name));
+        calls.push_back("ExecuteMethodBody " + item);
+        return execute ? execute(kernel, item, *object, *in_abort) : E_NOTIMPL;
+    }
     STDMETHOD(GetCompilerAttrs)(IKeyedCollection**) override { return E_NOTIMPL; }
 
 private:
@@ -93,6 +105,11 @@ private:
         std::string item = platform::to_utf8(platform::bstr_view(*name));
         calls.push_back(std::string(op) + " " + item);
         return compute ? compute(op, kernel, item, object) : S_OK;
+    }
+    HRESULT on_validity(const char* op, IKernel* kernel, BSTR* name, IUnknown* object, VARIANT_BOOL* answer) {
+        std::string item = platform::to_utf8(platform::bstr_view(*name));
+        calls.push_back(std::string(op) + " " + item);
+        return validity ? validity(op, kernel, item, object, answer) : E_NOTIMPL;
     }
 };
 

@@ -9,6 +9,7 @@ namespace refhost_test {
 namespace {
 
 using namespace refhost;
+using host::item_kind;
 
 class host_trace : public ::testing::Test {
 protected:
@@ -63,6 +64,11 @@ TEST_F(host_trace, records_class_op_arguments_and_results_in_call_order) {
     EXPECT_EQ(entries()[7].args, (std::vector<trace_value>{i16(2)}));
     EXPECT_EQ(entries()[8].args, (std::vector<trace_value>{object_value("DDDataItem"), i32(1), i32(0)}));
     EXPECT_TRUE(entries()[2].result.is_nothing());
+    // The receiver is named by its item once it is bound to one.
+    EXPECT_EQ(entries()[1].receiver, "DDVariable");
+    EXPECT_EQ(entries()[2].receiver, "DDVariable(bias)");
+    EXPECT_EQ(entries()[6].receiver, "DDTypeSpec");
+    for (const trace_entry& entry : entries()) EXPECT_EQ(entry.depth, 0u) << entry.op;
 }
 
 TEST_F(host_trace, off_records_nothing_but_still_counts_calls) {
@@ -75,29 +81,98 @@ TEST_F(host_trace, off_records_nothing_but_still_counts_calls) {
     EXPECT_EQ(host.trace().calls(), before + 2);
 }
 
-TEST_F(host_trace, calls_made_while_a_call_runs_follow_it) {
-    // Resolving a variable that was never computed computes it through the module, whose calls
-    // come after the ResolveVariable entry, which gets its result when it returns.
-    auto model = fake_data_model::make();
-    model->compute = [](const char*, IKernel*, const std::string&, IUnknown* object) {
-        com_ptr<IDDVariable> variable = com_ptr<IUnknown>(object).query<IDDVariable>();
-        return variable->SetLabel(text("computed").get());
-    };
-    host.set_data_model(model);
-    auto variable = com_ptr<DDVariable>(object_of<DDVariable>(host.create_item("sensor_type", kind_variable).get()));
-    host.registry().add(*variable.get());
+// ---- nested computations
 
-    auto ref = make<DDItemRef>();
-    ref->Init(text("sensor_type").get(), kind_variable);
-    host.trace().clear();
-    com_ptr<IDDVariable> resolved;
-    ASSERT_EQ(host.kernel().ResolveVariable(ref.get(), resolved.put()), S_OK);
+// measured_temp's computation reads measured_unit, whose first resolve computes it through the
+// module (two calls of its own): the calls of measured_unit are nested one level down.
+class nested_trace : public host_trace {
+protected:
+    void SetUp() override {
+        host_trace::SetUp();
+        model->compute = [this](const char*, IKernel* kernel, const std::string& name, IUnknown* object) -> HRESULT {
+            com_ptr<IDDVariable> variable = com_ptr<IUnknown>(object).query<IDDVariable>();
+            if (name == "measured_unit") {
+                HRESULT hr = variable->SetLabel(text("Unit").get());
+                return FAILED(hr) ? hr : variable->SetHelp(text("Unit of the measured value").get());
+            }
+            if (HRESULT hr = variable->SetLabel(text("Temperature").get()); FAILED(hr)) return hr;
+            com_ptr<IDDVariable> unit;
+            if (HRESULT hr = kernel->ResolveVariable(unit_ref.get(), unit.put()); FAILED(hr)) return hr;
+            platform::variant value;
+            if (HRESULT hr = unit->Value(value.put()); FAILED(hr)) return hr;
+            return variable->SetConstantUnit(text(value.type() == VT_BSTR ? "named" : "coded").get());
+        };
+        host.set_data_model(model);
+        unit = com_ptr<DDVariable>(object_of<DDVariable>(host.create_item("measured_unit", item_kind::variable).get()));
+        host.registry().add(*unit.get());
+        unit_ref = make<DDItemRef>();
+        unit_ref->Init(text("measured_unit").get(), host::code_of(item_kind::variable));
+        temperature = com_ptr<DDVariable>(object_of<DDVariable>(host.create_item("measured_temp", item_kind::variable).get()));
+        host.trace().clear();
+    }
+    // Computes measured_temp with the trace on: its entries and the own calls counted.
+    std::pair<std::vector<trace_entry>, std::uint64_t> computed_temperature() {
+        std::uint64_t before = host.trace().calls();
+        host.compute(*temperature.get());
+        return {host.trace().take_entries(), host.trace().calls() - before};
+    }
+    static std::vector<std::string> calls_of(const std::vector<trace_entry>& entries) {
+        std::vector<std::string> calls;
+        for (const trace_entry& entry : entries) calls.push_back(std::to_string(entry.depth) + " " + entry.receiver + "." + entry.op);
+        return calls;
+    }
 
-    ASSERT_EQ(entries().size(), 2u);
-    EXPECT_EQ(entries()[0].op, "ResolveVariable");
-    EXPECT_EQ(entries()[0].args, (std::vector<trace_value>{ref_value("sensor_type", 0)}));
-    EXPECT_EQ(entries()[0].result, object_value("DDVariable"));
-    EXPECT_EQ(entries()[1].op, "SetLabel");
+    com_ptr<fake_data_model> model = fake_data_model::make();
+    com_ptr<DDVariable> unit, temperature;
+    com_ptr<DDItemRef> unit_ref;
+};
+
+TEST_F(nested_trace, nested_calls_carry_their_depth_and_receiver_when_nested_tracing_is_on) {
+    host.trace().set_nested_tracing(true);
+    auto [entries, own_calls] = computed_temperature();
+    EXPECT_EQ(calls_of(entries), (std::vector<std::string>{"0 DDVariable(measured_temp).SetLabel", "0 Kernel.ResolveVariable",
+                                                           "1 DDVariable(measured_unit).SetLabel", "1 DDVariable(measured_unit).SetHelp",
+                                                           "0 DDVariable(measured_unit).Value", "0 DDVariable(measured_temp).SetConstantUnit"}));
+    // The resolve gets its result when it returns, after the calls nested in it.
+    EXPECT_EQ(entries[1].result, object_value("DDVariable"));
+    EXPECT_EQ(own_calls, 4u);
+    EXPECT_TRUE(unit->computed);
+}
+
+TEST_F(nested_trace, trace_and_count_are_the_same_whether_the_items_read_were_computed_before_or_not) {
+    auto [first, first_count] = computed_temperature();  // computes measured_unit on the way
+    ASSERT_TRUE(unit->computed);
+    auto [second, second_count] = computed_temperature();  // measured_unit is computed already
+    EXPECT_EQ(calls_of(first), calls_of(second));
+    EXPECT_EQ(calls_of(first), (std::vector<std::string>{"0 DDVariable(measured_temp).SetLabel", "0 Kernel.ResolveVariable",
+                                                         "0 DDVariable(measured_unit).Value", "0 DDVariable(measured_temp).SetConstantUnit"}));
+    EXPECT_EQ(first_count, 4u);
+    EXPECT_EQ(second_count, 4u);
+}
+
+TEST_F(nested_trace, the_nth_call_is_the_computations_own_and_fails_it_part_way) {
+    for (bool computed_before : {false, true}) {
+        SCOPED_TRACE(computed_before ? "measured_unit computed before" : "measured_unit computed on its first resolve");
+        if (computed_before) host.compute(*unit.get());
+        host.trace().clear();
+        host.trace().fail_call(3, E_ACCESSDENIED);
+        try {
+            computed_temperature();
+            FAIL() << "the third call was to fail the computation";
+        } catch (const platform::hresult_error& failure) {
+            EXPECT_EQ(failure.code(), E_ACCESSDENIED);
+        }
+        EXPECT_FALSE(host.trace().armed());
+        const std::vector<trace_entry>& traced = entries();
+        ASSERT_EQ(traced.size(), 3u);
+        EXPECT_EQ(traced[2].receiver + "." + traced[2].op, "DDVariable(measured_unit).Value");
+        EXPECT_EQ(traced[2].hr, E_ACCESSDENIED);
+        // What was set before the failure stays set; nothing after it happened.
+        EXPECT_EQ(temperature->label.get(), "Temperature");
+        EXPECT_FALSE(temperature->constant_unit.touched());
+        EXPECT_FALSE(temperature->computed);
+        EXPECT_TRUE(unit->computed);
+    }
 }
 
 // ---- fault injection
@@ -173,6 +248,8 @@ TEST(trace_json, values_take_the_forms_the_tool_prints) {
     const json_case cases[] = {
         {trace_value{}, "null"},
         {true, "true"},
+        {raw_boolean(VARIANT_FALSE), "false"},
+        {raw_boolean(1), "1"},  // a raw value that is no Boolean shows as what it was
         {i16(-3), "-3"},
         {u8(255), "255"},
         {trace_real{0.5, 64}, "0.5"},
@@ -184,12 +261,15 @@ TEST(trace_json, values_take_the_forms_the_tool_prints) {
         {trace_variant{VT_R8, 2.5}, R"({"R8":2.5})"},
         {trace_variant{VT_BSTR, std::string("a")}, R"({"BSTR":"a"})"},
         {trace_variant{VT_EMPTY, {}}, R"({"EMPTY":null})"},
+        {trace_variant{VT_BOOL, trace_boolean{VARIANT_TRUE}}, R"({"BOOL":true})"},
+        {trace_variant{VT_BOOL, trace_boolean{2}}, R"({"BOOL":2})"},
         {trace_variant{VT_UNKNOWN, trace_bytes{{7}}}, R"({"ByteString":[7]})"},
     };
     for (const json_case& c : cases) EXPECT_EQ(nlohmann::json(c.value).dump(), c.json);
 
-    trace_entry failed{"DDVariable", "SetLabel", {"x"}, {}, E_FAIL};
-    EXPECT_EQ(nlohmann::json(failed).dump(), R"({"args":["x"],"class":"DDVariable","hr":"0x80004005","op":"SetLabel","result":null})");
+    trace_entry failed{"DDVariable", "SetLabel", {"x"}, {}, E_FAIL, "DDVariable(bias)", 1};
+    EXPECT_EQ(nlohmann::json(failed).dump(),
+              R"json({"args":["x"],"class":"DDVariable","depth":1,"hr":"0x80004005","op":"SetLabel","receiver":"DDVariable(bias)","result":null})json");
 }
 
 TEST(trace_json, variants_are_described_through_references_and_with_objects) {

@@ -75,7 +75,7 @@ TEST_F(JsonModel, VariableWithEveryAttribute) {
     v.handling.set({false, true});
     v.validity.set(false);
     auto post_edit = make<DDItemRefList>();
-    post_edit->entries = {ref("reset_offset_to_default", kind_method), ref("reset_measured_unit", kind_method)};
+    post_edit->entries = {ref("reset_offset_to_default", host::item_kind::method), ref("reset_measured_unit", host::item_kind::method)};
     v.post_edit_actions.set(post_edit);
 
     DDTypeSpec& type = *v.type_spec->get();
@@ -109,7 +109,7 @@ TEST_F(JsonModel, VariableWithEveryAttribute) {
     status_bit->status_class.set(status);
     type.max_bit_enum_value.set(128);
     type.bit_enum_values = {{1, plain_bit}, {128, status_bit}};
-    type.indexed_array.set(item<DDArray>("variable_array_val", kind_array));
+    type.indexed_array.set(item<DDArray>("variable_array_val", host::item_kind::array));
     auto indexes = make<DDIndexValueList>();
     indexes->entries.push_back(platform::variant::from_i2(1));
     indexes->entries.push_back(platform::variant::from_i2(153));
@@ -171,7 +171,7 @@ protected:
             auto item = make<DDDataItem>();
             item->kind.set(entry.what == wire_item::constant ? 0 : 1);
             if (entry.what == wire_item::constant) item->constant.set(platform::variant::from_i2(254));
-            if (entry.what == wire_item::reference) item->reference.set(ref(entry.variable, kind_variable));
+            if (entry.what == wire_item::reference) item->reference.set(ref(entry.variable, host::item_kind::variable));
             if (entry.what == wire_item::no_reference) item->reference.set(nullptr);
             item->mask.set(entry.mask);
             list->entries.push_back(item);
@@ -189,7 +189,7 @@ protected:
 };
 
 TEST_P(CommandLayout, CountsTheBytesOfTheData) {
-    auto command = item<DDHartCommand>("read_unique_identifier", kind_command);
+    auto command = item<DDHartCommand>("read_unique_identifier", host::item_kind::command);
     auto transaction = make<DDTransaction>();
     transaction->request.set(make<DDDataItemList>());
     transaction->reply.set(items_of(GetParam().items));
@@ -220,17 +220,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 14}));
 
 TEST_F(JsonModel, CommandForms) {
-    auto untouched = item<DDHartCommand>("read_pv", kind_command);
+    auto untouched = item<DDHartCommand>("read_pv", host::item_kind::command);
     EXPECT_EQ(qrv410::command_json(*untouched.get(), [](std::string_view) { return qrv410::variable_type{}; }),
               (json{{"name", "read_pv"}, {"kind", 1}}));
 
-    auto command = item<DDHartCommand>("read_unit_parameter", kind_command);
+    auto command = item<DDHartCommand>("read_unit_parameter", host::item_kind::command);
     command->number.set(144);
     command->operation.set(0);
     auto request = make<DDDataItemList>();
     auto index = make<DDDataItem>();
     index->kind.set(1);
-    index->reference.set(ref("variable_array_index", kind_variable));
+    index->reference.set(ref("variable_array_index", host::item_kind::variable));
     index->mask.set(0);
     index->info_flag.set(true);
     index->index_flag.set(true);
@@ -271,14 +271,14 @@ TEST_F(JsonModel, CommandForms) {
 }
 
 TEST_F(JsonModel, PresentationRelationAndMethodForms) {
-    auto menu = item<DDMenu>("service_menu", kind_menu);
+    auto menu = item<DDMenu>("service_menu", host::item_kind::menu);
     EXPECT_EQ(qrv410::menu_json(*menu.get()), (json{{"name", "service_menu"}, {"kind", 2}}));
     menu->label.set("Service|de|Service");
     auto entries = make<DDMenuItemList>();
     auto plain = make<DDMenuItem>();
-    plain->item_ref.set(ref("diagnostic_code", kind_variable));
+    plain->item_ref.set(ref("diagnostic_code", host::item_kind::variable));
     auto qualified = make<DDMenuItem>();
-    qualified->item_ref.set(ref("min_indicator", kind_variable));
+    qualified->item_ref.set(ref("min_indicator", host::item_kind::variable));
     qualified->qualifiers = {{0, false}, {1, true}};
     entries->entries = {plain, qualified};
     menu->items.set(entries);
@@ -290,35 +290,35 @@ TEST_F(JsonModel, PresentationRelationAndMethodForms) {
                      {{{"ref", {{"name", "diagnostic_code"}, {"kind", 0}}}, {"qualifiers", json::array()}},
                       {{"ref", {{"name", "min_indicator"}, {"kind", 0}}}, {"qualifiers", {1}}}}}}));
 
-    qrv410::computed_method method{item<DDMethod>("__XDL__post_download", kind_method), true};
+    qrv410::computed_method method{item<DDMethod>("__XDL__post_download", host::item_kind::method), true};
     method.attrs->label.set("");
     method.attrs->class_flags->flags[8] = true;
     method.attrs->class_flags->touched = true;
     EXPECT_EQ(qrv410::method_json(method),
               (json{{"name", "__XDL__post_download"}, {"kind", 4}, {"label", ""}, {"class_flags", {8}}, {"validity_request", true}}));
 
-    auto unit = item<DDUnitRelation>("unit_ohm_relation", kind_unit_relation);
-    unit->unit_variable.set(ref("unit_ohm", kind_variable));
+    auto unit = item<DDUnitRelation>("unit_ohm_relation", host::item_kind::unit_relation);
+    unit->unit_variable.set(ref("unit_ohm", host::item_kind::variable));
     auto dependents = make<DDItemRefSet>();
-    dependents->entries = {ref("rtd_value_2_wire", kind_variable)};
+    dependents->entries = {ref("rtd_value_2_wire", host::item_kind::variable)};
     unit->dependents.set(dependents);
     EXPECT_EQ(qrv410::unit_relation_json(*unit.get()),
               (json{{"name", "unit_ohm_relation"}, {"kind", 6}, {"unit", "unit_ohm"}, {"dependents", {"rtd_value_2_wire"}}}));
 
-    auto refresh = item<DDRefreshRelation>("sim_mode_refresh", kind_refresh_relation);
+    auto refresh = item<DDRefreshRelation>("sim_mode_refresh", host::item_kind::refresh_relation);
     auto triggers = make<DDItemRefSet>(), refreshed = make<DDItemRefSet>();
-    triggers->entries = {ref("simulation_mode", kind_variable)};
-    refreshed->entries = {ref("simulation_value", kind_variable)};
+    triggers->entries = {ref("simulation_mode", host::item_kind::variable)};
+    refreshed->entries = {ref("simulation_value", host::item_kind::variable)};
     refresh->triggers.set(triggers);
     refresh->refreshed.set(refreshed);
     EXPECT_EQ(qrv410::refresh_relation_json(*refresh.get()),
               (json{{"name", "sim_mode_refresh"}, {"kind", 5}, {"triggers", {"simulation_mode"}}, {"refreshed", {"simulation_value"}}}));
 
-    auto array = item<DDArray>("dynamic_variables", kind_array);
+    auto array = item<DDArray>("dynamic_variables", host::item_kind::array);
     auto elements = make<DDArrayElementList>();
     auto element = make<DDArrayElement>();
     element->index.set(1);
-    element->item_ref.set(ref("pv", kind_collection));
+    element->item_ref.set(ref("pv", host::item_kind::collection));
     element->description.set("PV|kt|.b.PV.e.");
     element->help.set("");
     elements->entries = {element};
@@ -328,11 +328,11 @@ TEST_F(JsonModel, PresentationRelationAndMethodForms) {
                     {"kind", 8},
                     {"elements", {{{"index", 1}, {"ref", {{"name", "pv"}, {"kind", 9}}}, {"description", "PV|kt|.b.PV.e."}, {"help", ""}}}}}));
 
-    auto collection = item<DDItemCollection>("DTMData", kind_collection);
+    auto collection = item<DDItemCollection>("DTMData", host::item_kind::collection);
     auto members = make<DDItemCollectionMemberList>();
     auto member = make<DDItemCollectionMember>();
     member->name.set("TAG");
-    member->item_ref.set(ref("tag", kind_variable));
+    member->item_ref.set(ref("tag", host::item_kind::variable));
     member->description.set("");
     members->entries = {member};
     collection->members.set(members);
@@ -344,15 +344,18 @@ TEST_F(JsonModel, PresentationRelationAndMethodForms) {
 
 TEST_F(JsonModel, TraceEntriesInTheContractForm) {
     std::vector<trace_entry> entries(2);
-    entries[0] = {"DDTypeSpec", "SetMinValue", {i32(0), trace_variant{VT_I2, std::int64_t{-200}}}, {}, S_OK};
+    entries[0] = {"DDTypeSpec", "SetMinValue", {i32(0), trace_variant{VT_I2, std::int64_t{-200}}}, {}, S_OK, "DDTypeSpec", 0};
     entries[1] = {"DDBuiltinCall", "CallBuiltin", {i32(3001), ref_value("tag", 0), trace_bytes{{0x51, 0x52}}, object_value("DDTypeSpec")},
-                  trace_value(true), S_OK};
+                  trace_value(true), S_OK, "DDBuiltinCall", 1};
     EXPECT_EQ(qrv410::trace_json(entries),
-              (json{{{"class", "DDTypeSpec"}, {"op", "SetMinValue"}, {"args", {0, {{"I2", -200}}}}, {"result", nullptr}},
+              (json{{{"class", "DDTypeSpec"}, {"op", "SetMinValue"}, {"args", {0, {{"I2", -200}}}}, {"result", nullptr}, {"depth", 0},
+                     {"receiver", "DDTypeSpec"}},
                     {{"class", "DDBuiltinCall"},
                      {"op", "CallBuiltin"},
                      {"args", {3001, {{"ref", {{"name", "tag"}, {"kind", 0}}}}, {{"ByteString", {0x51, 0x52}}}, {{"object", "DDTypeSpec"}}}},
-                     {"result", true}}}));
+                     {"result", true},
+                     {"depth", 1},
+                     {"receiver", "DDBuiltinCall"}}}));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using qrv410::menu_node;
 
 menu_entry variable(std::string label, std::string value, std::string unit, bool read_only = false, bool valid = true) {
     menu_entry entry;
-    entry.kind = refhost::kind_variable;
+    entry.kind = host::code_of(host::item_kind::variable);
     entry.name = label;
     entry.label = std::move(label);
     entry.value = std::move(value);
@@ -26,15 +26,15 @@ menu_entry variable(std::string label, std::string value, std::string unit, bool
 
 TEST(MenuTree, PrintsEntriesAlignedWithMarksActionsAndSubMenus) {
     menu_entry method;
-    method.kind = refhost::kind_method;
+    method.kind = host::code_of(host::item_kind::method);
     method.name = "Method_ResetIndicators";
     method.label = "Reset indicators";
     menu_entry empty_menu;
-    empty_menu.kind = refhost::kind_menu;
+    empty_menu.kind = host::code_of(host::item_kind::menu);
     empty_menu.name = empty_menu.label = "user_linearisation_menu";
     empty_menu.submenu.push_back(menu_node{"user_linearisation_menu", "User linearisation", true, {}});
     menu_entry working;
-    working.kind = refhost::kind_menu;
+    working.kind = host::code_of(host::item_kind::menu);
     working.name = "working_parameters_menu";
     working.submenu.push_back(menu_node{"working_parameters_menu",
                                         "Working parameters",

@@ -18,7 +18,7 @@ class host_objects : public testing::Test {
 protected:
     // A new item object bound to a reference of that name and kind, all attributes unset.
     template <class Item>
-    com_ptr<Item> item(const std::string& name, LONG kind) {
+    com_ptr<Item> item(const std::string& name, host::item_kind kind) {
         com_ptr<IUnknown> object = host_.create_item(name, kind);
         return com_ptr<Item>(refhost::object_of<Item>(object.get()));
     }
@@ -26,14 +26,14 @@ protected:
     com_ptr<T> make() {
         return refhost::make_object<T>(host_.context());
     }
-    com_ptr<refhost::DDItemRef> ref(const std::string& name, LONG kind) {
+    com_ptr<refhost::DDItemRef> ref(const std::string& name, host::item_kind kind) {
         auto result = make<refhost::DDItemRef>();
         result->name.set(name);
-        result->kind.set(kind);
+        result->kind.set(host::code_of(kind));
         return result;
     }
     qrv410::computed_variable variable(const std::string& name, bool validity_request = true) {
-        return {item<refhost::DDVariable>(name, refhost::kind_variable), validity_request};
+        return {item<refhost::DDVariable>(name, host::item_kind::variable), validity_request};
     }
 
     refhost::session host_;

@@ -135,9 +135,17 @@ TEST(DumpCommand, TraceListsTheHostCallsOfOneItemInCallOrder) {
     ASSERT_EQ(keys_of(dump).back(), "trace");
     const ordered_json& trace = dump["trace"];
     ASSERT_FALSE(trace.empty());
-    for (const ordered_json& call : trace) EXPECT_EQ(keys_of(call), (std::vector<std::string>{"class", "op", "args", "result"}));
+    for (const ordered_json& call : trace) {
+        EXPECT_EQ(keys_of(call), (std::vector<std::string>{"class", "op", "args", "result", "depth", "receiver"}));
+        EXPECT_EQ(call["depth"], 0) << "the trace holds the computation's own calls";
+    }
     // ComputeVarValidity answers with the validity of the object it was given.
-    EXPECT_EQ(trace.back(), (ordered_json{{"class", "DDVariable"}, {"op", "Validity"}, {"args", ordered_json::array()}, {"result", true}}));
+    EXPECT_EQ(trace.back(), (ordered_json{{"class", "DDVariable"},
+                                          {"op", "Validity"},
+                                          {"args", ordered_json::array()},
+                                          {"result", true},
+                                          {"depth", 0},
+                                          {"receiver", "DDVariable(measured_temp)"}}));
 }
 
 TEST(ShowCommand, PrintsOneItemReadableAndAsJson) {
@@ -149,6 +157,45 @@ TEST(ShowCommand, PrintsOneItemReadableAndAsJson) {
     ordered_json item = parsed(run_qrv410({"show", "pv", "--kind", "collection", "--json"}));
     EXPECT_EQ(item["name"], "pv");
     EXPECT_EQ(item["kind"], 9);
+}
+
+// For one item of every kind: its trace in dump counts the computation's own host calls; show
+// --fail-call beyond them fails nothing, and the last of them fails the computation with the
+// HRESULT asked for, naming the call, with the item printed as the failure left it.
+TEST(ShowCommand, FailCallFailsTheNthHostCallOfTheItemsComputation) {
+    ordered_json dump = parsed(run_qrv410({"dump", "--json"}));
+    const std::pair<std::string, const char*> kinds[] = {{"variable", "variables"}, {"command", "commands"},
+                                                         {"menu", "menus"},         {"method", "methods"},
+                                                         {"unit_relation", "unit_relations"}, {"refresh_relation", "refresh_relations"},
+                                                         {"array", "arrays"},       {"collection", "collections"}};
+    for (const auto& [kind, section] : kinds) {
+        const std::string name = dump[section].front()["name"].get<std::string>();
+        SCOPED_TRACE(kind + " " + name);
+        const ordered_json trace = parsed(run_qrv410({"dump", "--json", "--trace", kind + ":" + name}))["trace"];
+        const ordered_json whole = parsed(run_qrv410({"show", name, "--kind", kind, "--json"}));
+
+        program_result beyond = run_qrv410({"show", name, "--kind", kind, "--json", "--fail-call", std::to_string(trace.size() + 1)});
+        EXPECT_EQ(beyond.status, 0) << beyond.err;
+        EXPECT_EQ(ordered_json::parse(beyond.out), whole);
+        EXPECT_NE(beyond.err.find("nothing failed"), std::string::npos) << beyond.err;
+        if (trace.empty()) continue;
+
+        program_result failed = run_qrv410(
+            {"show", name, "--kind", kind, "--json", "--fail-call", std::to_string(trace.size()), "--fail-with", "E_OUTOFMEMORY"});
+        EXPECT_EQ(failed.status, 1) << failed.err;
+        EXPECT_NE(failed.err.find("0x8007000E"), std::string::npos) << failed.err;
+        const std::string call = trace.back()["receiver"].get<std::string>() + "." + trace.back()["op"].get<std::string>();
+        EXPECT_NE(failed.err.find("injected failure of call " + std::to_string(trace.size()) + ", " + call), std::string::npos) << failed.err;
+        ordered_json left = ordered_json::parse(failed.out);
+        EXPECT_EQ(left["name"], name);
+        if (trace.back()["op"] == "Validity") {
+            // The validity request comes after the attributes, which stay as they were computed.
+            left.erase("validity_request");
+            ordered_json attributes = whole;
+            attributes.erase("validity_request");
+            EXPECT_EQ(left, attributes);
+        }
+    }
 }
 
 TEST(CommonOptions, MayStandBeforeTheCommandName) {
@@ -223,6 +270,12 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_input{{"show", "nosuch"}, "no item named \"nosuch\""},
                     bad_input{{"show", "pv", "--kind", "widget"}, "unknown item kind \"widget\""},
                     bad_input{{"show", "pv", "--kind", "variable"}, "no variable named \"pv\""},
+                    bad_input{{"show", "measured_temp", "--fail-call", "0"}, "calls count from 1"},
+                    bad_input{{"show", "measured_temp", "--fail-call=-2"}, "\"-2\" is no call number"},
+                    bad_input{{"show", "measured_temp", "--fail-call", "two"}, "\"two\" is no call number"},
+                    bad_input{{"show", "measured_temp", "--fail-call", "1", "--fail-with", "E_NOPE"}, "\"E_NOPE\" is no HRESULT"},
+                    bad_input{{"show", "measured_temp", "--fail-call", "1", "--fail-with", "0x00000001"}, "is no failure code"},
+                    bad_input{{"show", "measured_temp", "--fail-with", "E_FAIL"}, "requires --fail-call"},
                     bad_input{{"menu", "__XDL__status_display"}, "no menu named"},
                     bad_input{{"set", "nosuch", "1"}, "no variable named \"nosuch\""},
                     bad_input{{"set", "sensor_type", "abc"}, "cannot set sensor_type"},

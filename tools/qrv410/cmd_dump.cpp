@@ -33,14 +33,14 @@ std::optional<trace_request> parse_trace(const invocation& arguments, const devi
 
 // JSON key of the item array of a kind.
 const char* section_key(LONG kind) {
-    switch (kind) {
-        case refhost::kind_variable: return "variables";
-        case refhost::kind_command: return "commands";
-        case refhost::kind_menu: return "menus";
-        case refhost::kind_method: return "methods";
-        case refhost::kind_unit_relation: return "unit_relations";
-        case refhost::kind_refresh_relation: return "refresh_relations";
-        case refhost::kind_array: return "arrays";
+    switch (host::item_kind{kind}) {
+        case host::item_kind::variable: return "variables";
+        case host::item_kind::command: return "commands";
+        case host::item_kind::menu: return "menus";
+        case host::item_kind::method: return "methods";
+        case host::item_kind::unit_relation: return "unit_relations";
+        case host::item_kind::refresh_relation: return "refresh_relations";
+        case host::item_kind::array: return "arrays";
         default: return "collections";
     }
 }
@@ -72,7 +72,7 @@ public:
         std::size_t first_message = host_.session().messages().size();
         for (LONG kind : registration_kinds()) {
             json items = json::array();
-            for (const refhost::registered_item& item : host_.session().items(kind)) items.push_back(traced(kind, item.name));
+            for (const refhost::registered_item& item : host_.session().items(host::item_kind{kind})) items.push_back(traced(kind, item.name));
             document[section_key(kind)] = std::move(items);
         }
         const auto& messages = host_.session().messages();
@@ -99,22 +99,22 @@ private:
     }
 
     json compute(LONG kind, const std::string& name) {
-        switch (kind) {
-            case refhost::kind_variable: {
+        switch (host::item_kind{kind}) {
+            case host::item_kind::variable: {
                 computed_variable variable = host_.compute_variable(name);
                 types_[name] = type_of(*variable.attrs.get());
                 return variable_json(variable);
             }
-            case refhost::kind_command:
+            case host::item_kind::command:
                 return command_json(*host_.compute_command(name).get(), [this](std::string_view variable) {
                     auto found = types_.find(variable);
                     return found == types_.end() ? variable_type{} : found->second;
                 });
-            case refhost::kind_menu: return menu_json(*host_.compute_menu(name).get());
-            case refhost::kind_method: return method_json(host_.compute_method(name));
-            case refhost::kind_unit_relation: return unit_relation_json(*host_.compute_unit_relation(name).get());
-            case refhost::kind_refresh_relation: return refresh_relation_json(*host_.compute_refresh_relation(name).get());
-            case refhost::kind_array: return array_json(*host_.compute_array(name).get());
+            case host::item_kind::menu: return menu_json(*host_.compute_menu(name).get());
+            case host::item_kind::method: return method_json(host_.compute_method(name));
+            case host::item_kind::unit_relation: return unit_relation_json(*host_.compute_unit_relation(name).get());
+            case host::item_kind::refresh_relation: return refresh_relation_json(*host_.compute_refresh_relation(name).get());
+            case host::item_kind::array: return array_json(*host_.compute_array(name).get());
             default: return collection_json(*host_.compute_collection(name).get());
         }
     }
@@ -130,7 +130,7 @@ void print_text(device_host& host, const invocation& arguments, const std::optio
     presenter view(host, arguments.common.lang);
     std::size_t first_message = host.session().messages().size();
     for (LONG kind : registration_kinds()) {
-        std::vector<refhost::registered_item> items = host.session().items(kind);
+        std::vector<refhost::registered_item> items = host.session().items(host::item_kind{kind});
         out << "== " << section_key(kind) << " (" << items.size() << ")\n\n";
         for (const refhost::registered_item& item : items) {
             describe_item(view, kind, item.name, out);
@@ -146,7 +146,7 @@ void print_text(device_host& host, const invocation& arguments, const std::optio
     out << "\n== trace of " << kind_name(trace->kind) << ' ' << trace->name << " (" << calls.size() << " host calls)\n";
     for (const json& call : calls) {
         std::string args = call["args"].dump();
-        out << "  " << call["class"].get<std::string>() << '.' << call["op"].get<std::string>() << '(' << args.substr(1, args.size() - 2)
+        out << "  " << call["receiver"].get<std::string>() << '.' << call["op"].get<std::string>() << '(' << args.substr(1, args.size() - 2)
             << ") -> " << call["result"].dump() << '\n';
     }
 }

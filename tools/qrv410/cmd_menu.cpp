@@ -22,7 +22,7 @@ void declare_menu(CLI::App& command, invocation& arguments) {
 void run_menu(const invocation& arguments, std::ostream& out) {
     std::unique_ptr<device_host> host = open_host(arguments.common);
     std::string name = arguments.name.empty() ? default_menu(*host) : arguments.name;
-    if (!host->is_registered(name, refhost::kind_menu)) throw usage_error("there is no menu named \"" + name + "\"");
+    if (!host->is_registered(name, host::code_of(host::item_kind::menu))) throw usage_error("there is no menu named \"" + name + "\"");
     presenter view(*host, arguments.common.lang);
     menu_node root = build_menu_tree(view, name);
     if (arguments.common.json)

@@ -50,7 +50,7 @@ refresh refreshed_by(device_host& host, const std::vector<std::string>& changed)
     refresh result;
     std::set<std::string> seen;
     const std::set<std::string> triggers(changed.begin(), changed.end());
-    for (const std::string& relation_name : host.names(refhost::kind_refresh_relation)) {
+    for (const std::string& relation_name : host.names(host::code_of(host::item_kind::refresh_relation))) {
         com_ptr<refhost::DDRefreshRelation> relation = host.compute_refresh_relation(relation_name);
         const refhost::DDItemRefSet* trigger_set = relation->triggers->get();
         const refhost::DDItemRefSet* refreshed = relation->refreshed->get();
@@ -127,13 +127,13 @@ edit_outcome edit_variable(device_host& host, presenter& view, const std::string
     session.set_values(outcome.before);
     view.forget();
     for (const std::string& changed_name : outcome.changed)
-        if (host.is_registered(changed_name, refhost::kind_variable)) outcome.old_values[changed_name] = summary_of(view, changed_name).value;
+        if (host.is_registered(changed_name, host::code_of(host::item_kind::variable))) outcome.old_values[changed_name] = summary_of(view, changed_name).value;
     for (const std::string& refreshed_name : outcome.refreshed.variables)
-        if (host.is_registered(refreshed_name, refhost::kind_variable)) outcome.old_summaries[refreshed_name] = summary_of(view, refreshed_name);
+        if (host.is_registered(refreshed_name, host::code_of(host::item_kind::variable))) outcome.old_summaries[refreshed_name] = summary_of(view, refreshed_name);
     session.set_values(outcome.after);
     view.forget();
     // The host asks the module again for what the refresh relations name.
-    for (const std::string& refreshed_name : outcome.refreshed.variables) host.recompute_registered(refreshed_name, refhost::kind_variable);
+    for (const std::string& refreshed_name : outcome.refreshed.variables) host.recompute_registered(refreshed_name, host::code_of(host::item_kind::variable));
     return outcome;
 }
 
@@ -164,7 +164,7 @@ void print_outcome(device_host& host, presenter& view, const std::string& name, 
         out << "Changed values:\n";
         text_table table("  ");
         for (const std::string& changed_name : outcome.changed) {
-            bool known = host.is_registered(changed_name, refhost::kind_variable);
+            bool known = host.is_registered(changed_name, host::code_of(host::item_kind::variable));
             auto old_value = outcome.old_values.find(changed_name);
             table.add({changed_name, old_value == outcome.old_values.end() ? "" : old_value->second, "->",
                        known ? summary_of(view, changed_name).value : ""});
@@ -198,7 +198,7 @@ void run_set(const invocation& arguments, std::ostream& out) {
     options.dataset_may_be_new = true;
     std::unique_ptr<device_host> host = open_host(options);
     const std::string& name = arguments.name;
-    if (!host->is_registered(name, refhost::kind_variable)) throw usage_error("there is no variable named \"" + name + "\"");
+    if (!host->is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named \"" + name + "\"");
 
     presenter view(*host, options.lang);
     edit_outcome outcome = edit_variable(*host, view, name, arguments.value, options.lang);

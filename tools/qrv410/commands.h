@@ -18,6 +18,8 @@ struct invocation {
     std::string name;                   // show, menu, set: the item
     std::string value;                  // set: the new value
     std::optional<std::string> kind;    // show: --kind
+    std::optional<std::string> fail_call;  // show: --fail-call N
+    std::optional<std::string> fail_with;  // show: --fail-with HRESULT
     std::optional<std::string> trace;   // dump: --trace ITEMKIND:NAME
 };
 

@@ -2,7 +2,9 @@
 // every item registered, and items computed on demand on fresh host objects.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "refhost/loaded_module.h"
 #include "refhost/objects.h"
 #include "refhost/session.h"
+#include "tools/qrv410/errors.h"
 
 namespace qrv410 {
 
@@ -47,20 +50,31 @@ public:
     const refhost::session& session() const noexcept { return *session_; }
     const refhost::loaded_module& module() const noexcept { return module_; }
 
-    // Registered names of a kind, in registration order (each name once).
+    // Registered names of a kind code, in registration order (each name once).
     std::vector<std::string> names(LONG kind) const;
     bool is_registered(std::string_view name, LONG kind) const noexcept;
 
-    // Item computations on fresh objects bound to the item's name, through the module's exported
-    // interface. A failure of the module becomes a host_failure naming the item.
-    computed_variable compute_variable(std::string_view name);
-    computed_method compute_method(std::string_view name);
-    com_ptr<refhost::DDHartCommand> compute_command(std::string_view name);
-    com_ptr<refhost::DDMenu> compute_menu(std::string_view name);
-    com_ptr<refhost::DDUnitRelation> compute_unit_relation(std::string_view name);
-    com_ptr<refhost::DDRefreshRelation> compute_refresh_relation(std::string_view name);
-    com_ptr<refhost::DDArray> compute_array(std::string_view name);
-    com_ptr<refhost::DDItemCollection> compute_collection(std::string_view name);
+    // Item computations on fresh objects bound to the item's name, through the session's requests
+    // to the module. A failure of the module becomes a host_failure naming the item; when
+    // `failure` is given it is stored there instead, and the objects come back as they stood when
+    // the failure ended the computation (a variable's or method's validity request is not made
+    // after its attributes failed).
+    computed_variable compute_variable(std::string_view name, std::optional<host_failure>* failure = nullptr);
+    computed_method compute_method(std::string_view name, std::optional<host_failure>* failure = nullptr);
+    com_ptr<refhost::DDHartCommand> compute_command(std::string_view name, std::optional<host_failure>* failure = nullptr);
+    com_ptr<refhost::DDMenu> compute_menu(std::string_view name, std::optional<host_failure>* failure = nullptr);
+    com_ptr<refhost::DDUnitRelation> compute_unit_relation(std::string_view name, std::optional<host_failure>* failure = nullptr);
+    com_ptr<refhost::DDRefreshRelation> compute_refresh_relation(std::string_view name, std::optional<host_failure>* failure = nullptr);
+    com_ptr<refhost::DDArray> compute_array(std::string_view name, std::optional<host_failure>* failure = nullptr);
+    com_ptr<refhost::DDItemCollection> compute_collection(std::string_view name, std::optional<host_failure>* failure = nullptr);
+
+    // Makes the n-th host call of the next item computation above fail with `hr`, counted as
+    // that computation's trace counts them (its own calls: attributes and, for variables and
+    // methods, the validity request). The fault is dropped when that computation ends, whether
+    // it fired or not.
+    void fail_call_of_next_compute(std::uint64_t n, HRESULT hr);
+    // Own host calls of the last item computation above.
+    std::uint64_t calls_of_last_compute() const noexcept { return last_compute_calls_; }
 
     // Runs a method body through ExecuteMethodBody (InAbort false) on a fresh method object.
     void execute_method(std::string_view name);
@@ -68,13 +82,16 @@ public:
     void recompute_registered(std::string_view name, LONG kind);
 
 private:
+    class compute_scope;
     template <class Item>
-    com_ptr<Item> compute_fresh(std::string_view name, LONG kind);
+    com_ptr<Item> compute_fresh(std::string_view name, host::item_kind kind, std::optional<host_failure>* failure);
     template <class Item>
-    com_ptr<Item> fresh(std::string_view name, LONG kind);
+    com_ptr<Item> fresh(std::string_view name, host::item_kind kind);
 
     refhost::loaded_module module_;
     std::unique_ptr<refhost::session> session_;  // ends before the module unloads
+    bool fault_for_next_compute_ = false;
+    std::uint64_t last_compute_calls_ = 0;
 };
 
 // Readable name of an item kind code ("variable", "unit_relation"), as --kind and --trace take it.

@@ -8,8 +8,8 @@
 #include <optional>
 #include <regex>
 
+#include "host/contract_codes.h"
 #include "platform/utf.h"
-#include "refhost/hart_layout.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/literals.h"
 #include "tools/qrv410/state_options.h"
@@ -18,7 +18,6 @@
 
 namespace qrv410 {
 namespace {
-namespace layout = refhost::hart_layout;
 
 [[noreturn]] void refuse(const edit_context& context, const std::string& reason) {
     throw usage_error("cannot set " + context.name + ": " + reason);
@@ -80,7 +79,7 @@ platform::variant text_value(const refhost::DDTypeSpec& type, LONG code, const e
     olestring text = platform::from_utf8(typed);
     if (type.size.touched() && text.size() > static_cast<std::size_t>(*type.size))
         refuse(context, "\"" + std::string(typed) + "\" is longer than " + std::to_string(*type.size) + " characters");
-    if (code == layout::type_packed_ascii)
+    if (code == host::code_of(host::type_code::packed_ascii))
         for (OLECHAR c : text)
             if (c < 0x20 || c > 0x5F)
                 refuse(context, "\"" + std::string(typed) + "\" has characters outside packed ASCII (upper case, digits, blank, punctuation)");
@@ -89,24 +88,24 @@ platform::variant text_value(const refhost::DDTypeSpec& type, LONG code, const e
 
 platform::variant typed_value(const refhost::DDTypeSpec& type, const edit_context& context, std::string_view typed) {
     const LONG code = *type.type_code;
-    if (code == layout::type_ascii || code == layout::type_packed_ascii) return text_value(type, code, context, typed);
+    if (code == host::code_of(host::type_code::ascii) || code == host::code_of(host::type_code::packed_ascii)) return text_value(type, code, context, typed);
     if (typed.empty()) refuse(context, "no value given");
-    if (code == layout::type_float) {
+    if (code == host::code_of(host::type_code::float_)) {
         platform::variant value = parse_literal(typed, "the value");
         std::optional<double> number = value.type() == VT_BSTR ? std::nullopt : platform::numeric_value(value.get());
         if (!number) refuse(context, "\"" + std::string(typed) + "\" is not a number");
         return platform::variant::from_r8(*number);
     }
     std::optional<std::int64_t> number;
-    if (code == layout::type_date) number = date_value(typed);
+    if (code == host::code_of(host::type_code::date)) number = date_value(typed);
     if (!number) number = integer_literal(typed);
-    if (!number && code == layout::type_enumerated) number = enumeration_value(type, context, typed);
+    if (!number && code == host::code_of(host::type_code::enumerated)) number = enumeration_value(type, context, typed);
     if (!number)
         refuse(context, "\"" + std::string(typed) + "\" is not " +
-                            (code == layout::type_enumerated ? "an integer or one of its enumeration texts"
-                             : code == layout::type_date     ? "a date (YYYY-MM-DD or DD.MM.YYYY)"
+                            (code == host::code_of(host::type_code::enumerated) ? "an integer or one of its enumeration texts"
+                             : code == host::code_of(host::type_code::date)     ? "a date (YYYY-MM-DD or DD.MM.YYYY)"
                                                              : "an integer"));
-    if (code != layout::type_date && type.size.touched()) check_integer_size(context, *number, *type.size, code == layout::type_integer);
+    if (code != host::code_of(host::type_code::date) && type.size.touched()) check_integer_size(context, *number, *type.size, code == host::code_of(host::type_code::integer));
     return integer_variant(*number);
 }
 
@@ -125,7 +124,7 @@ void check_choices(const refhost::DDTypeSpec& type, const edit_context& context,
     std::optional<double> number = platform::numeric_value(value);
     if (!number) return;
     const LONG code = *type.type_code;
-    if (code == layout::type_enumerated && !type.enum_values.empty()) {
+    if (code == host::code_of(host::type_code::enumerated) && !type.enum_values.empty()) {
         std::string choices;
         for (const auto& entry : type.enum_values) {
             if (entry.key == *number) return;
@@ -134,13 +133,13 @@ void check_choices(const refhost::DDTypeSpec& type, const edit_context& context,
         }
         refuse(context, variant_text(value) + " is none of its enumeration values (" + choices + ")");
     }
-    if (code == layout::type_bit_enumerated && !type.bit_enum_values.empty()) {
+    if (code == host::code_of(host::type_code::bit_enumerated) && !type.bit_enum_values.empty()) {
         long all = 0;
         for (const auto& entry : type.bit_enum_values) all |= entry.key;
         if ((static_cast<long>(*number) & ~all) != 0 || *number < 0)
             refuse(context, variant_text(value) + " holds bits that are none of its bit enumeration (" + std::to_string(all) + " in all)");
     }
-    if (code == layout::type_index && type.index_values.touched() && type.index_values->get()) {
+    if (code == host::code_of(host::type_code::index) && type.index_values.touched() && type.index_values->get()) {
         const auto& indexes = type.index_values->get()->entries;
         if (std::none_of(indexes.begin(), indexes.end(), [&](const platform::variant& index) { return platform::numeric_value(index.get()) == number; }))
             refuse(context, variant_text(value) + " is none of its index values");
@@ -151,7 +150,7 @@ void check_choices(const refhost::DDTypeSpec& type, const edit_context& context,
 
 platform::variant checked_edit_value(const computed_variable& variable, const edit_context& context, std::string_view typed) {
     const refhost::DDVariable& attrs = *variable.attrs.get();
-    if (attrs.handling.touched() && !(*attrs.handling)[refhost::DDVariable::handling_write]) refuse(context, "it is read-only");
+    if (attrs.handling.touched() && !(*attrs.handling)[host::code_of(host::handling::write)]) refuse(context, "it is read-only");
     if (!variable.validity_request || (attrs.validity.touched() && !*attrs.validity)) refuse(context, "it is not valid for the values in force");
     const refhost::DDTypeSpec* type = attrs.type_spec->get();
     if (!type || !type->type_code.touched()) {

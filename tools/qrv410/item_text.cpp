@@ -88,7 +88,7 @@ void describe_variable(presenter& view, const std::string& name, std::ostream& o
     table.add({"Value", value + (unit.empty() || value == "(no value)" ? "" : " " + unit)});
     describe_type(view, variable, unit, table);
     if (attrs.handling.touched()) {
-        bool read = (*attrs.handling)[refhost::DDVariable::handling_read], write = (*attrs.handling)[refhost::DDVariable::handling_write];
+        bool read = (*attrs.handling)[host::code_of(host::handling::read)], write = (*attrs.handling)[host::code_of(host::handling::write)];
         table.add({"Handling", read && write ? "read and write" : read ? "read-only" : write ? "write-only" : "neither read nor write"});
     }
     table.add({"Validity", std::string(view.valid(variable) ? "valid" : "not valid") +
@@ -129,7 +129,7 @@ void describe_command(presenter& view, const std::string& name, std::ostream& ou
     com_ptr<refhost::DDHartCommand> command = view.host().compute_command(name);
     json model = command_json(*command.get(), [&](std::string_view variable) {
         std::string variable_name(variable);
-        return view.host().is_registered(variable_name, refhost::kind_variable) ? type_of(*view.variable(variable_name).attrs.get())
+        return view.host().is_registered(variable_name, host::code_of(host::item_kind::variable)) ? type_of(*view.variable(variable_name).attrs.get())
                                                                                  : variable_type{};
     });
     rows table("  ");
@@ -236,15 +236,15 @@ void describe_collection(presenter& view, const std::string& name, std::ostream&
 
 void describe_item(presenter& view, LONG kind, const std::string& name, std::ostream& out) {
     out << kind_name(kind) << ' ' << name << '\n';
-    switch (kind) {
-        case refhost::kind_variable: describe_variable(view, name, out); break;
-        case refhost::kind_command: describe_command(view, name, out); break;
-        case refhost::kind_menu: describe_menu(view, name, out); break;
-        case refhost::kind_method: describe_method(view, name, out); break;
-        case refhost::kind_unit_relation: describe_unit_relation(view, name, out); break;
-        case refhost::kind_refresh_relation: describe_refresh_relation(view, name, out); break;
-        case refhost::kind_array: describe_array(view, name, out); break;
-        case refhost::kind_collection: describe_collection(view, name, out); break;
+    switch (host::item_kind{kind}) {
+        case host::item_kind::variable: describe_variable(view, name, out); break;
+        case host::item_kind::command: describe_command(view, name, out); break;
+        case host::item_kind::menu: describe_menu(view, name, out); break;
+        case host::item_kind::method: describe_method(view, name, out); break;
+        case host::item_kind::unit_relation: describe_unit_relation(view, name, out); break;
+        case host::item_kind::refresh_relation: describe_refresh_relation(view, name, out); break;
+        case host::item_kind::array: describe_array(view, name, out); break;
+        case host::item_kind::collection: describe_collection(view, name, out); break;
         default: break;
     }
 }

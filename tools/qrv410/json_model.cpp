@@ -22,7 +22,7 @@ void put(json& object, const char* key, const attribute<T>& value) {
 json item_header(const refhost::item_object& item) {
     json object = json::object();
     object["name"] = item.name();
-    object["kind"] = item.kind();
+    object["kind"] = host::code_of(item.kind());
     return object;
 }
 

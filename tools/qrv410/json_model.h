@@ -21,7 +21,7 @@ using json = nlohmann::ordered_json;
 json variant_json(const VARIANT& value);
 // {"name": ..., "kind": ...}, or null for no reference.
 json ref_json(const refhost::DDItemRef* ref);
-// The trace of host calls: [{"class", "op", "args", "result"}, ...].
+// The trace of host calls: [{"class", "op", "args", "result", "depth", "receiver"}, ...].
 json trace_json(const std::vector<refhost::trace_entry>& entries);
 
 // Type code and size of a variable's type description, as the HART layout needs them.

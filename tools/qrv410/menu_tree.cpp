@@ -36,8 +36,8 @@ private:
             result.note = "unknown item";
             return result;
         }
-        switch (result.kind) {
-            case refhost::kind_variable: {
+        switch (host::item_kind{result.kind}) {
+            case host::item_kind::variable: {
                 result.label = view_.variable_label(result.name);
                 result.value = view_.value_text(result.name);
                 result.unit = view_.unit_text(result.name);
@@ -46,7 +46,7 @@ private:
                 result.valid = view_.valid(variable);
                 break;
             }
-            case refhost::kind_menu:
+            case host::item_kind::menu:
                 if (path_.count(result.name)) {
                     result.note = "contains itself";
                     break;
@@ -54,7 +54,7 @@ private:
                 result.submenu.push_back(build(result.name));
                 if (!result.submenu.front().label.empty()) result.label = result.submenu.front().label;
                 break;
-            case refhost::kind_method: {
+            case host::item_kind::method: {
                 computed_method method = view_.host().compute_method(result.name);
                 std::string label = method.attrs->label.touched() ? view_.text(*method.attrs->label) : "";
                 if (label.find_first_not_of(' ') != std::string::npos) result.label = label;
@@ -89,13 +89,13 @@ void print_node(const menu_node& node, const std::string& indent, std::ostream& 
         std::string marks = entry.read_only ? "[read-only]" : "";
         if (!entry.valid) marks += (marks.empty() ? "" : " ") + std::string("[not valid]");
         if (!entry.note.empty()) marks += (marks.empty() ? "" : " ") + ("[" + entry.note + "]");
-        if (entry.kind == refhost::kind_menu && !entry.submenu.empty()) {
+        if (entry.kind == host::code_of(host::item_kind::menu) && !entry.submenu.empty()) {
             flush();
             out << indent << heading(entry.submenu.front()) << '\n';
             print_node(entry.submenu.front(), indent + "  ", out);
-        } else if (entry.kind == refhost::kind_method) {
+        } else if (entry.kind == host::code_of(host::item_kind::method)) {
             rows.add({"> " + entry.label, "[action: " + entry.name + "]", "", marks});
-        } else if (entry.kind == refhost::kind_variable) {
+        } else if (entry.kind == host::code_of(host::item_kind::variable)) {
             rows.add({entry.label, entry.value, entry.unit, marks});
         } else {
             rows.add({entry.label, entry.kind >= 0 ? std::string(kind_name(entry.kind)) : "", "", marks});
@@ -109,13 +109,13 @@ json node_json(const menu_node& node) {
     json entries = json::array();
     for (const menu_entry& entry : node.entries) {
         json item{{"kind", entry.kind >= 0 ? kind_name(entry.kind) : "none"}, {"name", entry.name}, {"label", entry.label}};
-        if (entry.kind == refhost::kind_variable && entry.note.empty()) {
+        if (entry.kind == host::code_of(host::item_kind::variable) && entry.note.empty()) {
             item["value"] = entry.value;
             item["unit"] = entry.unit;
             item["read_only"] = entry.read_only;
             item["valid"] = entry.valid;
         }
-        if (entry.kind == refhost::kind_method) item["valid"] = entry.valid;
+        if (entry.kind == host::code_of(host::item_kind::method)) item["valid"] = entry.valid;
         if (!entry.note.empty()) item["note"] = entry.note;
         if (!entry.submenu.empty()) item["entries"] = node_json(entry.submenu.front())["entries"];
         entries.push_back(std::move(item));

@@ -3,24 +3,23 @@
 
 #include <cstdio>
 
-#include "refhost/hart_layout.h"
+#include "host/contract_codes.h"
 #include "tools/qrv410/texts.h"
 #include "tools/qrv410/value_format.h"
 
 namespace qrv410 {
-namespace layout = refhost::hart_layout;
 
 std::string type_name(LONG code) {
-    switch (code) {
-        case layout::type_float: return "FLOAT";
-        case layout::type_integer: return "INTEGER";
-        case layout::type_unsigned_integer: return "UNSIGNED_INTEGER";
-        case layout::type_enumerated: return "ENUMERATED";
-        case layout::type_bit_enumerated: return "BIT_ENUMERATED";
-        case layout::type_index: return "INDEX";
-        case layout::type_ascii: return "ASCII";
-        case layout::type_packed_ascii: return "PACKED_ASCII";
-        case layout::type_date: return "DATE";
+    switch (host::type_code{code}) {
+        case host::type_code::float_: return "FLOAT";
+        case host::type_code::integer: return "INTEGER";
+        case host::type_code::unsigned_integer: return "UNSIGNED_INTEGER";
+        case host::type_code::enumerated: return "ENUMERATED";
+        case host::type_code::bit_enumerated: return "BIT_ENUMERATED";
+        case host::type_code::index: return "INDEX";
+        case host::type_code::ascii: return "ASCII";
+        case host::type_code::packed_ascii: return "PACKED_ASCII";
+        case host::type_code::date: return "DATE";
         default: return "type " + std::to_string(code);
     }
 }
@@ -98,12 +97,12 @@ std::string presenter::format_value(const computed_variable& computed, const VAR
     std::optional<LONG> code = type_code(computed);
     std::optional<double> number = value.vt == VT_BSTR ? std::nullopt : platform::numeric_value(value);
     if (!code || !number) return variant_text(value);
-    switch (*code) {
-        case layout::type_enumerated:
+    switch (host::type_code{*code}) {
+        case host::type_code::enumerated:
             for (const auto& entry : type->enum_values)
                 if (entry.entry && entry.key == *number) return text(*entry.entry->description);
             return variant_text(value);
-        case layout::type_bit_enumerated: {
+        case host::type_code::bit_enumerated: {
             long bits = static_cast<long>(*number), described = 0;
             std::string shown;
             for (const auto& entry : type->bit_enum_values)
@@ -118,10 +117,10 @@ std::string presenter::format_value(const computed_variable& computed, const VAR
             }
             return shown.empty() ? "(none)" : shown;
         }
-        case layout::type_date: return date_text(*number);
-        case layout::type_float:
-        case layout::type_integer:
-        case layout::type_unsigned_integer: {
+        case host::type_code::date: return date_text(*number);
+        case host::type_code::float_:
+        case host::type_code::integer:
+        case host::type_code::unsigned_integer: {
             std::string format = type->display_format.touched() ? *type->display_format : "%G";
             return format_number(value, format);
         }
@@ -138,7 +137,7 @@ std::string presenter::value_text(const std::string& name) {
 const std::map<std::string, std::string>& presenter::unit_variables() {
     if (!unit_variables_) {
         unit_variables_.emplace();
-        for (const std::string& relation_name : host_.names(refhost::kind_unit_relation)) {
+        for (const std::string& relation_name : host_.names(host::code_of(host::item_kind::unit_relation))) {
             com_ptr<refhost::DDUnitRelation> relation = host_.compute_unit_relation(relation_name);
             const refhost::DDItemRef* unit = relation->unit_variable->get();
             const refhost::DDItemRefSet* dependents = relation->dependents->get();
@@ -157,10 +156,10 @@ std::string presenter::unit_text(const std::string& name) {
         if (!unit.empty()) return unit;
     }
     auto relation = unit_variables().find(name);
-    if (relation == unit_variables().end() || !host_.is_registered(relation->second, refhost::kind_variable)) return {};
+    if (relation == unit_variables().end() || !host_.is_registered(relation->second, host::code_of(host::item_kind::variable))) return {};
     const computed_variable& unit_variable = variable(relation->second);
     const platform::variant* code = host_.session().value(relation->second);
-    if (type_code(unit_variable) != layout::type_enumerated || !code) return {};
+    if (type_code(unit_variable) != host::code_of(host::type_code::enumerated) || !code) return {};
     std::optional<double> number = platform::numeric_value(code->get());
     for (const auto& entry : type_spec(unit_variable)->enum_values)
         if (number && entry.entry && entry.key == *number) return text(*entry.entry->description);
@@ -168,7 +167,7 @@ std::string presenter::unit_text(const std::string& name) {
 }
 
 bool presenter::writable(const computed_variable& computed) const {
-    return !computed.attrs->handling.touched() || (*computed.attrs->handling)[refhost::DDVariable::handling_write];
+    return !computed.attrs->handling.touched() || (*computed.attrs->handling)[host::code_of(host::handling::write)];
 }
 
 bool presenter::valid(const computed_variable& computed) const {

@@ -20,7 +20,7 @@ const refhost::data_set& factory_values() {
 const char* online_variable = "__XDL__OnlineMode";
 
 void require_variable(const device_host& host, const std::string& name, const std::string& source) {
-    if (!host.is_registered(name, refhost::kind_variable))
+    if (!host.is_registered(name, host::code_of(host::item_kind::variable)))
         throw usage_error(source + ": \"" + name + "\" is no variable of the device");
 }
 

@@ -1,0 +1,210 @@
+// The session's shared state, the calls into the module, and the session that new objects join.
+#include "refhost/host_context.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/bstr.h"
+#include "platform/utf.h"
+#include "refhost/host_call.h"
+#include "refhost/kernel.h"
+
+namespace refhost {
+
+namespace {
+
+// Contexts whose call into the module runs on this thread, innermost last.
+thread_local std::vector<std::shared_ptr<host_context>> running_calls;
+// Contexts made (or made default) on this thread, newest last.
+thread_local std::vector<std::weak_ptr<host_context>> thread_defaults;
+
+// This context current on this thread for as long as the call into the module runs.
+class running_call {
+public:
+    explicit running_call(std::shared_ptr<host_context> context) { running_calls.push_back(std::move(context)); }
+    ~running_call() { running_calls.pop_back(); }
+    running_call(const running_call&) = delete;
+    running_call& operator=(const running_call&) = delete;
+};
+
+std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
+
+template <class Interface, class Compute>
+void compute_through(host_context& context, item_object& item, const char* op, Compute member) {
+    platform::bstr name(platform::from_utf8(item.name()));
+    com_ptr<Interface> object(dynamic_cast<Interface*>(item.unknown()));
+    com_ptr<Interface> result;
+    // Obj travels by reference: the module hands it back (and could replace it), so it gets a
+    // reference of its own.
+    HRESULT hr = (context.data_model.get()->*member)(context.kernel.get(), context.component_model.get(), name.address(),
+                                                     object.address(), result.put());
+    if (FAILED(hr)) throw platform::hresult_error(hr, std::string(op) + "(" + item.name() + ")");
+}
+
+template <class Interface, class Validity>
+VARIANT_BOOL validity_through(host_context& context, item_object& item, const char* op, Validity member) {
+    platform::bstr name(platform::from_utf8(item.name()));
+    com_ptr<Interface> object(dynamic_cast<Interface*>(item.unknown()));
+    VARIANT_BOOL answer = VARIANT_TRUE;
+    HRESULT hr = (context.data_model.get()->*member)(context.kernel.get(), context.component_model.get(), name.address(),
+                                                     object.address(), &answer);
+    if (FAILED(hr)) throw platform::hresult_error(hr, std::string(op) + "(" + item.name() + ")");
+    return answer;
+}
+
+}  // namespace
+
+host_context::host_context() = default;
+
+host_context::~host_context() = default;
+
+std::shared_ptr<host_context> host_context::create() {
+    std::shared_ptr<host_context> context(new host_context());
+    context->registry = make_object<DDItemRegistry>(context);
+    context->diagnostics = make_object<DDDiagnostics>(context);
+    context->kernel = make_object<Kernel>(context);
+    context->component_model = make_object<ComponentModel>(context);
+    context->command_list = make_object<DDItemRefList>(context);
+    context->relation_list = make_object<DDItemRefList>(context);
+    return context;
+}
+
+void host_context::close() noexcept {
+    if (registry) registry->clear();
+    // Release in an order that lets nothing call into a released part.
+    data_model = nullptr;
+    command_list = nullptr;
+    relation_list = nullptr;
+    component_model = nullptr;
+    kernel = nullptr;
+    diagnostics = nullptr;
+    registry = nullptr;
+    values_ = data_set();
+    ++values_version_;
+}
+
+// ---- data set
+
+void host_context::set_values(data_set values) {
+    values_ = std::move(values);
+    ++values_version_;
+}
+
+void host_context::set_value(std::string_view name, platform::variant value) {
+    values_.set(name, std::move(value));
+    ++values_version_;
+}
+
+// ---- the session that new objects join
+
+std::shared_ptr<host_context> host_context::current() {
+    if (!running_calls.empty()) return running_calls.back();
+    while (!thread_defaults.empty()) {
+        if (auto context = thread_defaults.back().lock(); context && !context->closed()) return context;
+        thread_defaults.pop_back();
+    }
+    return nullptr;
+}
+
+void host_context::make_default_on_this_thread() {
+    drop_default_on_this_thread();
+    thread_defaults.push_back(weak_from_this());
+}
+
+void host_context::drop_default_on_this_thread() noexcept {
+    std::erase_if(thread_defaults, [&](const std::weak_ptr<host_context>& entry) {
+        auto context = entry.lock();
+        return !context || context.get() == this;
+    });
+}
+
+// ---- calls into the module
+
+void host_context::initialise() {
+    IDDDataModel* model = data_model.get();
+    if (!model) raise(E_UNEXPECTED, "initialise: no module data model is set");
+    running_call current(shared_from_this());
+    using init = HRESULT (IDDDataModel::*)(IComponentModel*, IDDItemRefList*, IDDItemRefList*);
+    static constexpr std::pair<init, const char*> steps[] = {
+        {&IDDDataModel::InitVariables, "InitVariables"},     {&IDDDataModel::InitCommands, "InitCommands"},
+        {&IDDDataModel::InitMenus, "InitMenus"},             {&IDDDataModel::InitEditDisplays, "InitEditDisplays"},
+        {&IDDDataModel::InitMethods, "InitMethods"},         {&IDDDataModel::InitRelations, "InitRelations"},
+        {&IDDDataModel::InitArrays, "InitArrays"},           {&IDDDataModel::InitCollections, "InitCollections"},
+    };
+    for (const auto& [step, name] : steps)
+        platform::throw_if_failed((model->*step)(component_model.get(), command_list.get(), relation_list.get()), name);
+}
+
+void host_context::ensure_computed(item_object& item) {
+    if (item.computing || !data_model || item.computed_for(values_version_)) return;
+    recorder::nested_scope nested(trace);
+    compute(item);
+}
+
+void host_context::compute(item_object& item) {
+    if (!data_model) raise(E_UNEXPECTED, "no module data model is set to compute " + in_quotes(item.name()));
+    running_call current(shared_from_this());
+    struct computing_flag {
+        item_object& item;
+        bool previous;
+        ~computing_flag() { item.computing = previous; }
+    } flag{item, item.computing};
+    item.computing = true;
+    // Values that change while the module computes leave the result stale.
+    const std::uint64_t version = values_version_;
+    item.begin_compute();
+    switch (item.kind()) {
+    case host::item_kind::variable: compute_through<IDDVariable>(*this, item, "ComputeVarAttrs", &IDDDataModel::ComputeVarAttrs); break;
+    case host::item_kind::command: compute_through<IDDHartCommand>(*this, item, "ComputeCmdAttrs", &IDDDataModel::ComputeCmdAttrs); break;
+    case host::item_kind::menu: compute_through<IDDMenu>(*this, item, "ComputeMenuAttrs", &IDDDataModel::ComputeMenuAttrs); break;
+    case host::item_kind::method: compute_through<IDDMethod>(*this, item, "ComputeMethodAttrs", &IDDDataModel::ComputeMethodAttrs); break;
+    case host::item_kind::refresh_relation:
+        compute_through<IDDRefreshRelation>(*this, item, "ComputeRefreshSpecifier", &IDDDataModel::ComputeRefreshSpecifier);
+        break;
+    case host::item_kind::unit_relation:
+        compute_through<IDDUnitRelation>(*this, item, "ComputeUnitSpecifier", &IDDDataModel::ComputeUnitSpecifier);
+        break;
+    case host::item_kind::array: compute_through<IDDArray>(*this, item, "ComputeArrayAttrs", &IDDDataModel::ComputeArrayAttrs); break;
+    case host::item_kind::collection:
+        compute_through<IDDItemCollection>(*this, item, "ComputeCollectionAttrs", &IDDDataModel::ComputeCollectionAttrs);
+        break;
+    }
+    item.end_compute(version);
+}
+
+bool host_context::compute_validity(item_object& item) {
+    if (!data_model) raise(E_UNEXPECTED, "no module data model is set to compute the validity of " + in_quotes(item.name()));
+    running_call current(shared_from_this());
+    VARIANT_BOOL answer = VARIANT_TRUE;
+    const char* op = nullptr;
+    switch (item.kind()) {
+    case host::item_kind::variable:
+        op = "ComputeVarValidity";
+        answer = validity_through<IDDVariable>(*this, item, op, &IDDDataModel::ComputeVarValidity);
+        break;
+    case host::item_kind::method:
+        op = "ComputeMethodValidity";
+        answer = validity_through<IDDMethod>(*this, item, op, &IDDDataModel::ComputeMethodValidity);
+        break;
+    default: raise(E_INVALIDARG, std::string("only variables and methods have a validity, not the ") + item.class_name() + " " + in_quotes(item.name()));
+    }
+    if (answer != VARIANT_TRUE && answer != VARIANT_FALSE)
+        raise(E_UNEXPECTED, std::string(op) + "(" + item.name() + ") answered " + std::to_string(answer) +
+                                ", which is no Boolean (VARIANT_TRUE -1 or VARIANT_FALSE 0)");
+    return answer == VARIANT_TRUE;
+}
+
+void host_context::execute_method(item_object& method, bool in_abort) {
+    if (!data_model) raise(E_UNEXPECTED, "no module data model is set to run " + in_quotes(method.name()));
+    if (method.kind() != host::item_kind::method)
+        raise(E_INVALIDARG, std::string("only a method has a body, not the ") + method.class_name() + " " + in_quotes(method.name()));
+    running_call current(shared_from_this());
+    platform::bstr name(platform::from_utf8(method.name()));
+    com_ptr<IUnknown> object(method.unknown());
+    VARIANT_BOOL abort_flag = in_abort ? VARIANT_TRUE : VARIANT_FALSE;
+    HRESULT hr = data_model->ExecuteMethodBody(kernel.get(), component_model.get(), name.address(), object.address(), &abort_flag);
+    if (FAILED(hr)) throw platform::hresult_error(hr, "ExecuteMethodBody(" + method.name() + ")");
+}
+
+}  // namespace refhost

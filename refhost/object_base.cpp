@@ -1,0 +1,90 @@
+// The host-object and item bases, and the helpers every object family uses.
+#include "refhost/object_base.h"
+
+#include <atomic>
+
+#include "refhost/host_call.h"
+
+namespace refhost {
+
+namespace {
+std::atomic<long> live_count{0};
+}  // namespace
+
+const char* item_class_name(host::item_kind kind) noexcept {
+    switch (kind) {
+    case host::item_kind::variable: return "DDVariable";
+    case host::item_kind::command: return "DDHartCommand";
+    case host::item_kind::menu: return "DDMenu";
+    case host::item_kind::method: return "DDMethod";
+    case host::item_kind::refresh_relation: return "DDRefreshRelation";
+    case host::item_kind::unit_relation: return "DDUnitRelation";
+    case host::item_kind::array: return "DDArray";
+    case host::item_kind::collection: return "DDItemCollection";
+    }
+    return "";
+}
+
+void raise(HRESULT hr, const std::string& description) {
+    platform::set_error_info(error_source, platform::from_utf8(description));
+    throw platform::hresult_error(hr, description);
+}
+
+bool boolean_value(VARIANT_BOOL value, const char* where) {
+    if (value == VARIANT_TRUE) return true;
+    if (value == VARIANT_FALSE) return false;
+    raise(E_INVALIDARG, std::string(where) + ": " + std::to_string(value) + " is no Boolean (VARIANT_TRUE -1 or VARIANT_FALSE 0)");
+}
+
+platform::variant stored_variant(const VARIANT& value, const char* where) {
+    platform::variant copy;
+    platform::throw_if_failed(VariantCopyInd(copy.address(), const_cast<VARIANT*>(&value)), "VariantCopyInd");
+    if (copy.type() == VT_BOOL) boolean_value(copy.get().boolVal, where);
+    return copy;
+}
+
+long live_objects() noexcept { return live_count.load(); }
+
+host_object::host_object(const char* class_name, std::shared_ptr<host_context> context)
+    : class_name_(class_name), context_(std::move(context)) {
+    ++live_count;
+}
+
+host_object::~host_object() { --live_count; }
+
+item_object::item_object(const char* class_name, host::item_kind kind, std::shared_ptr<host_context> context)
+    : host_object(class_name, std::move(context)), kind_(kind) {}
+
+item_object::~item_object() = default;
+
+std::string item_object::name() const { return ref_ ? ref_->name.get() : std::string(); }
+
+std::string item_object::receiver() const {
+    return ref_ ? std::string(class_name()) + "(" + ref_->name.get() + ")" : std::string(class_name());
+}
+
+void item_object::bind_ref(com_ptr<DDItemRef> ref) { ref_ = std::move(ref); }
+
+void item_object::bind(IDDItemRef** ref) {
+    if (!ref) raise(E_POINTER, std::string(class_name()) + ".SetRef: null argument");
+    ref_ = own<DDItemRef>(*ref, "SetRef");
+}
+
+trace_value item_object::view_out(IDDItem** result) {
+    require_out(result, "Item");
+    *result = make_item_view(*this).detach();
+    return object_value("DDItem");
+}
+
+void item_object::begin_compute() {
+    if (filled_) reset_attributes();
+    filled_ = true;
+    computed = false;
+}
+
+void item_object::end_compute(std::uint64_t values_version) noexcept {
+    computed = true;
+    computed_version_ = values_version;
+}
+
+}  // namespace refhost
