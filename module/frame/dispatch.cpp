@@ -49,7 +49,7 @@ void run(const name_lookup<Entry>& lookup, item_procedure<Item> Entry::*procedur
     if (!entry || !(entry->*procedure)) return;
     require_host(kernel, component_model);
     require_object(obj);
-    (entry->*procedure)(kernel, component_model, obj);
+    (entry->*procedure)(call_context{kernel, component_model}, obj);
 }
 
 template <class Item>

@@ -5,11 +5,17 @@
 
 namespace qrv {
 
+// What every item procedure receives from the host besides the item object.
+struct call_context {
+    IKernel* kernel;
+    IComponentModel* component_model;
+};
+
 // An attribute or validity procedure fills the host's item object through its setters. It never
 // replaces the object; the dispatch hands the same object back to the host. The dispatch calls a
 // procedure only with non-null kernel, component model and object.
 template <class Item>
-using item_procedure = void (*)(IKernel* kernel, IComponentModel* component_model, Item* obj);
+using item_procedure = void (*)(const call_context& context, Item* obj);
 
 using variable_procedure = item_procedure<IDDVariable>;
 using command_procedure = item_procedure<IDDHartCommand>;
