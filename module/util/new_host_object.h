@@ -7,46 +7,53 @@
 
 namespace qrv {
 
+// The host class behind each interface the module creates objects through; an interface
+// without one does not compile.
 template <class Interface>
-inline constexpr const CLSID* host_class_of = nullptr;
+struct host_class;
 
-template <> inline constexpr const CLSID* host_class_of<IDDItemRef> = &CLSID_DDItemRef;
-template <> inline constexpr const CLSID* host_class_of<IDDItemRefList> = &CLSID_DDItemRefList;
-template <> inline constexpr const CLSID* host_class_of<IDDVariable> = &CLSID_DDVariable;
-template <> inline constexpr const CLSID* host_class_of<IDDTypeSpec> = &CLSID_DDTypeSpec;
-template <> inline constexpr const CLSID* host_class_of<IDDEnumValue> = &CLSID_DDEnumValue;
-template <> inline constexpr const CLSID* host_class_of<IDDBitEnumValue> = &CLSID_DDBitEnumValue;
-template <> inline constexpr const CLSID* host_class_of<IDDStatusClass> = &CLSID_DDStatusClass;
-template <> inline constexpr const CLSID* host_class_of<IDDOutputClassList> = &CLSID_DDOutputClassList;
-template <> inline constexpr const CLSID* host_class_of<IDDOutputClass> = &CLSID_DDOutputClass;
-template <> inline constexpr const CLSID* host_class_of<IDDIndexValueList> = &CLSID_DDIndexValueList;
-template <> inline constexpr const CLSID* host_class_of<IDDHartCommand> = &CLSID_DDHartCommand;
-template <> inline constexpr const CLSID* host_class_of<IDDTransaction> = &CLSID_DDTransaction;
-template <> inline constexpr const CLSID* host_class_of<IDDDataItemList> = &CLSID_DDDataItemList;
-template <> inline constexpr const CLSID* host_class_of<IDDDataItem> = &CLSID_DDDataItem;
-template <> inline constexpr const CLSID* host_class_of<IDDResponseCodeList> = &CLSID_DDResponseCodeList;
-template <> inline constexpr const CLSID* host_class_of<IDDResponseCode> = &CLSID_DDResponseCode;
-template <> inline constexpr const CLSID* host_class_of<IDDMenu> = &CLSID_DDMenu;
-template <> inline constexpr const CLSID* host_class_of<IDDMenuItemList> = &CLSID_DDMenuItemList;
-template <> inline constexpr const CLSID* host_class_of<IDDMenuItem> = &CLSID_DDMenuItem;
-template <> inline constexpr const CLSID* host_class_of<IDDArray> = &CLSID_DDArray;
-template <> inline constexpr const CLSID* host_class_of<IDDArrayElementList> = &CLSID_DDArrayElementList;
-template <> inline constexpr const CLSID* host_class_of<IDDArrayElement> = &CLSID_DDArrayElement;
-template <> inline constexpr const CLSID* host_class_of<IDDItemCollection> = &CLSID_DDItemCollection;
-template <> inline constexpr const CLSID* host_class_of<IDDItemCollectionMemberList> = &CLSID_DDItemCollectionMemberList;
-template <> inline constexpr const CLSID* host_class_of<IDDItemCollectionMember> = &CLSID_DDItemCollectionMember;
-template <> inline constexpr const CLSID* host_class_of<IDDUnitRelation> = &CLSID_DDUnitRelation;
-template <> inline constexpr const CLSID* host_class_of<IDDRefreshRelation> = &CLSID_DDRefreshRelation;
-template <> inline constexpr const CLSID* host_class_of<IDDItemRefSet> = &CLSID_DDItemRefSet;
-template <> inline constexpr const CLSID* host_class_of<IDDMethod> = &CLSID_DDMethod;
-template <> inline constexpr const CLSID* host_class_of<IDDByteString> = &CLSID_DDByteString;
+#define QRV_HOST_CLASS(iface, clsid) \
+    template <>                       \
+    struct host_class<iface> {        \
+        static constexpr const CLSID& id = clsid; \
+    };
+QRV_HOST_CLASS(IDDItemRef, CLSID_DDItemRef)
+QRV_HOST_CLASS(IDDItemRefList, CLSID_DDItemRefList)
+QRV_HOST_CLASS(IDDVariable, CLSID_DDVariable)
+QRV_HOST_CLASS(IDDTypeSpec, CLSID_DDTypeSpec)
+QRV_HOST_CLASS(IDDEnumValue, CLSID_DDEnumValue)
+QRV_HOST_CLASS(IDDBitEnumValue, CLSID_DDBitEnumValue)
+QRV_HOST_CLASS(IDDStatusClass, CLSID_DDStatusClass)
+QRV_HOST_CLASS(IDDOutputClassList, CLSID_DDOutputClassList)
+QRV_HOST_CLASS(IDDOutputClass, CLSID_DDOutputClass)
+QRV_HOST_CLASS(IDDIndexValueList, CLSID_DDIndexValueList)
+QRV_HOST_CLASS(IDDHartCommand, CLSID_DDHartCommand)
+QRV_HOST_CLASS(IDDTransaction, CLSID_DDTransaction)
+QRV_HOST_CLASS(IDDDataItemList, CLSID_DDDataItemList)
+QRV_HOST_CLASS(IDDDataItem, CLSID_DDDataItem)
+QRV_HOST_CLASS(IDDResponseCodeList, CLSID_DDResponseCodeList)
+QRV_HOST_CLASS(IDDResponseCode, CLSID_DDResponseCode)
+QRV_HOST_CLASS(IDDMenu, CLSID_DDMenu)
+QRV_HOST_CLASS(IDDMenuItemList, CLSID_DDMenuItemList)
+QRV_HOST_CLASS(IDDMenuItem, CLSID_DDMenuItem)
+QRV_HOST_CLASS(IDDArray, CLSID_DDArray)
+QRV_HOST_CLASS(IDDArrayElementList, CLSID_DDArrayElementList)
+QRV_HOST_CLASS(IDDArrayElement, CLSID_DDArrayElement)
+QRV_HOST_CLASS(IDDItemCollection, CLSID_DDItemCollection)
+QRV_HOST_CLASS(IDDItemCollectionMemberList, CLSID_DDItemCollectionMemberList)
+QRV_HOST_CLASS(IDDItemCollectionMember, CLSID_DDItemCollectionMember)
+QRV_HOST_CLASS(IDDUnitRelation, CLSID_DDUnitRelation)
+QRV_HOST_CLASS(IDDRefreshRelation, CLSID_DDRefreshRelation)
+QRV_HOST_CLASS(IDDItemRefSet, CLSID_DDItemRefSet)
+QRV_HOST_CLASS(IDDMethod, CLSID_DDMethod)
+QRV_HOST_CLASS(IDDByteString, CLSID_DDByteString)
+#undef QRV_HOST_CLASS
 
 // A new object of the host class behind Interface.
 template <class Interface>
 platform::com_ptr<Interface> new_host_object(const std::source_location& where = std::source_location::current()) {
-    static_assert(host_class_of<Interface> != nullptr, "no host class is known for this interface");
     platform::com_ptr<Interface> object;
-    check(CoCreateInstance(*host_class_of<Interface>, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<Interface>(),
+    check(CoCreateInstance(host_class<Interface>::id, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<Interface>(),
                            object.put_void()),
           where);
     return checked(std::move(object), where);

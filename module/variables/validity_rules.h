@@ -7,19 +7,26 @@
 
 namespace qrv::validity {
 
-using rule = void (*)(variable& v);
+// A rule is a type: `present` tells whether the variable has one, `apply` runs it.
+struct no_rule {
+    static constexpr bool present = false;
+    static void apply(variable&) {}
+};
 
-// The host keeps the validity: nothing is set.
-inline constexpr rule no_rule = nullptr;
-
-void always_valid(variable& v);
-void sensor_type_above_10(variable& v);
-void thermocouple_with_external_junction(variable& v);
-void polynomial_thermocouple(variable& v);
-void temperature_sensor(variable& v);
-void resistance_input(variable& v);
-void two_wire_thermometer(variable& v);
-void user_polynomial(variable& v);
-void simulation_on(variable& v);
+#define QRV_VALIDITY_RULE(name)                  \
+    struct name {                                \
+        static constexpr bool present = true;    \
+        static void apply(variable& v);          \
+    };
+QRV_VALIDITY_RULE(always_valid)
+QRV_VALIDITY_RULE(sensor_type_above_10)
+QRV_VALIDITY_RULE(thermocouple_with_external_junction)
+QRV_VALIDITY_RULE(polynomial_thermocouple)
+QRV_VALIDITY_RULE(temperature_sensor)
+QRV_VALIDITY_RULE(resistance_input)
+QRV_VALIDITY_RULE(two_wire_thermometer)
+QRV_VALIDITY_RULE(user_polynomial)
+QRV_VALIDITY_RULE(simulation_on)
+#undef QRV_VALIDITY_RULE
 
 }  // namespace qrv::validity

@@ -9,25 +9,25 @@
 namespace qrv {
 namespace {
 
-template <void (*Describe)(variable&), validity::rule Rule>
+template <void (*Describe)(variable&), class Rule>
 void attributes(const call_context& context, IDDVariable* obj) {
     variable v(context, obj);
-    if constexpr (Rule != nullptr) Rule(v);
+    Rule::apply(v);
     Describe(v);
 }
 
-template <validity::rule Rule>
+template <class Rule>
 void validity_of(const call_context& context, IDDVariable* obj) {
     variable v(context, obj);
-    Rule(v);
+    Rule::apply(v);
 }
 
-template <validity::rule Rule>
+template <class Rule>
 constexpr variable_procedure validity_procedure() {
-    if constexpr (Rule == nullptr)
-        return nullptr;
-    else
+    if constexpr (Rule::present)
         return &validity_of<Rule>;
+    else
+        return nullptr;
 }
 
 #define QRV_VARIABLE_ROW(item, rule)                              \
