@@ -20,8 +20,10 @@ struct limit_value {
     double value;
     friend bool operator==(const limit_value&, const limit_value&) = default;
     friend std::ostream& operator<<(std::ostream& out, const limit_value& limit) {
-        const char* kind = limit.kind == VT_I2 ? "VT_I2" : limit.kind == VT_R8 ? "VT_R8" : "other kind";
-        return out << kind << " " << std::setprecision(17) << limit.value;
+        if (limit.kind == VT_I2) out << "VT_I2 ";
+        else if (limit.kind == VT_R8) out << "VT_R8 ";
+        else out << "vt " << limit.kind << " ";
+        return out << std::setprecision(17) << limit.value;
     }
 };
 
@@ -329,6 +331,7 @@ TEST_F(measurement_test, handling_follows_the_write_protection_where_the_rule_ap
         const char* writable;
         const char* protected_;
     };
+    set_state({{"sensor_type", 3}});  // a sensor whose unit can be chosen
     for (const handling_case& c : {
              handling_case{{"unit", "measured_unit", "sensor_type", "rtd_connection", "rtd_value_2_wire", "rj_mode",
                             "ext_rj_value", "bias", "input_filter", "coeff_x0", "coeff_x1", "coeff_x2", "coeff_x3",
@@ -342,7 +345,6 @@ TEST_F(measurement_test, handling_follows_the_write_protection_where_the_rule_ap
              handling_case{{"unit_ohm", "unit_local", "polytc_ref_type"}, "read/write", "read/write"},
          }) {
         for (const char* name : c.names) {
-            compute(name, {{"sensor_type", 3}});
             EXPECT_EQ(handling_of(compute(name, writable)), c.writable) << name;
             EXPECT_EQ(handling_of(compute(name, protected_online)), c.protected_) << name;
         }
