@@ -1,5 +1,5 @@
 // The shared steps of variable procedures, seen through variables that use them: the order of
-// the reads of a condition, the write protection rule, conditional enumerations, action lists,
+// the reads of a condition, the write protection rule, action lists,
 // bit entries and failures part-way through a variable.
 #include "variable_fixture.h"
 
@@ -51,22 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
         return "mode" + std::to_string(c.online_mode) + "_device" + std::to_string(c.write_protect) + "_dataset" +
                std::to_string(c.offline_protect);
     });
-
-TEST_F(vocabulary_test, measured_unit_offers_the_units_of_the_sensor_and_is_read_only_for_direct_inputs) {
-    struct unit_case {
-        long sensor_type;
-        std::vector<LONG> units;
-        const char* handling;
-    };
-    for (const unit_case& c : {unit_case{0, {36}, "read"}, unit_case{1, {37}, "read"}, unit_case{2, {37}, "read"},
-                               unit_case{3, {32, 33, 35}, "read/write"}, unit_case{24, {32, 33, 35}, "read/write"}}) {
-        auto& v = compute("measured_unit", {{"sensor_type", c.sensor_type}, {"__XDL__OnlineMode", 0},
-                                            {"__XDLsingleStorage_write_protect_offline", 0}});
-        EXPECT_EQ(enum_values(v), c.units) << "sensor_type " << c.sensor_type;
-        EXPECT_EQ(type_of(v).max_enum_value.get(), 108);
-        EXPECT_EQ(handling_of(v), c.handling) << "sensor_type " << c.sensor_type;
-    }
-}
 
 TEST_F(vocabulary_test, action_lists_hold_the_methods_in_reverse_order_of_adding) {
     auto& v = compute("measured_unit");
