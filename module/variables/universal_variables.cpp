@@ -1,13 +1,8 @@
 // The universal HART variables: status bytes, identity, user texts, communication settings.
 #include <cstddef>
-#include <span>
 
+#include "module/variables/code_tables.h"
 #include "module/variables/variable_procedures.h"
-
-namespace qrv {
-// Temporary: declared as module/variables/code_tables.h declares it, until that header is here.
-std::span<const LONG> private_label_distributor_values();
-}  // namespace qrv
 
 namespace qrv::variables {
 
