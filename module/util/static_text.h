@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/com.h"
 
@@ -16,8 +17,9 @@ struct text {
 
     // The host's setters take a non-const BSTR; they only read it.
     BSTR bstr() const noexcept { return const_cast<BSTR>(chars); }
-    std::uint32_t length() const noexcept { return reinterpret_cast<const std::uint32_t*>(chars)[-1] / sizeof(OLECHAR); }
-    olestring_view view() const noexcept { return {chars, length()}; }
+    // The texts hold no null characters, so the length is also where the terminator stands.
+    constexpr std::size_t length() const noexcept { return std::char_traits<OLECHAR>::length(chars); }
+    constexpr olestring_view view() const noexcept { return {chars, length()}; }
 };
 
 namespace detail {

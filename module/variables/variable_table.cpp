@@ -1,118 +1,46 @@
-// The 103 variables of the device, in registration order: one row per variable, naming its
-// attribute and validity procedures.
+// The variable dispatch table, made from the variable list: per variable, its attribute
+// procedure (the validity rule first, then the description) and its validity procedure (the
+// rule alone, or none).
 #include "module/variables/variable_table.h"
+
+#include "module/variables/validity_rules.h"
+#include "module/variables/variable_procedures.h"
 
 namespace qrv {
 namespace {
 
-constexpr variable_entry variables[] = {
-    {.name = OLESTR("unique_device_type_code")},
-    {.name = OLESTR("rosemount_model_code")},
-    {.name = OLESTR("rosemount_analytical_model_code")},
-    {.name = OLESTR("kayray_model_code")},
-    {.name = OLESTR("micro_motion_model_code")},
-    {.name = OLESTR("units_code")},
-    {.name = OLESTR("transfer_function_code")},
-    {.name = OLESTR("material_code")},
-    {.name = OLESTR("alarm_selection_code")},
-    {.name = OLESTR("write_protect_code")},
-    {.name = OLESTR("company_identification_code")},
-    {.name = OLESTR("burst_mode_control_code")},
-    {.name = OLESTR("physical_signaling_codes")},
-    {.name = OLESTR("flag_assignment")},
-    {.name = OLESTR("operating_mode_code")},
-    {.name = OLESTR("analog_output_numbers_code")},
-    {.name = OLESTR("response_code")},
-    {.name = OLESTR("comm_status")},
-    {.name = OLESTR("device_status")},
-    {.name = OLESTR("manufacturer_id")},
-    {.name = OLESTR("device_type")},
-    {.name = OLESTR("request_preambles")},
-    {.name = OLESTR("universal_revision")},
-    {.name = OLESTR("transmitter_revision")},
-    {.name = OLESTR("software_revision")},
-    {.name = OLESTR("hardware_revision")},
-    {.name = OLESTR("physical_signaling_code")},
-    {.name = OLESTR("device_flags")},
-    {.name = OLESTR("device_id")},
-    {.name = OLESTR("polling_address")},
-    {.name = OLESTR("tag")},
-    {.name = OLESTR("message")},
-    {.name = OLESTR("descriptor")},
-    {.name = OLESTR("date")},
-    {.name = OLESTR("write_protect")},
-    {.name = OLESTR("private_label_distributor")},
-    {.name = OLESTR("final_assembly_number")},
-    {.name = OLESTR("xmtr_specific_status_0")},
-    {.name = OLESTR("response_preambles")},
-    {.name = OLESTR("burst_command_number")},
-    {.name = OLESTR("burst_mode_select")},
-    {.name = OLESTR("__XDL__InterfaceVersion")},
-    {.name = OLESTR("measured_temp")},
-    {.name = OLESTR("nul_unit")},
-    {.name = OLESTR("current_unit")},
-    {.name = OLESTR("unit_ohm")},
-    {.name = OLESTR("output_current")},
-    {.name = OLESTR("measured_unit")},
-    {.name = OLESTR("unit_local")},
-    {.name = OLESTR("sensor_upper_limit")},
-    {.name = OLESTR("sensor_lower_limit")},
-    {.name = OLESTR("sensor_minimum_span")},
-    {.name = OLESTR("__XDLsingleStorage_write_protect_offline")},
-    {.name = OLESTR("percent_range")},
-    {.name = OLESTR("input_transfer_function")},
-    {.name = OLESTR("byte_vuoto")},
-    {.name = OLESTR("temp_compensation")},
-    {.name = OLESTR("input_filter")},
-    {.name = OLESTR("rj_mode")},
-    {.name = OLESTR("ext_rj_value")},
-    {.name = OLESTR("bias")},
-    {.name = OLESTR("sensor_type")},
-    {.name = OLESTR("polytc_ref_type")},
-    {.name = OLESTR("unit")},
-    {.name = OLESTR("direction_output")},
-    {.name = OLESTR("matrix_4ma_value")},
-    {.name = OLESTR("matrix_20ma_value")},
-    {.name = OLESTR("rtd_connection")},
-    {.name = OLESTR("rtd_value_2_wire")},
-    {.name = OLESTR("alarm_selection")},
-    {.name = OLESTR("coeff_x0")},
-    {.name = OLESTR("coeff_x1")},
-    {.name = OLESTR("coeff_x2")},
-    {.name = OLESTR("coeff_x3")},
-    {.name = OLESTR("coeff_x4")},
-    {.name = OLESTR("diagnostic_code")},
-    {.name = OLESTR("last_diagnostic_code")},
-    {.name = OLESTR("configuration_changed")},
-    {.name = OLESTR("min_indicator")},
-    {.name = OLESTR("max_indicator")},
-    {.name = OLESTR("default_values")},
-    {.name = OLESTR("simulation_mode")},
-    {.name = OLESTR("simulation_value")},
-    {.name = OLESTR("security_locking")},
-    {.name = OLESTR("product_code")},
-    {.name = OLESTR("__XDL__XDLsingleStorage_loc_product_code")},
-    {.name = OLESTR("software_version")},
-    {.name = OLESTR("kv_serial_no")},
-    {.name = OLESTR("__XDL__XDLsingleStorage_local_firmware_version")},
-    {.name = OLESTR("variable_array_index")},
-    {.name = OLESTR("backup_security_locking")},
-    {.name = OLESTR("XDLsingleStorage__security_locking_OFFLINE")},
-    {.name = OLESTR("__XDLsingleStorage_DeviceWasLockedBeforeDownload")},
-    {.name = OLESTR("__XDLsingleStorage_DownloadActive")},
-    {.name = OLESTR("__XDLsingleStorage_DTMWasLockedBeforeDownload")},
-    {.name = OLESTR("__XDL__abort_process")},
-    {.name = OLESTR("__XDL__INVOKEFUNCTIONID")},
-    {.name = OLESTR("__XDL__OnlineMode")},
-    {.name = OLESTR("__XDL__DynAvailTime")},
-    {.name = OLESTR("__XDL__StaticAvailTime")},
-    {.name = OLESTR("__XDL__RefreshOnConnect")},
-    {.name = OLESTR("ne107_diagnostic")},
-    {.name = OLESTR("__XDL__PatchRev")},
-};
+template <void (*Describe)(variable&), class Rule>
+void attributes(const call_context& context, IDDVariable* obj) {
+    variable v(context, obj);
+    Rule::apply(v);
+    Describe(v);
+}
+
+template <class Rule>
+void validity_of(const call_context& context, IDDVariable* obj) {
+    variable v(context, obj);
+    Rule::apply(v);
+}
+
+template <class Rule>
+constexpr item_procedure<IDDVariable> validity_procedure() {
+    if constexpr (Rule::present)
+        return &validity_of<Rule>;
+    else
+        return nullptr;
+}
+
+#define QRV_VARIABLE_ROW(item, rule)                              \
+    {.name = var::item.name.view(),                               \
+     .attributes = &attributes<&variables::item, validity::rule>, \
+     .validity = validity_procedure<validity::rule>()},
+
+constexpr variable_entry variable_rows[] = {QRV_VARIABLES(QRV_VARIABLE_ROW)};
+
+#undef QRV_VARIABLE_ROW
 
 }  // namespace
 
-std::span<const variable_entry> variable_kind::rows() { return variables; }
+std::span<const variable_entry> variable_kind::rows() { return variable_rows; }
 
 }  // namespace qrv
