@@ -55,7 +55,7 @@ protected:
     static void SetUpTestSuite() { register_host_classes(); }
     void SetUp() override { seen.clear(); }
 
-    com_ptr<IDDVariable> variable() { return host.create_item("described", kind_variable).query<IDDVariable>(); }
+    com_ptr<IDDVariable> variable() { return host.create_item("described", host::item_kind::variable).query<IDDVariable>(); }
     qrv::call_context context() { return {&host.kernel(), &host.component_model()}; }
 
     session host;

@@ -21,6 +21,16 @@ namespace module_test {
 
 using platform::com_ptr;
 
+// Kind codes as the host objects store them (LONG), for comparisons with their attributes.
+inline constexpr LONG kind_variable = host::code_of(host::item_kind::variable);
+inline constexpr LONG kind_command = host::code_of(host::item_kind::command);
+inline constexpr LONG kind_menu = host::code_of(host::item_kind::menu);
+inline constexpr LONG kind_method = host::code_of(host::item_kind::method);
+inline constexpr LONG kind_refresh_relation = host::code_of(host::item_kind::refresh_relation);
+inline constexpr LONG kind_unit_relation = host::code_of(host::item_kind::unit_relation);
+inline constexpr LONG kind_array = host::code_of(host::item_kind::array);
+inline constexpr LONG kind_collection = host::code_of(host::item_kind::collection);
+
 inline platform::bstr text(const char* utf8) { return platform::bstr(platform::from_utf8(utf8)); }
 inline std::string utf8(const platform::bstr& text) { return platform::to_utf8(text.view()); }
 

@@ -97,8 +97,8 @@ protected:
     // Handling as "read", "write", "read/write" or "none".
     static std::string handling_of(refhost::DDVariable& variable) {
         const auto& flags = variable.handling.get();
-        bool write = flags[refhost::DDVariable::handling_write], read = flags[refhost::DDVariable::handling_read];
-        return read && write ? "read/write" : read ? "read" : write ? "write" : "none";
+        bool writable = flags[host::code_of(host::handling::write)], readable = flags[host::code_of(host::handling::read)];
+        return readable && writable ? "read/write" : readable ? "read" : writable ? "write" : "none";
     }
 
     HRESULT last_hr = S_OK;
@@ -107,7 +107,7 @@ protected:
 
 private:
     void fresh(const char* name) {
-        auto created = host.create_item(name, refhost::kind_variable);
+        auto created = host.create_item(name, host::item_kind::variable);
         object_interface = created.query<IDDVariable>();
         object = refhost::object_of<refhost::DDVariable>(created.get());
     }
