@@ -1,7 +1,7 @@
 // Diagnosis, status, simulation, lock, release and serial number variables, and the parameter selector.
 #include <iterator>
 
-#include "module/variables/device_identity_texts.h"
+#include "module/variables/shared_texts.h"
 #include "module/variables/variable_procedures.h"
 
 namespace qrv::variables {

@@ -1,5 +1,5 @@
 // Host-side variables: the exchange variables of host and module, and the single stored values of the data set.
-#include "module/variables/device_identity_texts.h"
+#include "module/variables/shared_texts.h"
 #include "module/variables/variable_procedures.h"
 
 namespace qrv::variables {
@@ -139,22 +139,8 @@ void __XDL__INVOKEFUNCTIONID(variable& v) {
 }
 
 void __XDLsingleStorage_write_protect_offline(variable& v) {
-    v.label("Write protect|fr|Protect en écrit|de|Schreibgeschützt|kt|kakikomikinnsi"_t);
-    v.help("Write Protect Mode- Indicates whether variables can be written to the Field Device, or whether commands "
-           "that cause actions, to be performed in the Field Device, can or cannot occur. Depending on the Field "
-           "Device, this is a mode that is controllable by the user, either via the Field Device hardware or the HART "
-           "Protocol."
-           "|fr|Mode protection en écriture- Indique si des variables peuvent être écrites dans l'instrument, et si "
-           "des commandes déclenchant des actions à exécuter dans l'instrument peuvent ou non avoir lieu. Selon "
-           "l'instrument, ce mode peut être commandé par l'utilisateur, soit par le matériel de l'instrument, soit "
-           "par le protocole HART."
-           "|de|Schreibschutzmodus- Gibt an, ob Variablen in das Feldgerät geschrieben werden können und ob Kommandos, "
-           "die Aktionen im Feldgerät auslösen, ausgeführt werden können oder nicht. Je nach Feldgerät kann der "
-           "Anwender diesen Modus entweder über die Hardware des Feldgeräts oder über das HART-Protokoll steuern."
-           "|kt|kakikomikinnsi mo-do- hennsuuwo fwi-rudodebaisuni kakikomerukadouka, mataha fwi-rudodebaisude "
-           "ziltukousareru dousawo hikiokosu komanndowo ziltukoudekirukadoukawo simesimasu. fwi-rudodebaisuniyoltute, "
-           "kono mo-doha fwi-rudodebaisuno ha-dowhea mataha .b.HART.e. purotokoruwo tuuzite yu-za-ga "
-           "seigyodekimasu."_t);
+    v.label(write_protect_label);
+    v.help(write_protect_help);
     v.class_flags({12});
     v.handling(access::read_only);
     v.enumerated(1, 1);

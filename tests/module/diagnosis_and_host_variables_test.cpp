@@ -262,6 +262,28 @@ TEST_F(diagnosis_and_host_variables_test, refresh_on_connect_help_has_three_crlf
     }
 }
 
+TEST_F(diagnosis_and_host_variables_test, host_side_copies_show_the_texts_of_their_device_variables) {
+    struct copy_case {
+        const char* copy;
+        const char* original;
+        bool same_help;
+    };
+    for (const copy_case& c : {copy_case{"XDLsingleStorage__security_locking_OFFLINE", "security_locking", false},
+                               copy_case{"__XDL__XDLsingleStorage_loc_product_code", "product_code", true},
+                               copy_case{"__XDL__XDLsingleStorage_local_firmware_version", "software_version", true},
+                               copy_case{"__XDLsingleStorage_write_protect_offline", "write_protect", true}}) {
+        auto& copy = compute(c.copy);
+        std::string label = copy.label.get(), help = copy.help.get();
+        bool help_set = copy.help.touched();
+        auto& original = compute(c.original);
+        EXPECT_EQ(label, original.label.get()) << c.copy;
+        if (c.same_help) {
+            EXPECT_EQ(help_set, original.help.touched()) << c.copy;
+            EXPECT_EQ(help, original.help.get()) << c.copy;
+        }
+    }
+}
+
 TEST_F(diagnosis_and_host_variables_test, invoke_function_id_gets_a_new_integer_type_description) {
     auto& v = compute("__XDL__INVOKEFUNCTIONID");
     EXPECT_TRUE(v.type_spec.touched()) << "the type description was not replaced";
