@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "module/variables/code_tables.h"
+#include "module/variables/shared_texts.h"
 #include "module/variables/variable_procedures.h"
 
 namespace qrv::variables {
@@ -356,21 +357,8 @@ void final_assembly_number(variable& v) {
 }
 
 void write_protect(variable& v) {
-    v.label("Write protect|fr|Protect en écrit|de|Schreibgeschützt|kt|kakikomikinnsi"_t);
-    v.help("Write Protect Mode- Indicates whether variables can be written to the Field Device, or whether commands "
-           "that cause actions, to be performed in the Field Device, can or cannot occur. Depending on the Field Device, "
-           "this is a mode that is controllable by the user, either via the Field Device hardware or the HART Protocol."
-           "|fr|Mode de protection en écriture- Indique si des variables peuvent être écrites dans l'instrument, et si "
-           "des commandes qui déclenchent des actions dans l'instrument peuvent ou non être exécutées. Selon "
-           "l'instrument, l'utilisateur peut commander ce mode soit par le matériel de l'instrument, soit par le "
-           "protocole HART."
-           "|de|Schreibschutzmodus- Gibt an, ob Variablen in das Feldgerät geschrieben werden können und ob Kommandos, "
-           "die Aktionen im Feldgerät auslösen, ausgeführt werden können oder nicht. Je nach Feldgerät kann der "
-           "Benutzer diesen Modus entweder über die Hardware des Feldgeräts oder über das HART-Protokoll steuern."
-           "|kt|kakikomikinnsi mo-do- fwi-rudodebaisuni hennsuuwo kakikomerukadouka, mataha fwi-rudodebaisude "
-           "dousawo ziltukousaseru komanndoga ziltukoudekirukadoukawo simesimasu. fwi-rudodebaisuniyoltuteha, "
-           "fwi-rudodebaisuno ha-dowhea mataha .b.HART.e. purotokoruwo tuuzite yu-za-ga seigyodekiru "
-           "mo-dodesu."_t);
+    v.label(write_protect_label);
+    v.help(write_protect_help);
     v.class_flags({8, 9});
     v.handling(access::read_only);
     v.enumerated(1, 1);
