@@ -36,7 +36,13 @@ LONG chosen_kind(const invocation& arguments, const device_host& host) {
 json item_json(presenter& view, LONG kind, const std::string& name) {
     device_host& host = view.host();
     switch (kind) {
-        case refhost::kind_variable: return variable_json(view.variable(name));
+        case refhost::kind_variable: {
+            // The value in force, as the readable form shows it; a dump carries it in its state.
+            json variable = variable_json(view.variable(name));
+            const platform::variant* value = host.session().value(name);
+            variable["value"] = value ? variant_json(value->get()) : json(nullptr);
+            return variable;
+        }
         case refhost::kind_command:
             return command_json(*host.compute_command(name).get(), [&](std::string_view variable) {
                 std::string variable_name(variable);

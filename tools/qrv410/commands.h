@@ -19,6 +19,7 @@ struct invocation {
     std::string value;                  // set: the new value
     std::optional<std::string> kind;    // show: --kind
     std::optional<std::string> trace;   // dump: --trace ITEMKIND:NAME
+    std::optional<std::string> store;   // register, unregister: --store FILE
 };
 
 struct command_spec {
@@ -26,6 +27,8 @@ struct command_spec {
     const char* summary;
     void (*declare)(CLI::App& command, invocation& arguments);
     void (*run)(const invocation& arguments, std::ostream& out);
+    // Takes the state and output options (else only --module).
+    bool device_state = true;
 };
 
 std::span<const command_spec> command_table();
@@ -40,5 +43,9 @@ void declare_menu(CLI::App& command, invocation& arguments);
 void run_menu(const invocation& arguments, std::ostream& out);
 void declare_set(CLI::App& command, invocation& arguments);
 void run_set(const invocation& arguments, std::ostream& out);
+void declare_register(CLI::App& command, invocation& arguments);
+void run_register(const invocation& arguments, std::ostream& out);
+void declare_unregister(CLI::App& command, invocation& arguments);
+void run_unregister(const invocation& arguments, std::ostream& out);
 
 }  // namespace qrv410

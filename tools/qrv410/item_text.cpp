@@ -14,7 +14,7 @@ using rows = text_table;
 
 std::string joined(const std::vector<std::string>& parts, const char* separator = ", ") {
     std::string text;
-    for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
+    for (const std::string& part : parts) append_separated(text, part, separator);
     return text;
 }
 
@@ -51,9 +51,9 @@ void describe_type(presenter& view, const computed_variable& variable, const std
     if (!type) return;
     std::string line;
     if (type->type_code.touched()) line = type_name(*type->type_code);
-    if (type->size.touched()) line += (line.empty() ? "" : ", ") + std::string("size ") + std::to_string(*type->size);
-    if (type->display_format.touched()) line += (line.empty() ? "" : ", ") + std::string("display \"") + *type->display_format + "\"";
-    if (type->edit_format.touched()) line += (line.empty() ? "" : ", ") + std::string("edit \"") + *type->edit_format + "\"";
+    if (type->size.touched()) append_separated(line, "size " + std::to_string(*type->size));
+    if (type->display_format.touched()) append_separated(line, "display \"" + *type->display_format + "\"");
+    if (type->edit_format.touched()) append_separated(line, "edit \"" + *type->edit_format + "\"");
     if (!line.empty()) table.add({"Type", line});
     std::string low = limit_text(view, variable, type->min_values), high = limit_text(view, variable, type->max_values);
     if (!low.empty() || !high.empty())
