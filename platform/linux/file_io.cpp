@@ -115,7 +115,9 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 std::pair<descriptor, std::string> create_temporary(const std::string& target, unsigned mode, const std::string& shown) {
     std::random_device random;
     std::string folder = folder_of(target);
-    std::string stem = "." + name_of(target).substr(0, temporary_name_prefix) + ".";
+    std::string stem = ".";
+    stem += std::string_view(name_of(target)).substr(0, temporary_name_prefix);
+    stem += '.';
     for (int attempt = 0;; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));

@@ -67,12 +67,13 @@ struct run_options {
 
 // The shell command that runs qrv410 with the arguments.
 inline std::string qrv410_command(const std::vector<std::string>& arguments, const run_options& options = {}) {
-    std::string command = options.directory.empty() ? "" : "cd " + quoted(options.directory) + " && ";
+    std::string command;
+    if (!options.directory.empty()) command.append("cd ").append(quoted(options.directory)).append(" && ");
     if (!options.environment.empty()) command += "env ";
     for (const std::string& setting : options.environment) command += quoted(setting) + " ";
     // A run that hangs (on a FIFO, say) fails the test instead of stopping the suite.
-    command += "timeout 120 " + quoted(QRV410_PROGRAM);
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
+    command.append("timeout 120 ").append(quoted(QRV410_PROGRAM));
+    for (const std::string& argument : arguments) command.append(" ").append(quoted(argument));
     return command;
 }
 

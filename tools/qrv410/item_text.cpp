@@ -105,7 +105,11 @@ void describe_variable(presenter& view, const std::string& name, std::ostream& o
 }
 
 std::string data_item_text(const refhost::DDDataItem& item) {
-    if (*item.kind == 0) return "=" + (item.constant.touched() ? variant_text(item.constant->get()) : std::string("?"));
+    if (*item.kind == 0) {
+        std::string text = "=";
+        text += item.constant.touched() ? variant_text(item.constant->get()) : std::string("?");
+        return text;
+    }
     std::string text = item.reference->get() ? *item.reference->get()->name : "(unresolved)";
     if (*item.mask != 0) {
         char mask[24];
@@ -164,10 +168,12 @@ void describe_menu(presenter& view, const std::string& name, std::ostream& out) 
         if (!list || list->entries.empty()) table.add({"Entries", "(none)"});
         for (std::size_t i = 0; list && i < list->entries.size(); ++i) {
             const refhost::DDMenuItem& item = *list->entries[i].get();
-            std::vector<std::string> qualifiers;
+            std::string qualifiers;
             for (const auto& [index, on] : item.qualifiers)
-                if (on) qualifiers.push_back("q" + std::to_string(index));
-            table.add({i == 0 ? "Entries" : "", ref_text(item.item_ref->get()) + (qualifiers.empty() ? "" : " [" + joined(qualifiers) + "]")});
+                if (on) append_separated(qualifiers, std::string(1, 'q').append(std::to_string(index)));
+            std::string entry = ref_text(item.item_ref->get());
+            if (!qualifiers.empty()) entry.append(" [").append(qualifiers).append("]");
+            table.add({i == 0 ? "Entries" : "", entry});
         }
     }
     finish(table, out);
