@@ -78,8 +78,11 @@ constexpr std::size_t quoted_token_length = 24;
 // The parser's reason for people: without its exception prefix and position, and with at most a
 // short piece of what it read last (which can run to the end of the file).
 std::string parser_reason(std::string reason) {
-    if (auto at = reason.find("column "); reason.starts_with("[json.exception") && at != std::string::npos) {
-        if (auto colon = reason.find(": ", at); colon != std::string::npos) reason.erase(0, colon + 2);
+    if (reason.starts_with("[json.exception")) {
+        if (auto close = reason.find("] "); close != std::string::npos) reason.erase(0, close + 2);
+    }
+    if (reason.starts_with("parse error")) {
+        if (auto colon = reason.find(": "); colon != std::string::npos) reason.erase(0, colon + 2);
     }
     static constexpr std::string_view marker = "; last read: '";
     auto start = reason.find(marker);
@@ -93,7 +96,7 @@ std::string parser_reason(std::string reason) {
         // The offending character ends the token; keep it and what came just before.
         std::size_t cut = token.size() - quoted_token_length;
         while (cut < token.size() && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) ++cut;
-        token = "..." + token.substr(cut);
+        token = std::string("...").append(token, cut);
     }
     return reason.substr(0, start) + " at '" + token + "'" + rest;
 }
@@ -253,7 +256,7 @@ std::string write_data_set(const data_set& values) {
     try {
         return out.dump(4) + "\n";
     } catch (const nlohmann::json::exception& failure) {
-        throw data_set_error("the data set cannot be written as JSON: " + parser_reason(failure.what()));
+        throw data_set_error(std::string("the data set cannot be written as JSON: ").append(parser_reason(failure.what())));
     }
 }
 

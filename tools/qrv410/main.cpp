@@ -8,9 +8,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/file_io.h"
 #include "platform/hresult_error.h"
 #include "tools/qrv410/commands.h"
-#include "platform/file_io.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/output.h"
 

@@ -73,8 +73,12 @@ std::string module_file(const common_options& options) {
     std::error_code failure;
     std::filesystem::path resolved = std::filesystem::canonical(path, failure);
     if (failure)
-        throw host_failure(module_not_found, "loading the module failed: " + platform::format_hresult(module_not_found) + " cannot load " +
-                                                 path.string() + ": " + platform::system_reason(failure.value()));
+        throw host_failure(module_not_found, std::string("loading the module failed: ")
+                                                 .append(platform::format_hresult(module_not_found))
+                                                 .append(" cannot load ")
+                                                 .append(path.string())
+                                                 .append(": ")
+                                                 .append(platform::system_reason(failure.value())));
     return resolved.string();
 }
 
