@@ -19,12 +19,17 @@ struct registration_edit {
     std::string value;
 };
 
-// Applies the edits in order, as one change: on Linux the file is rewritten atomically, so a
-// failure leaves the previous contents.
+// Applies the edits in order, as one change. On Linux the store is read, edited and replaced
+// atomically under an edit lock, so concurrent registrations serialise and a failure leaves the
+// previous contents; lines of other programs stay as they were, byte for byte. A store that
+// exists but cannot be read, or is no text file, fails with REGDB_E_READREGDB and is not
+// touched; a failed write is REGDB_E_WRITEREGDB. Both leave error info with the system's reason.
 void apply_registration(const std::vector<registration_edit>& edits);
+// The value, or nothing when the store or the value is missing. A store that cannot be read
+// fails as apply_registration does.
 std::optional<std::string> read_registration(const std::string& key, const std::string& name);
 // Where the Linux store lives: $COMRT_REGISTRY_FILE, else $XDG_DATA_HOME/comrt/registry.txt,
-// else ~/.local/share/comrt/registry.txt. On Windows, the registry location's name.
+// else ~/.local/share/comrt/registry.txt. A symbolic link there is written through. On Windows, the registry location's name.
 std::string registration_store_path();
 
 }  // namespace platform

@@ -2,10 +2,9 @@
 // same values, atomic file replacement, and the factory data set built into the library.
 #include "refhost/data_set.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <random>
 #include <set>
 #include <sstream>
 
@@ -73,6 +72,35 @@ std::pair<std::size_t, std::size_t> line_and_column(std::string_view text, std::
     return {line, column};
 }
 
+// The longest piece of the offending token quoted in a message.
+constexpr std::size_t quoted_token_length = 24;
+
+// The parser's reason for people: without its exception prefix and position, and with at most a
+// short piece of what it read last (which can run to the end of the file).
+std::string parser_reason(std::string reason) {
+    if (reason.starts_with("[json.exception")) {
+        if (auto close = reason.find("] "); close != std::string::npos) reason.erase(0, close + 2);
+    }
+    if (reason.starts_with("parse error")) {
+        if (auto colon = reason.find(": "); colon != std::string::npos) reason.erase(0, colon + 2);
+    }
+    static constexpr std::string_view marker = "; last read: '";
+    auto start = reason.find(marker);
+    if (start == std::string::npos) return reason;
+    auto token_start = start + marker.size();
+    auto token_end = reason.find("'; expected ", token_start);
+    if (token_end == std::string::npos) token_end = reason.ends_with('\'') ? reason.size() - 1 : reason.size();
+    std::string token = reason.substr(token_start, token_end - token_start);
+    std::string rest = reason.substr(std::min(reason.size(), token_end + 1));
+    if (token.size() > quoted_token_length) {
+        // The offending character ends the token; keep it and what came just before.
+        std::size_t cut = token.size() - quoted_token_length;
+        while (cut < token.size() && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) ++cut;
+        token = std::string("...").append(token, cut);
+    }
+    return reason.substr(0, start) + " at '" + token + "'" + rest;
+}
+
 // Reads the events of one flat JSON object; every problem is a data_set_error.
 class data_set_reader : public nlohmann::json_sax<nlohmann::json> {
 public:
@@ -113,12 +141,14 @@ public:
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override {
         // The position counts the characters read, the offending one included.
         auto [line, column] = line_and_column(text_, position == 0 ? 0 : position - 1);
-        std::string reason = error.what();
-        // Keep the parser's reason, without its own prefix and position.
-        if (auto at = reason.find("column "); at != std::string::npos) {
-            if (auto colon = reason.find(": ", at); colon != std::string::npos) reason = reason.substr(colon + 2);
+        fail_at(line, column, parser_reason(error.what()));
+    }
+    // A NUL byte would end the parser's input early and hide whatever follows it.
+    void refuse_nul_bytes() {
+        if (auto nul = text_.find('\0'); nul != std::string_view::npos) {
+            auto [line, column] = line_and_column(text_, nul);
+            fail_at(line, column, "a NUL byte, which no JSON text holds");
         }
-        fail_at(line, column, reason);
     }
 
 private:
@@ -155,17 +185,45 @@ private:
 
 data_set parse_data_set(std::string_view text, std::string_view source_name) {
     data_set_reader reader(text, source_name);
+    reader.refuse_nul_bytes();
     nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
     return reader.take();
 }
 
 data_set read_data_set_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw data_set_error(file.string() + ": cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw data_set_error(file.string() + ": cannot be read");
-    return parse_data_set(text.str(), file.string());
+    std::string text;
+    try {
+        text = platform::read_regular_file(file.string(), max_data_set_file_bytes);
+    } catch (const platform::file_error& failure) {
+        throw data_set_error(failure.what());
+    }
+    return parse_data_set(text, file.string());
+}
+
+data_set_file_edit::data_set_file_edit(const std::filesystem::path& file) : file_(file), lock_([&] {
+    try {
+        return platform::file_edit_lock::acquire(file.string());
+    } catch (const platform::file_error& failure) {
+        throw data_set_error(failure.what());
+    }
+}()) {
+    std::optional<std::string> text;
+    try {
+        text = lock_.read(max_data_set_file_bytes);
+    } catch (const platform::file_error& failure) {
+        throw data_set_error(failure.what());
+    }
+    if (text) values_ = parse_data_set(*text, file.string());
+}
+
+void data_set_file_edit::save(const data_set& values) {
+    // Through the resolved name: the lock is on that file.
+    std::string text = write_data_set(values);
+    try {
+        platform::replace_file(lock_.path(), text);
+    } catch (const platform::file_error& failure) {
+        throw data_set_error(failure.what());
+    }
 }
 
 // ---- writing
@@ -198,47 +256,28 @@ std::string write_data_set(const data_set& values) {
     try {
         return out.dump(4) + "\n";
     } catch (const nlohmann::json::exception& failure) {
-        throw data_set_error(std::string("the data set cannot be written as JSON: ") + failure.what());
+        throw data_set_error(std::string("the data set cannot be written as JSON: ").append(parser_reason(failure.what())));
     }
 }
 
 void save_data_set_file(const std::filesystem::path& file, const data_set& values) {
     // The text is complete before the file is touched.
-    write_file_atomically(file, write_data_set(values));
+    std::string text = write_data_set(values);
+    try {
+        platform::replace_file(file.string(), text);
+    } catch (const platform::file_error& failure) {
+        throw data_set_error(failure.what());
+    }
 }
 
 void write_file_atomically(const std::filesystem::path& file, const std::function<void(std::ostream&)>& writer) {
-    std::random_device random;
-    std::filesystem::path temporary = file;
-    temporary += ".tmp." + std::to_string(random());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot create " + temporary.string() + " to write " + file.string());
-        try {
-            writer(out);
-            out.flush();
-            if (!out) throw std::runtime_error("cannot write " + temporary.string());
-            out.close();
-            if (out.fail()) throw std::runtime_error("cannot finish writing " + temporary.string());
-        } catch (...) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw;
-        }
-    }
-    std::error_code failure;
-    std::filesystem::rename(temporary, file, failure);
-    if (failure) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw std::runtime_error("cannot replace " + file.string() + ": " + failure.message());
-    }
+    std::ostringstream content;
+    writer(content);
+    if (!content) throw std::runtime_error("cannot write " + file.string() + ": the content could not be made");
+    write_file_atomically(file, std::string_view(content.view()));
 }
 
-void write_file_atomically(const std::filesystem::path& file, std::string_view content) {
-    write_file_atomically(file, [&](std::ostream& out) { out.write(content.data(), static_cast<std::streamsize>(content.size())); });
-}
+void write_file_atomically(const std::filesystem::path& file, std::string_view content) { platform::replace_file(file.string(), content); }
 
 // ---- factory data set
 

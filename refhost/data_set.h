@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/variant.h"
 
 namespace refhost {
@@ -47,8 +49,14 @@ private:
 // in 16 bits, else VT_I4 (an error beyond 32 bits); a number with a decimal point or an exponent
 // VT_R8; a string VT_BSTR; null VT_EMPTY. Arrays, objects and Booleans, text that is no JSON
 // object, and a name given twice are errors (data_set_error naming `source_name` and the line and
-// column, or the key).
+// column, or the key). The whole text counts: a NUL byte anywhere is an error, not an end.
 data_set parse_data_set(std::string_view text, std::string_view source_name);
+
+// The largest data set file that is read: far above any device's values, far below what would
+// strain memory.
+inline constexpr std::size_t max_data_set_file_bytes = std::size_t(16) << 20;
+// Reads a data set file: a regular file of at most max_data_set_file_bytes (a directory, FIFO or
+// device is refused without blocking on it). Every failure is a data_set_error with the reason.
 data_set read_data_set_file(const std::filesystem::path& file);
 
 // JSON text of a data set (an object, keys in data-set order, four-space indentation, ending in a
@@ -57,15 +65,32 @@ data_set read_data_set_file(const std::filesystem::path& file);
 // A non-finite number or a value of another type (an object) is a data_set_error, so that nothing
 // is written that would read back as something else.
 std::string write_data_set(const data_set& values);
-// write_data_set into a file through write_file_atomically.
+// write_data_set into a file through write_file_atomically; a data_set_error on failure.
 void save_data_set_file(const std::filesystem::path& file, const data_set& values);
 
-// Writes a file so that it either holds the complete new content or stays as it was: the content
-// goes to a temporary file beside it, which then replaces the file. On any failure (including an
-// exception from `writer`) the temporary file is removed, the old file is left untouched, and the
-// failure is thrown (std::runtime_error naming the file).
+// Writes a file so that it either holds the complete new content or stays as it was
+// (platform::replace_file): written through a symbolic link, keeping the file's mode, flushed to
+// disk. Hard links to the old file keep the old content. On any failure (including an exception
+// from `writer`, which runs before the file is touched) the old file is left untouched and the
+// failure is thrown (std::runtime_error naming the file and the system's reason).
 void write_file_atomically(const std::filesystem::path& file, const std::function<void(std::ostream&)>& writer);
 void write_file_atomically(const std::filesystem::path& file, std::string_view content);
+
+// One read-edit-write of a data set file. Construction waits for the file's edit lock and reads
+// the file; the lock is held until destruction, so that concurrent edits of one file take turns
+// and none loses another's update. Failures are data_set_errors.
+class data_set_file_edit {
+public:
+    explicit data_set_file_edit(const std::filesystem::path& file);
+    // The values of the file, or nothing when it does not exist yet.
+    const std::optional<data_set>& values() const noexcept { return values_; }
+    void save(const data_set& values);
+
+private:
+    std::filesystem::path file_;
+    platform::file_edit_lock lock_;
+    std::optional<data_set> values_;
+};
 
 // The factory data set (refhost/factory_data_set.json, built into the library) as text, and
 // parsed (source name "factory_data_set.json").

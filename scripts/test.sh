@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the plain build, the sanitizer build (AddressSanitizer +
-# UndefinedBehaviorSanitizer), and the Windows cross-build of the module library.
+# UndefinedBehaviorSanitizer), the Release build (-O3, whose warnings differ), and the Windows
+# cross-build of the module library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,11 @@ for preset in default sanitize; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# Warnings that only optimisation brings out fail here rather than in someone's release build.
+echo "== release build"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
 
 echo "== Windows module library (mingw-w64)"
 cmake --preset windows >/dev/null

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "../library.h"
+#include "../boundary.h"
 #include "../hresult_error.h"
+#include "../utf.h"
 
 namespace platform {
 
@@ -12,9 +14,13 @@ library library::load(const std::string& path) {
     library result;
     result.handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!result.handle_) {
-        const char* why = dlerror();
-        throw hresult_error(static_cast<HRESULT>(0x8007007Eu) /* module not found */,
-                            "cannot load " + path + ": " + (why ? why : "unknown reason"));
+        const char* error = dlerror();
+        std::string why = error ? error : "unknown reason";
+        // The loader's message starts with the file's name; say it once.
+        if (why.starts_with(path + ": ")) why.erase(0, path.size() + 2);
+        const std::string description = "cannot load " + path + ": " + why;
+        set_error_info(OLESTR("comrt"), from_utf8(description));
+        throw hresult_error(static_cast<HRESULT>(0x8007007Eu) /* module not found */, description);
     }
     return result;
 }

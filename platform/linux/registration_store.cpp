@@ -1,22 +1,30 @@
 // The class registration database of a Linux host: a text file, one value per line
-// ("key<TAB>name<TAB>value"), rewritten atomically so that it is never left half-written.
-#include <fcntl.h>
+// ("key<TAB>name<TAB>value"), edited under a lock and replaced atomically. Lines of other programs,
+// including any this code cannot read, are kept byte for byte.
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <optional>
+#include <vector>
 
+#include "../boundary.h"
+#include "../file_io.h"
 #include "../hresult_error.h"
 #include "../registration_store.h"
+#include "../utf.h"
 
 namespace platform {
 namespace {
 
+// A store far beyond what registrations take is not read into memory.
+constexpr std::size_t max_store_bytes = std::size_t(16) << 20;
+
+[[noreturn]] void fail(HRESULT code, const std::string& text) {
+    set_error_info(OLESTR("comrt"), from_utf8(text));
+    throw hresult_error(code, text);
+}
 
 // Keys compare without regard to case, as registry keys do; they are kept as first written.
 std::string fold(const std::string& text) {
@@ -41,12 +49,15 @@ std::string escape(const std::string& text) {
     return out;
 }
 
+// The inverse of escape. A backslash that starts no escape is a backslash: hand-written lines
+// such as "Software\Other" keep it.
 std::string unescape(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            char next = text[++i];
-            out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] == '\\' && (next == '\\' || next == 't' || next == 'n' || next == 'r')) {
+            out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+            ++i;
         } else {
             out += text[i];
         }
@@ -58,59 +69,82 @@ struct entry {
     std::string key, name, value;
 };
 
-std::map<std::pair<std::string, std::string>, entry> load(const std::string& path) {
-    std::map<std::pair<std::string, std::string>, entry> result;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto first = line.find('\t');
-        auto second = first == std::string::npos ? first : line.find('\t', first + 1);
-        if (second == std::string::npos) continue;
-        entry e{unescape(line.substr(0, first)), unescape(line.substr(first + 1, second - first - 1)),
-                unescape(line.substr(second + 1))};
-        result[{fold(e.key), fold(e.name)}] = e;
-    }
-    return result;
+// One line as read. `parsed` is empty for lines that are not "key<TAB>name<TAB>value".
+struct store_line {
+    std::string text;
+    std::optional<entry> parsed;
+};
+
+std::optional<entry> parse_line(const std::string& line) {
+    auto first = line.find('\t');
+    if (first == std::string::npos || first == 0) return std::nullopt;
+    auto second = line.find('\t', first + 1);
+    if (second == std::string::npos || line.find('\t', second + 1) != std::string::npos) return std::nullopt;
+    return entry{unescape(line.substr(0, first)), unescape(line.substr(first + 1, second - first - 1)), unescape(line.substr(second + 1))};
 }
 
-void make_directories(const std::string& directory) {
-    for (size_t slash = directory.find('/', 1); ; slash = directory.find('/', slash + 1)) {
-        std::string part = directory.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            throw hresult_error(REGDB_E_WRITEREGDB, "cannot create " + part + ": " + std::strerror(errno));
-        if (slash == std::string::npos) break;
+std::vector<store_line> parse_store(const std::string& text, const std::string& path) {
+    std::vector<store_line> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        // A NUL byte means this is no text store; rewriting it would destroy whatever it is.
+        if (line.find('\0') != std::string::npos)
+            fail(REGDB_E_READREGDB, "the registration store " + path + " is not a text file (line " + std::to_string(lines.size() + 1) +
+                                        " holds a NUL byte)");
+        store_line parsed{line, parse_line(line)};
+        lines.push_back(std::move(parsed));
+        start = end + 1;
     }
+    return lines;
 }
 
-void save(const std::string& path, const std::map<std::pair<std::string, std::string>, entry>& entries) {
-    auto slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) make_directories(path.substr(0, slash));
-    std::string temporary = path + ".tmp." + std::to_string(getpid());
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) throw hresult_error(REGDB_E_WRITEREGDB, "cannot write " + temporary + ": " + std::strerror(errno));
-    std::ostringstream text;
-    for (const auto& [folded, e] : entries) text << escape(e.key) << '\t' << escape(e.name) << '\t' << escape(e.value) << '\n';
-    std::string data = text.str();
-    bool ok = true;
-    for (size_t done = 0; ok && done < data.size();) {
-        ssize_t written = write(fd, data.data() + done, data.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        ok = written > 0;
-        if (ok) done += static_cast<size_t>(written);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
-        std::string why = std::strerror(errno);
-        unlink(temporary.c_str());
-        throw hresult_error(REGDB_E_WRITEREGDB, "cannot write " + path + ": " + why);
-    }
+std::string store_text(const std::vector<store_line>& lines) {
+    std::string text;
+    for (const store_line& line : lines) text += line.text + '\n';
+    return text;
+}
+
+bool matches(const store_line& line, const std::string& folded_key, const std::string& folded_name) {
+    return line.parsed && fold(line.parsed->key) == folded_key && fold(line.parsed->name) == folded_name;
 }
 
 bool is_below(const std::string& folded_key, const std::string& folded_root) {
     return folded_key == folded_root ||
            (folded_key.size() > folded_root.size() && folded_key.compare(0, folded_root.size(), folded_root) == 0 &&
             folded_key[folded_root.size()] == '\\');
+}
+
+void apply(std::vector<store_line>& lines, const registration_edit& edit) {
+    const std::string key = fold(edit.key);
+    if (edit.what == registration_edit::action::delete_tree) {
+        std::erase_if(lines, [&](const store_line& line) { return line.parsed && is_below(fold(line.parsed->key), key); });
+        return;
+    }
+    const std::string name = fold(edit.name);
+    store_line replacement{escape(edit.key) + '\t' + escape(edit.name) + '\t' + escape(edit.value), entry{edit.key, edit.name, edit.value}};
+    auto first = std::find_if(lines.begin(), lines.end(), [&](const store_line& line) { return matches(line, key, name); });
+    if (first == lines.end()) {
+        lines.push_back(std::move(replacement));
+        return;
+    }
+    *first = std::move(replacement);
+    lines.erase(std::remove_if(std::next(first), lines.end(), [&](const store_line& line) { return matches(line, key, name); }), lines.end());
+}
+
+void make_directories(const std::string& directory) {
+    for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+        std::string part = directory.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            fail(REGDB_E_WRITEREGDB, "cannot create the folder " + part + " of the registration store: " + system_reason(errno));
+        if (slash == std::string::npos) break;
+    }
+}
+
+std::string folder_of(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
 }  // namespace
@@ -123,25 +157,39 @@ std::string registration_store_path() {
 }
 
 void apply_registration(const std::vector<registration_edit>& edits) {
-    std::string path = registration_store_path();
-    auto entries = load(path);
-    for (const auto& edit : edits) {
-        if (edit.what == registration_edit::action::set_value) {
-            entries[{fold(edit.key), fold(edit.name)}] = entry{edit.key, edit.name, edit.value};
-        } else {
-            std::string root = fold(edit.key);
-            for (auto it = entries.begin(); it != entries.end();)
-                it = is_below(it->first.first, root) ? entries.erase(it) : std::next(it);
-        }
+    const std::string path = registration_store_path();
+    std::optional<file_edit_lock> lock;
+    std::vector<store_line> lines;
+    try {
+        std::string target = resolve_file_links(path);
+        if (std::string folder = folder_of(target); !folder.empty()) make_directories(folder);
+        lock.emplace(file_edit_lock::acquire(target));
+        lines = parse_store(lock->read(max_store_bytes).value_or(std::string()), path);
+    } catch (const file_error& failure) {
+        fail(REGDB_E_READREGDB, std::string(failure.what()) + " (the registration store is left unchanged)");
     }
-    save(path, entries);
+    for (const registration_edit& edit : edits) apply(lines, edit);
+    try {
+        replace_file(lock->path(), store_text(lines), 0600);
+    } catch (const file_error& failure) {
+        fail(REGDB_E_WRITEREGDB, failure.what());
+    }
 }
 
 std::optional<std::string> read_registration(const std::string& key, const std::string& name) {
-    auto entries = load(registration_store_path());
-    auto found = entries.find({fold(key), fold(name)});
-    if (found == entries.end()) return std::nullopt;
-    return found->second.value;
+    const std::string path = registration_store_path();
+    std::string text;
+    try {
+        text = read_regular_file(path, max_store_bytes);
+    } catch (const file_error& failure) {
+        if (failure.code() == std::errc::no_such_file_or_directory) return std::nullopt;
+        fail(REGDB_E_READREGDB, failure.what());
+    }
+    std::optional<std::string> value;
+    // The last of repeated lines wins, as it did when the store was read into a map.
+    for (const store_line& line : parse_store(text, path))
+        if (matches(line, fold(key), fold(name))) value = line.parsed->value;
+    return value;
 }
 
 }  // namespace platform

@@ -17,7 +17,7 @@ olestring description_of_current_error() {
 }
 }  // namespace
 
-TEST(Boundary, MapsEachKindOfFailure) {
+TEST(boundary, maps_each_kind_of_failure) {
     EXPECT_EQ(platform::com_boundary(OLESTR("test"), [] {}), S_OK);
     EXPECT_EQ(platform::com_boundary(OLESTR("test"), [] { platform::throw_hresult(E_ACCESSDENIED, "SetLabel"); }), E_ACCESSDENIED);
     EXPECT_NE(description_of_current_error().find(OLESTR("SetLabel")), olestring::npos);
@@ -27,7 +27,7 @@ TEST(Boundary, MapsEachKindOfFailure) {
     EXPECT_EQ(platform::com_boundary(OLESTR("test"), [] { throw 42; }), E_UNEXPECTED);
 }
 
-TEST(Boundary, KeepsTheErrorInfoOfTheFailedCallee) {
+TEST(boundary, keeps_the_error_info_of_the_failed_callee) {
     HRESULT result = platform::com_boundary(OLESTR("module"), [] {
         // A callee fails and leaves its own error info, as a host object does.
         platform::set_error_info(OLESTR("refhost"), OLESTR("injected failure of DDVariable.SetLabel"));
@@ -37,7 +37,7 @@ TEST(Boundary, KeepsTheErrorInfoOfTheFailedCallee) {
     EXPECT_EQ(description_of_current_error(), OLESTR("injected failure of DDVariable.SetLabel"));
 }
 
-TEST(Boundary, RequirePointerRejectsNull) {
+TEST(boundary, require_pointer_rejects_null) {
     int* none = nullptr;
     EXPECT_EQ(platform::com_boundary(OLESTR("test"), [&] { platform::require_pointer(none); }), E_POINTER);
 }

@@ -25,14 +25,14 @@ HRESULT add(IKeyedCollection* c, LONG value, variant key = {}, variant before = 
 }
 }  // namespace
 
-TEST(KeyedCollection, StartsEmptyAndEachIsNew) {
+TEST(keyed_collection, starts_empty_and_each_is_new) {
     auto a = platform::create_keyed_collection();
     auto b = platform::create_keyed_collection();
     EXPECT_NE(a.get(), b.get());
     EXPECT_TRUE(contents(a.get()).empty());
 }
 
-TEST(KeyedCollection, PlacesItemsBeforeAndAfterPositions) {
+TEST(keyed_collection, places_items_before_and_after_positions) {
     auto c = platform::create_keyed_collection();
     ASSERT_EQ(add(c.get(), 10), S_OK);
     ASSERT_EQ(add(c.get(), 30), S_OK);
@@ -42,7 +42,7 @@ TEST(KeyedCollection, PlacesItemsBeforeAndAfterPositions) {
     EXPECT_EQ(add(c.get(), 1, {}, variant::from_i4(9)), DISP_E_BADINDEX);
 }
 
-TEST(KeyedCollection, FindsAndRemovesByKeyWithoutRegardToCase) {
+TEST(keyed_collection, finds_and_removes_by_key_without_regard_to_case) {
     auto c = platform::create_keyed_collection();
     ASSERT_EQ(add(c.get(), 1, variant::from_string(OLESTR("Alpha"))), S_OK);
     ASSERT_EQ(add(c.get(), 2, variant::from_string(OLESTR("beta"))), S_OK);

@@ -6,7 +6,7 @@
 #include "platform/icon_picture.h"
 #include "platform/library.h"
 
-TEST(IconPicture, IsANewIconPictureOfTheImageEachTime) {
+TEST(icon_picture, is_a_new_icon_picture_of_the_image_each_time) {
     std::vector<std::uint8_t> pixels(32 * 32 * 3);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
     platform::icon_image image{32, 32, pixels.data()};
@@ -24,7 +24,7 @@ TEST(IconPicture, IsANewIconPictureOfTheImageEachTime) {
     EXPECT_EQ(read.pixels, pixels);
 }
 
-TEST(Library, FindsTheFileOfLoadedCode) {
+TEST(library, finds_the_file_of_loaded_code) {
     std::string file = platform::module_file_of(reinterpret_cast<const void*>(&platform::directory_of));
     EXPECT_NE(file.find("comrt"), std::string::npos) << file;
     EXPECT_EQ(platform::directory_of("/opt/qrv/bin/XDLKVS_H9ed40201.so"), "/opt/qrv/bin");

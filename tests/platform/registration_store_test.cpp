@@ -1,21 +1,34 @@
-// The Linux class registration store: round trip, removal of whole trees, atomic rewrite.
+// The Linux class registration store: round trip of every string, removal of whole trees,
+// other programs' lines kept byte for byte, stores that must not be rewritten, writes through
+// links, atomic rewrite and concurrent registrations.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "platform/bstr.h"
+#include "platform/com_ptr.h"
 #include "platform/hresult_error.h"
 #include "platform/registration_store.h"
+#include "platform/utf.h"
+
+namespace {
 
 namespace fs = std::filesystem;
 using platform::registration_edit;
 
-class RegistrationStore : public ::testing::Test {
+class registration_store : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory_ = fs::temp_directory_path() / ("comrt-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+        directory_ = fs::temp_directory_path() / ("comrt-store-" + std::to_string(::getpid()) + "-" +
                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(directory_);
         file_ = directory_ / "sub" / "registry.txt";
@@ -29,24 +42,38 @@ protected:
         return {registration_edit::action::set_value, std::move(key), std::move(name), std::move(value)};
     }
     static registration_edit remove(std::string key) { return {registration_edit::action::delete_tree, std::move(key), {}, {}}; }
+    void write_store(const std::string& text) const {
+        fs::create_directories(file_.parent_path());
+        std::ofstream(file_, std::ios::binary) << text;
+    }
     std::string file_text() const {
-        std::ifstream in(file_);
+        std::ifstream in(file_, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
     }
+    // The HRESULT of a failed apply_registration and the description of its error info.
+    static std::pair<HRESULT, std::string> failure_of(const std::vector<registration_edit>& edits) {
+        try {
+            platform::apply_registration(edits);
+        } catch (const platform::hresult_error& failure) {
+            platform::bstr description;
+            if (failure.error_info()) failure.error_info()->GetDescription(description.put());
+            return {failure.code(), platform::to_utf8(description.view())};
+        }
+        return {S_OK, ""};
+    }
     fs::path directory_, file_;
 };
 
-TEST_F(RegistrationStore, PathFollowsTheOverride) { EXPECT_EQ(platform::registration_store_path(), file_.string()); }
+TEST_F(registration_store, path_follows_the_override) { EXPECT_EQ(platform::registration_store_path(), file_.string()); }
 
-TEST_F(RegistrationStore, StoresValuesAndRemovesWholeTreesOnly) {
+TEST_F(registration_store, stores_values_and_removes_whole_trees_only) {
     platform::apply_registration({set("CLSID\\{A}", "", "KernelInformation"),
                                   set("CLSID\\{A}\\InprocServer32", "", "/opt/x/XDLKVS_H9ed40201.so"),
                                   set("CLSID\\{A}\\InprocServer32", "ThreadingModel", "Apartment"),
-                                  set("CLSID\\{AB}", "", "another class"), set("Odd\tkey", "name", "line\nbreak")});
+                                  set("CLSID\\{AB}", "", "another class")});
     EXPECT_EQ(platform::read_registration("clsid\\{a}\\inprocserver32", "threadingmodel"), "Apartment");
-    EXPECT_EQ(platform::read_registration("Odd\tkey", "name"), "line\nbreak");
 
     platform::apply_registration({remove("CLSID\\{A}")});
     EXPECT_FALSE(platform::read_registration("CLSID\\{A}", ""));
@@ -54,12 +81,135 @@ TEST_F(RegistrationStore, StoresValuesAndRemovesWholeTreesOnly) {
     EXPECT_EQ(platform::read_registration("CLSID\\{AB}", ""), "another class");  // a sibling with a longer name stays
 }
 
-TEST_F(RegistrationStore, FailedWriteLeavesThePreviousFile) {
+TEST_F(registration_store, every_string_reads_back_as_written) {
+    const std::vector<std::string> texts{"",        "plain",     "Software\\Other", "\\",       "\\\\",  "ends with \\",
+                                         "\\t as text", "\\n\\r\\\\", "tab\there",     "line\nbreak", "cr\rlf\n", "\t\n\r\\",
+                                         "Gr\xc3\xa4t"};
+    std::vector<registration_edit> edits;
+    for (std::size_t i = 0; i < texts.size(); ++i) edits.push_back(set("Key\\" + texts[i] + "\\" + std::to_string(i), texts[i], texts[i]));
+    platform::apply_registration(edits);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(platform::read_registration("Key\\" + texts[i] + "\\" + std::to_string(i), texts[i]), texts[i]) << i;
+    // One line per value, whatever the value holds.
+    const std::string text = file_text();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), texts.size());
+}
+
+TEST_F(registration_store, other_lines_stay_byte_for_byte_and_in_place) {
+    const std::string foreign =
+        "# written by hand\n"
+        "Software\\Other\t\tC:\\Program Files\\other\n"
+        "no tabs at all\n"
+        "one\ttab\n"
+        "three\ttabs\tin\tit\n"
+        "\tno key\tvalue\n"
+        "\n"
+        "Other\\Key\tname\tvalue with \\q unknown escape\n";
+    write_store(foreign);
+    EXPECT_EQ(platform::read_registration("Software\\Other", ""), "C:\\Program Files\\other");
+    platform::apply_registration({set("CLSID\\{A}", "", "mine")});
+    EXPECT_EQ(file_text(), foreign + "CLSID\\\\{A}\t\tmine\n");
+    platform::apply_registration({remove("CLSID\\{A}")});
+    EXPECT_EQ(file_text(), foreign);
+    // A value of another program that is set again is replaced where it stands.
+    platform::apply_registration({set("software\\other", "", "D:\\other")});
+    EXPECT_NE(file_text().find("# written by hand\nsoftware\\\\other\t\tD:\\\\other\nno tabs at all\n"), std::string::npos) << file_text();
+}
+
+TEST_F(registration_store, a_store_that_cannot_be_read_fails_and_is_left_as_it_is) {
+    struct unreadable {
+        const char* title;
+        void (*make)(const fs::path& file);
+        const char* reason;
+    };
+    const unreadable cases[] = {
+        {"directory", [](const fs::path& file) { fs::create_directories(file / "inside"); }, "is a directory"},
+        {"binary",
+         [](const fs::path& file) {
+             static constexpr char text[] = "CLSID\\{A}\t\tx\nbin\0ary\n";
+             std::ofstream(file, std::ios::binary) << std::string_view(text, sizeof text - 1);
+         },
+         "line 2 holds a NUL byte"},
+        {"fifo", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); }, "it is not a regular file"},
+    };
+    for (const unreadable& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(file_);
+        fs::create_directories(file_.parent_path());
+        c.make(file_);
+        const std::string before = fs::is_regular_file(file_) ? file_text() : "";
+        auto [code, description] = failure_of({set("CLSID\\{A}", "", "mine")});
+        EXPECT_EQ(code, REGDB_E_READREGDB);
+        EXPECT_NE(description.find(file_.string()), std::string::npos) << description;
+        EXPECT_NE(description.find(c.reason), std::string::npos) << description;
+        if (fs::is_regular_file(file_)) {
+            EXPECT_EQ(file_text(), before);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(registration_store, an_unreadable_file_fails_registration) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold back root";
+    write_store("Other\\Key\t\tkept\n");
+    fs::permissions(file_, fs::perms::none);
+    auto [code, description] = failure_of({set("CLSID\\{A}", "", "mine")});
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(code, REGDB_E_READREGDB);
+    EXPECT_NE(description.find("permission denied"), std::string::npos) << description;
+    EXPECT_EQ(file_text(), "Other\\Key\t\tkept\n");
+}
+
+TEST_F(registration_store, a_linked_store_is_written_through_the_link) {
+    const fs::path real = directory_ / "real" / "registry.txt";
+    fs::create_directories(real.parent_path());
+    std::ofstream(real) << "Other\\Key\t\tkept\n";
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_directories(file_.parent_path());
+    fs::create_symlink(real, file_);
+    platform::apply_registration({set("CLSID\\{A}", "", "mine")});
+    EXPECT_TRUE(fs::is_symlink(file_));
+    EXPECT_EQ(file_text(), "Other\\Key\t\tkept\nCLSID\\\\{A}\t\tmine\n");
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(registration_store, a_new_store_is_private_to_its_owner) {
+    platform::apply_registration({set("CLSID\\{A}", "", "mine")});
+    EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(registration_store, a_failed_write_leaves_the_previous_file) {
     platform::apply_registration({set("TypeLib\\{L}", "", "XDLKVS_H9ed40201")});
-    std::string before = file_text();
-    // A directory where the temporary file should go makes the write fail.
-    fs::create_directory(file_.string() + ".tmp." + std::to_string(getpid()));
-    EXPECT_THROW(platform::apply_registration({set("TypeLib\\{L}", "", "changed")}), platform::hresult_error);
+    const std::string before = file_text();
+    // Writes beyond a few bytes fail as on a full disk.
+    rlimit old_limit{};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 8;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto [code, description] = failure_of({set("TypeLib\\{L}", "", "changed")});
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(code, REGDB_E_WRITEREGDB);
+    EXPECT_NE(description.find("file too large"), std::string::npos) << description;
     EXPECT_EQ(file_text(), before);
     EXPECT_EQ(platform::read_registration("TypeLib\\{L}", ""), "XDLKVS_H9ed40201");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1);
 }
+
+TEST_F(registration_store, concurrent_registrations_lose_nothing) {
+    constexpr int per_thread = 40;
+    auto registrar = [](char who) {
+        for (int i = 0; i < per_thread; ++i)
+            platform::apply_registration({set(std::string("Key\\") + who + std::to_string(i), "", std::to_string(i))});
+    };
+    std::thread a(registrar, 'a'), b(registrar, 'b');
+    a.join();
+    b.join();
+    for (char who : {'a', 'b'})
+        for (int i = 0; i < per_thread; ++i)
+            EXPECT_EQ(platform::read_registration(std::string("Key\\") + who + std::to_string(i), ""), std::to_string(i)) << who << i;
+}
+
+}  // namespace

@@ -7,7 +7,7 @@
 
 using platform::com_ptr;
 
-TEST(ComPtr, OwnsExactlyOneReference) {
+TEST(com_ptr, owns_exactly_one_reference) {
     bool destroyed = false;
     auto* thing = new test_thing(&destroyed);
     {
@@ -26,7 +26,7 @@ TEST(ComPtr, OwnsExactlyOneReference) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST(ComPtr, QueryOfMissingInterfaceThrowsAndTryQueryGivesNull) {
+TEST(com_ptr, query_of_missing_interface_throws_and_try_query_gives_null) {
     auto owner = com_ptr<ITestThing>::attach(new test_thing());
     EXPECT_FALSE(owner.try_query<IErrorInfo>());
     try {
@@ -37,7 +37,7 @@ TEST(ComPtr, QueryOfMissingInterfaceThrowsAndTryQueryGivesNull) {
     }
 }
 
-TEST(ErrorInfo, SetThenGetHandsOverAndClearsTheSlot) {
+TEST(error_info, set_then_get_hands_over_and_clears_the_slot) {
     com_ptr<ICreateErrorInfo> create;
     ASSERT_EQ(CreateErrorInfo(create.put()), S_OK);
     OLECHAR source[] = OLESTR("refhost");
@@ -75,7 +75,7 @@ private:
 };
 }  // namespace
 
-TEST(ClassTable, CreatesRegisteredClassesUntilRevoked) {
+TEST(class_table, creates_registered_classes_until_revoked) {
     ITestThing* none = nullptr;
     EXPECT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<ITestThing>(), reinterpret_cast<void**>(&none)),
               REGDB_E_CLASSNOTREG);

@@ -11,7 +11,7 @@
 using platform::bstr;
 using platform::variant;
 
-TEST(Bstr, HoldsLengthPrefixedTextWithTerminator) {
+TEST(bstr, holds_length_prefixed_text_with_terminator) {
     const OLECHAR text[] = {u'a', 0, u'b'};
     BSTR s = SysAllocStringLen(text, 3);
     ASSERT_NE(s, nullptr);
@@ -23,7 +23,7 @@ TEST(Bstr, HoldsLengthPrefixedTextWithTerminator) {
     SysFreeString(s);
 }
 
-TEST(Bstr, NullIsTheEmptyString) {
+TEST(bstr, null_is_the_empty_string) {
     EXPECT_EQ(SysStringLen(nullptr), 0u);
     EXPECT_EQ(SysAllocString(nullptr), nullptr);
     SysFreeString(nullptr);
@@ -34,7 +34,7 @@ TEST(Bstr, NullIsTheEmptyString) {
     SysFreeString(blank);
 }
 
-TEST(Bstr, OwnerCopiesMovesAndDetaches) {
+TEST(bstr, owner_copies_moves_and_detaches) {
     bstr a(OLESTR("Calvex"));
     bstr b = a;
     EXPECT_NE(a.get(), b.get());
@@ -47,7 +47,7 @@ TEST(Bstr, OwnerCopiesMovesAndDetaches) {
     EXPECT_EQ(owner.view(), OLESTR("Calvex"));
 }
 
-TEST(Variant, CopyDuplicatesStringsAndClearFreesThem) {
+TEST(variant, copy_duplicates_strings_and_clear_frees_them) {
     variant text = variant::from_string(OLESTR("QRV"));
     variant copy = text;
     EXPECT_NE(copy.get().bstrVal, text.get().bstrVal);
@@ -56,7 +56,7 @@ TEST(Variant, CopyDuplicatesStringsAndClearFreesThem) {
     EXPECT_EQ(copy.type(), VT_EMPTY);
 }
 
-TEST(Variant, ObjectReferencesAreCountedByCopyAndClear) {
+TEST(variant, object_references_are_counted_by_copy_and_clear) {
     bool destroyed = false;
     auto* thing = new test_thing(&destroyed);
     {
@@ -70,7 +70,7 @@ TEST(Variant, ObjectReferencesAreCountedByCopyAndClear) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST(Variant, ByReferenceCopyTakesTheReferencedValue) {
+TEST(variant, by_reference_copy_takes_the_referenced_value) {
     SHORT value = 42;
     VARIANT reference;
     VariantInit(&reference);
@@ -84,7 +84,7 @@ TEST(Variant, ByReferenceCopyTakesTheReferencedValue) {
     EXPECT_EQ(value, 42);
 }
 
-TEST(Variant, ClearRejectsUnknownTypes) {
+TEST(variant, clear_rejects_unknown_types) {
     VARIANT odd;
     VariantInit(&odd);
     odd.vt = 0x0FF0;
@@ -98,7 +98,7 @@ struct change_case {
     double value;
 };
 
-TEST(Variant, ChangeTypeRoundsHalfToEvenAndReportsOverflow) {
+TEST(variant, change_type_rounds_half_to_even_and_reports_overflow) {
     const change_case cases[] = {
         {variant::from_r8(2.5), VT_I2, S_OK, 2},
         {variant::from_r8(3.5), VT_I2, S_OK, 4},
@@ -120,7 +120,7 @@ TEST(Variant, ChangeTypeRoundsHalfToEvenAndReportsOverflow) {
     }
 }
 
-TEST(Variant, NumericValueFollowsConditionRules) {
+TEST(variant, numeric_value_follows_condition_rules) {
     EXPECT_EQ(platform::numeric_value(variant().get()), 0.0);  // empty compares as 0
     EXPECT_EQ(platform::numeric_value(variant::from_i4(16777215).get()), 16777215.0);
     EXPECT_EQ(platform::numeric_value(variant::from_r4(1.5f).get()), 1.5);

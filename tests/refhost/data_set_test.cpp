@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include "refhost/data_set.h"
 #include "test_support.h"
@@ -14,6 +15,7 @@ namespace refhost_test {
 namespace {
 
 using namespace refhost;
+using namespace std::literals;
 namespace fs = std::filesystem;
 
 struct value_case {
@@ -61,7 +63,7 @@ TEST(data_set_values, names_keep_their_file_order) {
 }
 
 struct error_case {
-    const char* text;
+    std::string text;
     std::vector<const char*> expected_parts;
 };
 
@@ -79,6 +81,11 @@ TEST(data_set_values, errors_name_the_source_and_the_place) {
         {"[1, 2]", {"JSON object"}},
         {"7", {"JSON object"}},
         {"{} {}", {"line 1, column 4"}},
+        // Whatever follows a NUL byte would be dropped by the next save.
+        {std::string("{\"tag\": \"A\"}\0{\"lock\": 1}"sv), {"line 1, column 13", "NUL byte"}},
+        {std::string("{\"tag\": \"A\0B\"}"sv), {"line 1, column 11", "NUL byte"}},
+        // Only a short piece of the offending token is quoted.
+        {"{\"tag\": \"" + std::string(500, 'x'), {"line 1", "missing closing quote", " at '...xxxxxxxxxxxx"}},
     };
     for (const error_case& c : cases) {
         try {
@@ -88,6 +95,8 @@ TEST(data_set_values, errors_name_the_source_and_the_place) {
             const std::string message = failure.what();
             EXPECT_EQ(message.rfind("factory.json: ", 0), 0u) << message;
             for (const char* part : c.expected_parts) EXPECT_NE(message.find(part), std::string::npos) << c.text << " -> " << message;
+            EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
+            EXPECT_LT(message.size(), 160u) << message;
         }
     }
 }
@@ -200,6 +209,136 @@ TEST_F(data_set_files, a_replacement_that_cannot_happen_fails_and_removes_the_te
     EXPECT_EQ(files_in_folder(), 1u);
     // A folder that does not exist cannot take the temporary file.
     EXPECT_THROW(write_file_atomically(folder / "no" / "such" / "set.json", std::string_view("{}")), std::runtime_error);
+}
+
+TEST_F(data_set_files, what_is_no_regular_file_is_refused_with_the_reason) {
+    const std::vector<std::pair<fs::path, std::string>> refused{
+        {folder, "cannot read " + folder.string() + ": is a directory"},
+        {folder / "missing.json", "cannot read " + (folder / "missing.json").string() + ": no such file or directory"},
+        {"/dev/zero", "cannot read /dev/zero: it is not a regular file"},
+    };
+    for (const auto& [file, message] : refused) {
+        try {
+            read_data_set_file(file);
+            ADD_FAILURE() << file << " was read";
+        } catch (const data_set_error& failure) {
+            EXPECT_EQ(std::string(failure.what()), message);
+        }
+    }
+}
+
+// ---- saving keeps what the file is
+
+data_set one_value(const char16_t* tag) {
+    data_set values;
+    values.set("tag", platform::variant::from_string(tag));
+    return values;
+}
+
+std::string tag_in(const fs::path& file) {
+    const data_set values = read_data_set_file(file);
+    const platform::variant* tag = values.find("tag");
+    return tag ? platform::to_utf8(platform::bstr_view(tag->get().bstrVal)) : "";
+}
+
+struct save_case {
+    const char* title;
+    friend void PrintTo(const save_case& c, std::ostream* out) { *out << c.title; }
+    // Prepares the folder (a file whose tag is OLD) and gives the name to save under.
+    fs::path (*prepare)(const fs::path& folder);
+    // What must hold after a save of the tag NEW under that name.
+    void (*check)(const fs::path& folder, const fs::path& saved_as);
+};
+
+class data_set_saves : public data_set_files, public ::testing::WithParamInterface<save_case> {};
+
+TEST_P(data_set_saves, keep_the_file_where_and_as_it_was) {
+    const fs::path name = GetParam().prepare(folder);
+    save_data_set_file(name, one_value(u"NEW"));
+    EXPECT_EQ(tag_in(name), "NEW");
+    GetParam().check(folder, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, data_set_saves,
+    ::testing::Values(
+        // A data set holds lock codes: a private file stays private.
+        save_case{"mode_is_kept",
+                  [](const fs::path& folder) {
+                      save_data_set_file(folder / "set.json", one_value(u"OLD"));
+                      fs::permissions(folder / "set.json", fs::perms::owner_read | fs::perms::owner_write);
+                      return folder / "set.json";
+                  },
+                  [](const fs::path&, const fs::path& saved_as) {
+                      EXPECT_EQ(fs::status(saved_as).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+                  }},
+        save_case{"link_is_written_through",
+                  [](const fs::path& folder) {
+                      fs::create_directory(folder / "real");
+                      save_data_set_file(folder / "real" / "set.json", one_value(u"OLD"));
+                      fs::create_symlink("real/set.json", folder / "link.json");
+                      return folder / "link.json";
+                  },
+                  [](const fs::path& folder, const fs::path& saved_as) {
+                      EXPECT_TRUE(fs::is_symlink(saved_as));
+                      EXPECT_EQ(tag_in(folder / "real" / "set.json"), "NEW");
+                  }},
+        save_case{"dangling_link_creates_its_target",
+                  [](const fs::path& folder) {
+                      fs::create_symlink("target.json", folder / "link.json");
+                      return folder / "link.json";
+                  },
+                  [](const fs::path& folder, const fs::path& saved_as) {
+                      EXPECT_TRUE(fs::is_symlink(saved_as));
+                      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "target.json")));
+                  }},
+        // The temporary file beside it must fit the file-name limit too.
+        save_case{"long_name_is_savable",
+                  [](const fs::path& folder) {
+                      fs::path name = folder / (std::string(240, 'n') + ".json");
+                      save_data_set_file(name, one_value(u"OLD"));
+                      return name;
+                  },
+                  [](const fs::path& folder, const fs::path&) {
+                      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+                  }},
+        // Replacing the file is what keeps a save atomic; another hard link keeps the old file.
+        save_case{"hard_link_keeps_the_old_file",
+                  [](const fs::path& folder) {
+                      save_data_set_file(folder / "set.json", one_value(u"OLD"));
+                      fs::create_hard_link(folder / "set.json", folder / "other.json");
+                      return folder / "set.json";
+                  },
+                  [](const fs::path& folder, const fs::path&) { EXPECT_EQ(tag_in(folder / "other.json"), "OLD"); }}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// ---- edits
+
+TEST_F(data_set_files, an_edit_reads_the_file_under_its_lock_and_saves_through_it) {
+    data_set_file_edit fresh(folder / "new.json");
+    EXPECT_FALSE(fresh.values());
+    fresh.save(one_value(u"FIRST"));
+    data_set_file_edit again(folder / "new.json");
+    ASSERT_TRUE(again.values());
+    EXPECT_EQ(write_data_set(*again.values()), write_data_set(one_value(u"FIRST")));
+    EXPECT_THROW(data_set_file_edit{folder}, data_set_error);
+}
+
+TEST_F(data_set_files, concurrent_edits_of_one_file_lose_no_update) {
+    const fs::path file = folder / "set.json";
+    constexpr int edits_each = 25;
+    auto editor = [&](const std::string& who) {
+        for (int i = 0; i < edits_each; ++i) {
+            data_set_file_edit edit(file);
+            data_set values = edit.values().value_or(data_set());
+            values.set(who + std::to_string(i), platform::variant::from_i2(static_cast<SHORT>(i)));
+            edit.save(values);
+        }
+    };
+    std::thread a(editor, "a"), b(editor, "b");
+    a.join();
+    b.join();
+    EXPECT_EQ(read_data_set_file(file).size(), 2u * edits_each);
 }
 
 }  // namespace

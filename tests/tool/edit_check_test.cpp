@@ -17,6 +17,7 @@ using namespace refhost;
 
 struct edit_case {
     const char* what;
+    friend void PrintTo(const edit_case& c, std::ostream* out) { *out << c.what; }
     std::function<void(DDVariable&, tool_test::host_objects&)> describe;  // what the module set
     const char* typed;
     const char* refusal;  // part of the message; null when the value is taken
@@ -24,7 +25,7 @@ struct edit_case {
     const char* stored = "";  // text of the stored value
 };
 
-class EditCheck : public tool_test::host_objects, public testing::WithParamInterface<edit_case> {
+class edit_check : public tool_test::host_objects, public testing::WithParamInterface<edit_case> {
 public:
     using tool_test::host_objects::make;
 };
@@ -45,7 +46,7 @@ void float_with_limits(DDVariable& variable, tool_test::host_objects&) {
 void units(DDVariable& variable, tool_test::host_objects& objects) {
     DDTypeSpec& type = type_of(variable, 4, 1);
     for (auto [value, text] : {std::pair{32, "degC|de|Grad C"}, std::pair{33, "degF|de|Grad F"}}) {
-        auto entry = static_cast<EditCheck&>(objects).make<DDEnumValue>();
+        auto entry = static_cast<edit_check&>(objects).make<DDEnumValue>();
         entry->value.set(value);
         entry->description.set(text);
         type.enum_values.push_back({value, entry});
@@ -54,17 +55,17 @@ void units(DDVariable& variable, tool_test::host_objects& objects) {
 
 void bits(DDVariable& variable, tool_test::host_objects& objects) {
     DDTypeSpec& type = type_of(variable, 5, 1);
-    for (LONG mask : {1, 2, 4}) type.bit_enum_values.push_back({mask, static_cast<EditCheck&>(objects).make<DDBitEnumValue>()});
+    for (LONG mask : {1, 2, 4}) type.bit_enum_values.push_back({mask, static_cast<edit_check&>(objects).make<DDBitEnumValue>()});
 }
 
 void indexes(DDVariable& variable, tool_test::host_objects& objects) {
     DDTypeSpec& type = type_of(variable, 6, 1);
-    auto list = static_cast<EditCheck&>(objects).make<DDIndexValueList>();
+    auto list = static_cast<edit_check&>(objects).make<DDIndexValueList>();
     for (SHORT index : {1, 2, 153}) list->entries.push_back(platform::variant::from_i2(index));
     type.index_values.set(list);
 }
 
-TEST_P(EditCheck, TakesOrRefusesTheValue) {
+TEST_P(edit_check, takes_or_refuses_the_value) {
     const edit_case& c = GetParam();
     qrv410::computed_variable computed = variable("edited");
     if (c.describe) c.describe(*computed.attrs.get(), *this);
@@ -86,7 +87,7 @@ TEST_P(EditCheck, TakesOrRefusesTheValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Variables, EditCheck,
+    cases, edit_check,
     testing::Values(
         edit_case{"read-only", [](DDVariable& v, auto&) { v.handling.set({false, true}); }, "1", "read-only"},
         edit_case{"writable", [](DDVariable& v, auto&) { v.handling.set({true, true}); }, "1", nullptr, VT_I2, "1"},
@@ -120,9 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"bits", bits, "5", nullptr, VT_I2, "5"},
         edit_case{"unknown bit", bits, "8", "none of its bit enumeration"},
         edit_case{"index", indexes, "153", nullptr, VT_I2, "153"},
-        edit_case{"no index", indexes, "3", "none of its index values"}));
+        edit_case{"no index", indexes, "3", "none of its index values"}),
+    [](const auto& info) { return tool_test::identifier(info.param.what); });
 
-TEST_F(EditCheck, WithoutATypeTheValueFollowsTheFactoryKind) {
+TEST_F(edit_check, without_a_type_the_value_follows_the_factory_kind) {
     qrv410::edit_context sensor{"sensor_type", "en", [](const VARIANT& value) { return qrv410::variant_text(value); }};
     EXPECT_THROW(qrv410::checked_edit_value(variable("sensor_type"), sensor, "1.5"), qrv410::usage_error);
     EXPECT_EQ(qrv410::checked_edit_value(variable("sensor_type"), sensor, "4").type(), VT_I2);

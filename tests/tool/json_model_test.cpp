@@ -10,9 +10,9 @@ namespace {
 using qrv410::json;
 using namespace refhost;
 
-class JsonModel : public tool_test::host_objects {};
+class json_model : public tool_test::host_objects {};
 
-TEST_F(JsonModel, VariantsNameTheirType) {
+TEST_F(json_model, variants_name_their_type) {
     struct variant_case {
         platform::variant value;
         json form;
@@ -34,7 +34,7 @@ TEST_F(JsonModel, VariantsNameTheirType) {
     EXPECT_EQ(printed["R8"].get<double>(), 73.14999999999998);
 }
 
-TEST(JsonText, PrintsDoublesInTheirShortestRoundTripForm) {
+TEST(json_text, prints_doubles_in_their_shortest_round_trip_form) {
     // 190.2235649546828 is one that a general-purpose printer writes with 17 digits.
     for (auto [number, text] : {std::pair{190.2235649546828, "190.2235649546828"}, std::pair{73.14999999999998, "73.14999999999998"},
                                 std::pair{25.0, "25.0"}, std::pair{-200.0, "-200.0"}, std::pair{1e21, "1e+21"}, std::pair{0.1, "0.1"}}) {
@@ -46,7 +46,7 @@ TEST(JsonText, PrintsDoublesInTheirShortestRoundTripForm) {
               "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    1,\n    \"x\u00e4\"\n  ]\n}");
 }
 
-TEST_F(JsonModel, VariableCarriesOnlyWhatWasSetEvenAtInitialValues) {
+TEST_F(json_model, variable_carries_only_what_was_set_even_at_initial_values) {
     qrv410::computed_variable untouched = variable("measured_temp");
     EXPECT_EQ(qrv410::variable_json(untouched), (json{{"name", "measured_temp"}, {"kind", 0}, {"validity_request", true}}));
 
@@ -64,7 +64,7 @@ TEST_F(JsonModel, VariableCarriesOnlyWhatWasSetEvenAtInitialValues) {
                                                     {"validity_request", false}}));
 }
 
-TEST_F(JsonModel, VariableWithEveryAttribute) {
+TEST_F(json_model, variable_with_every_attribute) {
     qrv410::computed_variable computed = variable("measured_unit");
     DDVariable& v = *computed.attrs.get();
     v.label.set("Unit|de|Einheit");
@@ -144,7 +144,7 @@ TEST_F(JsonModel, VariableWithEveryAttribute) {
                     {"post_edit", {"reset_offset_to_default", "reset_measured_unit"}}}));
 }
 
-TEST_F(JsonModel, ReplacedButEmptyTypeDescriptionIsPresent) {
+TEST_F(json_model, replaced_but_empty_type_description_is_present) {
     qrv410::computed_variable computed = variable("bias");
     computed.attrs->type_spec.set(make<DDTypeSpec>());
     EXPECT_EQ(qrv410::variable_json(computed)["type"], json::object());
@@ -159,11 +159,12 @@ struct wire_item {
 
 struct layout_case {
     const char* what;
+    friend void PrintTo(const layout_case& c, std::ostream* out) { *out << c.what; }
     std::vector<wire_item> items;
     int bytes;
 };
 
-class CommandLayout : public tool_test::host_objects, public testing::WithParamInterface<layout_case> {
+class command_layout : public tool_test::host_objects, public testing::WithParamInterface<layout_case> {
 protected:
     com_ptr<DDDataItemList> items_of(const std::vector<wire_item>& wire) {
         auto list = make<DDDataItemList>();
@@ -188,7 +189,7 @@ protected:
     }
 };
 
-TEST_P(CommandLayout, CountsTheBytesOfTheData) {
+TEST_P(command_layout, counts_the_bytes_of_the_data) {
     auto command = item<DDHartCommand>("read_unique_identifier", host::item_kind::command);
     auto transaction = make<DDTransaction>();
     transaction->request.set(make<DDDataItemList>());
@@ -201,7 +202,7 @@ TEST_P(CommandLayout, CountsTheBytesOfTheData) {
 
 using w = wire_item;
 INSTANTIATE_TEST_SUITE_P(
-    Hart, CommandLayout,
+    cases, command_layout,
     testing::Values(layout_case{"nothing", {}, 0}, layout_case{"a constant", {{w::constant, ""}}, 1},
                     layout_case{"FLOAT", {{w::reference, "float"}}, 4}, layout_case{"3-byte unsigned", {{w::reference, "u24"}}, 3},
                     layout_case{"INTEGER, ENUMERATED, BIT_ENUMERATED, INDEX", {{w::reference, "i16"}, {w::reference, "enum8"}, {w::reference, "bits8"}, {w::reference, "index"}}, 5},
@@ -217,9 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {w::reference, "enum8"}, {w::reference, "u8"}, {w::reference, "u8"}, {w::reference, "u8"},
                                  {w::reference, "u8"}, {w::reference, "u8", 248}, {w::reference, "enum8", 7}, {w::reference, "bits8"},
                                  {w::reference, "u24"}},
-                                14}));
+                                14}),
+    [](const auto& info) { return tool_test::identifier(info.param.what); });
 
-TEST_F(JsonModel, CommandForms) {
+TEST_F(json_model, command_forms) {
     auto untouched = item<DDHartCommand>("read_pv", host::item_kind::command);
     EXPECT_EQ(qrv410::command_json(*untouched.get(), [](std::string_view) { return qrv410::variable_type{}; }),
               (json{{"name", "read_pv"}, {"kind", 1}}));
@@ -270,7 +272,7 @@ TEST_F(JsonModel, CommandForms) {
                     {"response_codes", {{{"code", 5}, {"type", 3}, {"description", "Too few data bytes received"}, {"help", ""}}}}}));
 }
 
-TEST_F(JsonModel, PresentationRelationAndMethodForms) {
+TEST_F(json_model, presentation_relation_and_method_forms) {
     auto menu = item<DDMenu>("service_menu", host::item_kind::menu);
     EXPECT_EQ(qrv410::menu_json(*menu.get()), (json{{"name", "service_menu"}, {"kind", 2}}));
     menu->label.set("Service|de|Service");
@@ -342,7 +344,7 @@ TEST_F(JsonModel, PresentationRelationAndMethodForms) {
                     {"members", {{{"name", "TAG"}, {"ref", {{"name", "tag"}, {"kind", 0}}}, {"description", ""}}}}}));
 }
 
-TEST_F(JsonModel, TraceEntriesInTheContractForm) {
+TEST_F(json_model, trace_entries_in_the_contract_form) {
     std::vector<trace_entry> entries(2);
     entries[0] = {"DDTypeSpec", "SetMinValue", {i32(0), trace_variant{VT_I2, std::int64_t{-200}}}, {}, S_OK, "DDTypeSpec", 0};
     entries[1] = {"DDBuiltinCall", "CallBuiltin", {i32(3001), ref_value("tag", 0), trace_bytes{{0x51, 0x52}}, object_value("DDTypeSpec")},

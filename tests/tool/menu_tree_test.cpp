@@ -24,7 +24,7 @@ menu_entry variable(std::string label, std::string value, std::string unit, bool
     return entry;
 }
 
-TEST(MenuTree, PrintsEntriesAlignedWithMarksActionsAndSubMenus) {
+TEST(menu_tree, prints_entries_aligned_with_marks_actions_and_sub_menus) {
     menu_entry method;
     method.kind = host::code_of(host::item_kind::method);
     method.name = "Method_ResetIndicators";
@@ -55,7 +55,7 @@ TEST(MenuTree, PrintsEntriesAlignedWithMarksActionsAndSubMenus) {
               "    (this menu has no entries)\n");
 }
 
-TEST(MenuTree, SaysSoWhenTheModuleGaveNoEntries) {
+TEST(menu_tree, says_so_when_the_module_gave_no_entries) {
     std::ostringstream out;
     qrv410::print_menu_tree(menu_node{"root_menu_OFFLINE", "", false, {}}, out);
     EXPECT_EQ(out.str(), "root_menu_OFFLINE\n  (the module gave this menu no entries)\n");

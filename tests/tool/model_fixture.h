@@ -14,6 +14,20 @@ namespace tool_test {
 
 using platform::com_ptr;
 
+// A case title as a test name: letters and digits, everything else one underscore.
+inline std::string identifier(const std::string& title) {
+    std::string name;
+    for (char c : title) {
+        bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (word)
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
 class host_objects : public testing::Test {
 protected:
     // A new item object bound to a reference of that name and kind, all attributes unset.

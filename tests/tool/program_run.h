@@ -49,6 +49,7 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& path() const noexcept { return path_; }
 
 private:
     static int& counter() {
@@ -58,20 +59,39 @@ private:
     std::filesystem::path path_;
 };
 
-// Runs qrv410 with the arguments; `environment` holds NAME=VALUE settings for its environment.
-inline program_result run_qrv410(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
-    scratch_dir dir;
+struct run_options {
+    std::vector<std::string> environment;  // NAME=VALUE settings
+    std::string directory;                 // working folder; empty: this one
+    std::string output;                    // where standard output goes; empty: into the result
+};
+
+// The shell command that runs qrv410 with the arguments.
+inline std::string qrv410_command(const std::vector<std::string>& arguments, const run_options& options = {}) {
     std::string command;
-    for (const std::string& setting : environment) command += quoted(setting) + " ";
-    command = (environment.empty() ? "" : "env " + command) + quoted(QRV410_PROGRAM);
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
-    command += " >" + quoted((dir / "out").string()) + " 2>" + quoted((dir / "err").string()) + " </dev/null";
+    if (!options.directory.empty()) command.append("cd ").append(quoted(options.directory)).append(" && ");
+    if (!options.environment.empty()) command += "env ";
+    for (const std::string& setting : options.environment) command += quoted(setting) + " ";
+    // A run that hangs (on a FIFO, say) fails the test instead of stopping the suite.
+    command.append("timeout 120 ").append(quoted(QRV410_PROGRAM));
+    for (const std::string& argument : arguments) command.append(" ").append(quoted(argument));
+    return command;
+}
+
+inline program_result run_qrv410(const std::vector<std::string>& arguments, const run_options& options) {
+    scratch_dir dir;
+    const std::string out = options.output.empty() ? (dir / "out").string() : options.output;
+    std::string command = qrv410_command(arguments, options) + " >" + quoted(out) + " 2>" + quoted((dir / "err").string()) + " </dev/null";
     int raw = std::system(command.c_str());
     program_result result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = read_file(dir / "out");
+    if (options.output.empty()) result.out = read_file(out);
     result.err = read_file(dir / "err");
     return result;
+}
+
+// Runs qrv410 with the arguments; `environment` holds NAME=VALUE settings for its environment.
+inline program_result run_qrv410(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
+    return run_qrv410(arguments, run_options{environment, "", ""});
 }
 
 }  // namespace tool_test

@@ -1,5 +1,7 @@
 // qrv410 run as a program: its commands, the JSON contract of info and dump, and the exit status
 // and message of every kind of bad input.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 
@@ -33,7 +35,7 @@ std::vector<std::string> names_of(const ordered_json& items) {
     return names;
 }
 
-TEST(InfoCommand, JsonCarriesEveryKernelInformationAnswerAndTheVersionBlock) {
+TEST(info_command, json_carries_every_kernel_information_answer_and_the_version_block) {
     ordered_json info = parsed(run_qrv410({"info", "--json"}));
     EXPECT_EQ(keys_of(info), (std::vector<std::string>{"ServerName", "ServerPath", "GetLocalVersion", "DeviceName", "DeviceDescription",
                                                         "ManufacturerName", "ExternalHelpFile", "StdMenuEntry", "ExtMenuEntry",
@@ -70,7 +72,7 @@ TEST(InfoCommand, JsonCarriesEveryKernelInformationAnswerAndTheVersionBlock) {
         EXPECT_TRUE(version.contains(key)) << key;
 }
 
-TEST(DumpCommand, JsonListsEveryRegisteredItemInRegistrationOrder) {
+TEST(dump_command, json_lists_every_registered_item_in_registration_order) {
     ordered_json dump = parsed(run_qrv410({"dump", "--json"}));
     EXPECT_EQ(keys_of(dump), (std::vector<std::string>{"state", "variables", "commands", "menus", "methods", "unit_relations",
                                                         "refresh_relations", "arrays", "collections", "diagnostics"}));
@@ -108,7 +110,7 @@ TEST(DumpCommand, JsonListsEveryRegisteredItemInRegistrationOrder) {
     EXPECT_FALSE(dump.contains("trace"));
 }
 
-TEST(DumpCommand, StateHoldsTheValuesInForce) {
+TEST(dump_command, state_holds_the_values_in_force) {
     ordered_json factory = parsed(run_qrv410({"dump", "--json"}))["state"];
     EXPECT_EQ(factory["tag"], "QRV410");
     EXPECT_TRUE(factory["measured_temp"].is_number_float());
@@ -130,7 +132,7 @@ TEST(DumpCommand, StateHoldsTheValuesInForce) {
     EXPECT_EQ(state["message"], "12") << "a text variable takes the literal as typed";
 }
 
-TEST(DumpCommand, TraceListsTheHostCallsOfOneItemInCallOrder) {
+TEST(dump_command, trace_lists_the_host_calls_of_one_item_in_call_order) {
     ordered_json dump = parsed(run_qrv410({"dump", "--json", "--trace", "variable:measured_temp"}));
     ASSERT_EQ(keys_of(dump).back(), "trace");
     const ordered_json& trace = dump["trace"];
@@ -148,7 +150,7 @@ TEST(DumpCommand, TraceListsTheHostCallsOfOneItemInCallOrder) {
                                           {"receiver", "DDVariable(measured_temp)"}}));
 }
 
-TEST(ShowCommand, PrintsOneItemReadableAndAsJson) {
+TEST(show_command, prints_one_item_readable_and_as_json_with_its_value) {
     program_result text = run_qrv410({"show", "measured_temp"});
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.out.rfind("variable measured_temp\n", 0), 0u) << text.out;
@@ -157,12 +159,17 @@ TEST(ShowCommand, PrintsOneItemReadableAndAsJson) {
     ordered_json item = parsed(run_qrv410({"show", "pv", "--kind", "collection", "--json"}));
     EXPECT_EQ(item["name"], "pv");
     EXPECT_EQ(item["kind"], 9);
+
+    // The value in force, as the readable form shows it.
+    EXPECT_EQ(parsed(run_qrv410({"show", "measured_temp", "--json"}))["value"], (ordered_json{{"R8", 25.0}}));
+    EXPECT_EQ(parsed(run_qrv410({"show", "tag", "--json", "--set", "tag=SHOWN"}))["value"], (ordered_json{{"BSTR", "SHOWN"}}));
+    EXPECT_EQ(parsed(run_qrv410({"show", "rosemount_model_code", "--json"}))["value"], (ordered_json{{"EMPTY", nullptr}}));
 }
 
 // For one item of every kind: its trace in dump counts the computation's own host calls; show
 // --fail-call beyond them fails nothing, and the last of them fails the computation with the
 // HRESULT asked for, naming the call, with the item printed as the failure left it.
-TEST(ShowCommand, FailCallFailsTheNthHostCallOfTheItemsComputation) {
+TEST(show_command, fail_call_fails_the_nth_host_call_of_the_items_computation) {
     ordered_json dump = parsed(run_qrv410({"dump", "--json"}));
     const std::pair<std::string, const char*> kinds[] = {{"variable", "variables"}, {"command", "commands"},
                                                          {"menu", "menus"},         {"method", "methods"},
@@ -198,7 +205,7 @@ TEST(ShowCommand, FailCallFailsTheNthHostCallOfTheItemsComputation) {
     }
 }
 
-TEST(CommonOptions, MayStandBeforeTheCommandName) {
+TEST(common_options, may_stand_before_the_command_name) {
     ordered_json state = parsed(run_qrv410({"--online", "1", "--set=tag=EARLY", "--json", "dump", "--set", "descriptor=LATE"}))["state"];
     EXPECT_EQ(state["__XDL__OnlineMode"], 1);
     EXPECT_EQ(state["tag"], "EARLY");
@@ -207,7 +214,7 @@ TEST(CommonOptions, MayStandBeforeTheCommandName) {
     EXPECT_EQ(missing_command.status, 2) << missing_command.out;
 }
 
-TEST(MenuCommand, StartsFromTheRootOfTheModeInForce) {
+TEST(menu_command, starts_from_the_root_of_the_mode_in_force) {
     EXPECT_EQ(parsed(run_qrv410({"menu", "--json"}))["name"], "root_menu_OFFLINE");
     EXPECT_EQ(parsed(run_qrv410({"menu", "--json", "--online", "1"}))["name"], "root_menu");
     EXPECT_EQ(parsed(run_qrv410({"menu", "--json", "--set", "__XDL__OnlineMode=2"}))["name"], "root_menu");
@@ -216,7 +223,7 @@ TEST(MenuCommand, StartsFromTheRootOfTheModeInForce) {
     EXPECT_NE(named.out.find("reset_menu"), std::string::npos) << named.out;
 }
 
-TEST(SetCommand, StoresTheValueAndSavesTheDataSetFile) {
+TEST(set_command, stores_the_value_and_saves_the_data_set_file) {
     scratch_dir dir;
     const std::string file = (dir / "values.json").string();
     ordered_json report = parsed(run_qrv410({"set", "bias", "1.5", "--dataset", file, "--json"}));
@@ -238,50 +245,54 @@ TEST(SetCommand, StoresTheValueAndSavesTheDataSetFile) {
     EXPECT_EQ(ordered_json::parse(tool_test::read_file(file))["bias"], 1.5);
 }
 
-struct bad_input {
+struct bad_input_case {
+    const char* title;
+    friend void PrintTo(const bad_input_case& c, std::ostream* out) { *out << c.title; }
     std::vector<std::string> arguments;
     const char* message;  // a part of what qrv410 says
 };
 
-class BadInput : public testing::TestWithParam<bad_input> {};
+class bad_input : public testing::TestWithParam<bad_input_case> {};
 
-TEST_P(BadInput, IsRefusedWithExitStatusTwoAndAMessage) {
+TEST_P(bad_input, is_refused_with_exit_status_two_and_a_message) {
     program_result result = run_qrv410(GetParam().arguments);
     EXPECT_EQ(result.status, 2) << result.out << result.err;
     EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, BadInput,
-    testing::Values(bad_input{{"dump", "--set", "nosuch=1"}, "\"nosuch\" is no variable"},
-                    bad_input{{"dump", "--set", "sensor_type"}, "NAME=VALUE"},
-                    bad_input{{"dump", "--set", "=3"}, "NAME=VALUE"},
-                    bad_input{{"dump", "--set", "sensor_type=abc"}, "\"sensor_type\" holds an integer"},
-                    bad_input{{"dump", "--set", "sensor_type=1.5"}, "\"sensor_type\" holds an integer"},
-                    bad_input{{"dump", "--set", "measured_temp=warm"}, "\"measured_temp\" holds a number"},
-                    bad_input{{"dump", "--set", "device_id=99999999999"}, "32-bit"},
-                    bad_input{{"dump", "--online", "3"}, "--online"},
-                    bad_input{{"frobnicate"}, "unknown command \"frobnicate\""},
-                    bad_input{{}, "subcommand is required"},
-                    bad_input{{"dump", "--lang", "xx"}, "--lang"},
-                    bad_input{{"dump", "--json", "--trace", "widget:measured_temp"}, "unknown item kind \"widget\""},
-                    bad_input{{"dump", "--json", "--trace", "variable"}, "ITEMKIND:NAME"},
-                    bad_input{{"dump", "--json", "--trace", "menu:measured_temp"}, "no menu named \"measured_temp\""},
-                    bad_input{{"show", "nosuch"}, "no item named \"nosuch\""},
-                    bad_input{{"show", "pv", "--kind", "widget"}, "unknown item kind \"widget\""},
-                    bad_input{{"show", "pv", "--kind", "variable"}, "no variable named \"pv\""},
-                    bad_input{{"show", "measured_temp", "--fail-call", "0"}, "calls count from 1"},
-                    bad_input{{"show", "measured_temp", "--fail-call=-2"}, "\"-2\" is no call number"},
-                    bad_input{{"show", "measured_temp", "--fail-call", "two"}, "\"two\" is no call number"},
-                    bad_input{{"show", "measured_temp", "--fail-call", "1", "--fail-with", "E_NOPE"}, "\"E_NOPE\" is no HRESULT"},
-                    bad_input{{"show", "measured_temp", "--fail-call", "1", "--fail-with", "0x00000001"}, "is no failure code"},
-                    bad_input{{"show", "measured_temp", "--fail-with", "E_FAIL"}, "requires --fail-call"},
-                    bad_input{{"menu", "__XDL__status_display"}, "no menu named"},
-                    bad_input{{"set", "nosuch", "1"}, "no variable named \"nosuch\""},
-                    bad_input{{"set", "sensor_type", "abc"}, "cannot set sensor_type"},
-                    bad_input{{"set", "bias"}, "VALUE is required"}));
+    cases, bad_input,
+    testing::Values(bad_input_case{"set_unknown_name", {"dump", "--set", "nosuch=1"}, "\"nosuch\" is no variable"},
+                    bad_input_case{"set_without_equals", {"dump", "--set", "sensor_type"}, "NAME=VALUE"},
+                    bad_input_case{"set_without_name", {"dump", "--set", "=3"}, "NAME=VALUE"},
+                    bad_input_case{"set_integer_given_text", {"dump", "--set", "sensor_type=abc"}, "\"sensor_type\" holds an integer"},
+                    bad_input_case{"set_integer_given_fraction", {"dump", "--set", "sensor_type=1.5"}, "\"sensor_type\" holds an integer"},
+                    bad_input_case{"set_number_given_text", {"dump", "--set", "measured_temp=warm"}, "\"measured_temp\" holds a number"},
+                    bad_input_case{"set_beyond_32_bits", {"dump", "--set", "device_id=99999999999"}, "32-bit"},
+                    bad_input_case{"online_out_of_range", {"dump", "--online", "3"}, "--online"},
+                    bad_input_case{"unknown_command", {"frobnicate"}, "unknown command \"frobnicate\""},
+                    bad_input_case{"no_command", {}, "subcommand is required"},
+                    bad_input_case{"unknown_language", {"dump", "--lang", "xx"}, "--lang"},
+                    bad_input_case{"trace_unknown_kind", {"dump", "--json", "--trace", "widget:measured_temp"}, "unknown item kind \"widget\""},
+                    bad_input_case{"trace_without_name", {"dump", "--json", "--trace", "variable"}, "ITEMKIND:NAME"},
+                    bad_input_case{"trace_wrong_kind", {"dump", "--json", "--trace", "menu:measured_temp"}, "no menu named \"measured_temp\""},
+                    bad_input_case{"show_unknown_item", {"show", "nosuch"}, "no item named \"nosuch\""},
+                    bad_input_case{"show_unknown_kind", {"show", "pv", "--kind", "widget"}, "unknown item kind \"widget\""},
+                    bad_input_case{"show_wrong_kind", {"show", "pv", "--kind", "variable"}, "no variable named \"pv\""},
+                    bad_input_case{"fail_call_zero", {"show", "measured_temp", "--fail-call", "0"}, "calls count from 1"},
+                    bad_input_case{"fail_call_negative", {"show", "measured_temp", "--fail-call=-2"}, "\"-2\" is no call number"},
+                    bad_input_case{"fail_call_not_a_number", {"show", "measured_temp", "--fail-call", "two"}, "\"two\" is no call number"},
+                    bad_input_case{"fail_with_unknown_name", {"show", "measured_temp", "--fail-call", "1", "--fail-with", "E_NOPE"}, "\"E_NOPE\" is no HRESULT"},
+                    bad_input_case{"fail_with_success_code", {"show", "measured_temp", "--fail-call", "1", "--fail-with", "0x00000001"}, "is no failure code"},
+                    bad_input_case{"fail_with_without_fail_call", {"show", "measured_temp", "--fail-with", "E_FAIL"}, "requires --fail-call"},
+                    bad_input_case{"menu_not_a_menu", {"menu", "__XDL__status_display"}, "no menu named"},
+                    bad_input_case{"set_command_unknown_variable", {"set", "nosuch", "1"}, "no variable named \"nosuch\""},
+                    bad_input_case{"set_command_value_refused", {"set", "sensor_type", "abc"}, "cannot set sensor_type"},
+                    bad_input_case{"set_command_without_value", {"set", "bias"}, "VALUE is required"},
+                    bad_input_case{"empty_module", {"info", "--module", ""}, "--module: no file given"}),
+    [](const auto& info) { return std::string(info.param.title); });
 
-TEST(DataSetFile, ThatIsRefusedNamesThePlaceAndIsNotOverwritten) {
+TEST(data_set_file, that_is_refused_names_the_place_and_is_not_overwritten) {
     scratch_dir dir;
     struct bad_file {
         const char* content;
@@ -309,7 +320,7 @@ TEST(DataSetFile, ThatIsRefusedNamesThePlaceAndIsNotOverwritten) {
     EXPECT_NE(missing.err.find("missing.json"), std::string::npos) << missing.err;
 }
 
-TEST(ModuleFailure, IsExitStatusOneWithTheHresult) {
+TEST(module_failure, is_exit_status_one_with_the_hresult_naming_the_file_once) {
     scratch_dir dir;
     tool_test::write_file(dir / "not_a_library.so", "not a library");
     for (const std::string& module : {(dir / "absent.so").string(), (dir / "not_a_library.so").string()}) {
@@ -317,6 +328,7 @@ TEST(ModuleFailure, IsExitStatusOneWithTheHresult) {
         EXPECT_EQ(result.status, 1) << result.err;
         EXPECT_NE(result.err.find("0x8"), std::string::npos) << result.err;
         EXPECT_NE(result.err.find(module), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find(module), result.err.rfind(module)) << result.err;
     }
     const std::string absent = "QRV410_MODULE=" + (dir / "absent.so").string();
     program_result from_environment = run_qrv410({"info"}, {absent});
@@ -326,14 +338,186 @@ TEST(ModuleFailure, IsExitStatusOneWithTheHresult) {
     EXPECT_EQ(run_qrv410({"info", "--module", beside}, {absent}).status, 0) << "--module goes before the environment";
 }
 
-TEST(Help, IsThereForEveryCommand) {
+TEST(help, is_there_for_every_command) {
     for (const char* command : {"info", "dump", "show", "menu", "set"}) {
         program_result result = run_qrv410({command, "--help"});
         EXPECT_EQ(result.status, 0) << command;
         for (const char* option : {"--module", "--dataset", "--online", "--set", "--lang", "--json"})
             EXPECT_NE(result.out.find(option), std::string::npos) << command << " --help lacks " << option;
+        EXPECT_NE(result.out.find("Exit status: 0 success"), std::string::npos) << command << " --help lacks the exit status";
     }
     EXPECT_NE(run_qrv410({"dump", "--help"}).out.find("--trace"), std::string::npos);
+    EXPECT_NE(run_qrv410({"set", "--help"}).out.find("--online and --set apply to this run only"), std::string::npos);
+    for (const char* command : {"register", "unregister"}) {
+        program_result result = run_qrv410({command, "--help"});
+        EXPECT_EQ(result.status, 0) << command;
+        EXPECT_NE(result.out.find("--store"), std::string::npos) << command;
+        EXPECT_NE(result.out.find("--module"), std::string::npos) << command;
+    }
+}
+
+TEST(help, version_names_the_program_and_its_version) {
+    program_result result = run_qrv410({"--version"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "qrv410 1.4.188.39\n");
+}
+
+// ---- data set files that must not lose anything
+
+TEST(set_command, saves_the_edit_but_not_the_values_of_this_run_alone) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    tool_test::write_file(file, R"({"descriptor": "KEPT", "bias": 0.5})");
+    program_result result = run_qrv410({"set", "tag", "EDITED", "--dataset", file, "--online", "2", "--set", "measured_temp=99.5",
+                                        "--set", "bias=1.25"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ordered_json saved = ordered_json::parse(tool_test::read_file(file));
+    EXPECT_EQ(saved, (ordered_json{{"descriptor", "KEPT"}, {"bias", 0.5}, {"tag", "EDITED"}}));
+
+    // The edited variable is saved even where a --set of this run already gave it the value.
+    ASSERT_EQ(run_qrv410({"set", "bias", "1.25", "--dataset", file, "--set", "bias=1.25"}).status, 0);
+    EXPECT_EQ(ordered_json::parse(tool_test::read_file(file))["bias"], 1.25);
+}
+
+TEST(set_command, concurrent_runs_on_one_file_lose_no_update) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    struct edit {
+        std::string name, typed;
+        ordered_json saved;
+    };
+    // Two sequences of runs at the same time, each setting its own variables: a lost update leaves
+    // a variable at its factory value.
+    const std::vector<edit> first{{"tag", "T1", "T1"}, {"descriptor", "D1", "D1"}, {"message", "M1", "M1"}, {"final_assembly_number", "4711", 4711}};
+    const std::vector<edit> second{{"bias", "1.5", 1.5}, {"polling_address", "3", 3}, {"coeff_x0", "0.5", 0.5}, {"ext_rj_value", "20", 20}};
+    auto runs = [&](const std::vector<edit>& edits) {
+        std::string script;
+        for (const edit& e : edits) script += tool_test::qrv410_command({"set", e.name, e.typed, "--dataset", file}) + " >/dev/null || exit 1; ";
+        return "(" + script + ")";
+    };
+    const std::string command = runs(first) + " & first=$!; " + runs(second) + " & second=$!; wait $first && wait $second";
+    ASSERT_EQ(std::system(("bash -c " + tool_test::quoted(command)).c_str()), 0);
+    ordered_json saved = ordered_json::parse(tool_test::read_file(file));
+    for (const auto& edits : {first, second})
+        for (const edit& e : edits) EXPECT_EQ(saved[e.name], e.saved) << e.name;
+}
+
+TEST(data_set_file, that_is_no_complete_regular_json_file_is_refused_without_waiting) {
+    scratch_dir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    tool_test::write_file(dir / "nul.json", std::string("{\"tag\": \"A\"}\0{\"lock_code\": 1}", 29));
+    struct refused {
+        std::string file;
+        const char* reason;
+    };
+    for (const refused& r : {refused{dir.path().string(), "is a directory"}, refused{(dir / "fifo").string(), "is not a regular file"},
+                             refused{"/dev/zero", "is not a regular file"}, refused{(dir / "nul.json").string(), "NUL byte"},
+                             refused{(dir / "missing.json").string(), "no such file or directory"}}) {
+        for (std::vector<std::string> arguments : {std::vector<std::string>{"dump"}, std::vector<std::string>{"set", "tag", "X"}}) {
+            if (arguments[0] == "set" && r.file.ends_with("missing.json")) continue;  // set creates it
+            arguments.insert(arguments.end(), {"--dataset", r.file});
+            program_result result = run_qrv410(arguments);
+            EXPECT_EQ(result.status, 2) << arguments[0] << " " << r.file << ": " << result.err;
+            EXPECT_NE(result.err.find(r.file), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find(r.reason), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.find("json.exception"), std::string::npos) << result.err;
+        }
+    }
+    EXPECT_EQ(tool_test::read_file(dir / "nul.json"), std::string("{\"tag\": \"A\"}\0{\"lock_code\": 1}", 29));
+}
+
+TEST(data_set_file, a_failed_save_says_why_and_leaves_the_file) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    const std::string old_content = R"({"tag": "OLD", "message": ")" + std::string(2000, 'm') + "\"}";
+    tool_test::write_file(file, old_content);
+    // Files may not grow beyond 1024 bytes, as on a full disk; the data set is larger.
+    const std::string command = "trap '' XFSZ; ulimit -f 1; " + tool_test::qrv410_command({"set", "descriptor", "NEW", "--dataset", file}) +
+                                " >/dev/null 2>" + tool_test::quoted((dir / "err").string());
+    int raw = std::system(("bash -c " + tool_test::quoted(command)).c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    const std::string err = tool_test::read_file(dir / "err");
+    EXPECT_NE(err.find("the edit was not saved: cannot write " + file + ": file too large"), std::string::npos) << err;
+    EXPECT_EQ(tool_test::read_file(file), old_content);
+
+    const std::string too_long = (dir / (std::string(300, 'n') + ".json")).string();
+    program_result result = run_qrv410({"set", "tag", "X", "--dataset", too_long});
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.err.find("file name too long"), std::string::npos) << result.err;
+}
+
+// ---- output
+
+TEST(output, that_cannot_be_written_is_a_failure_with_the_reason) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"dump", "--json"}, std::vector<std::string>{"info"}}) {
+        program_result result = run_qrv410(arguments, tool_test::run_options{{}, "", "/dev/full"});
+        EXPECT_EQ(result.status, 1) << arguments[0];
+        EXPECT_EQ(result.err, "qrv410: cannot write the output: no space left on device\n") << arguments[0];
+    }
+}
+
+TEST(output, control_characters_of_values_are_escaped) {
+    const std::string tag = "\x1b]0;owned\x07\x7f\xc2\x9b";
+    program_result text = run_qrv410({"show", "tag", "--set", "tag=" + tag});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\\u001b]0;owned\\u0007\\u007f\\u009b"), std::string::npos) << text.out;
+    program_result menu = run_qrv410({"set", "tag", tag});
+    ASSERT_EQ(menu.status, 0) << menu.err;
+    for (const std::string& out : {text.out, menu.out})
+        for (char control : {'\x1b', '\x07', '\x7f'}) EXPECT_EQ(out.find(control), std::string::npos) << out;
+    EXPECT_EQ(menu.out.find("\xc2\x9b"), std::string::npos) << menu.out;
+
+    // JSON escapes stay JSON: the value reads back as it was.
+    EXPECT_EQ(parsed(run_qrv410({"dump", "--json", "--set", "tag=" + tag}))["state"]["tag"], tag);
+    // Messages too.
+    program_result unknown = run_qrv410({"\x1b[2Jcommand"});
+    EXPECT_NE(unknown.err.find("\\u001b[2Jcommand"), std::string::npos) << unknown.err;
+}
+
+// ---- the module file
+
+TEST(module_file, is_a_path_and_not_a_name_for_the_loader_search) {
+    scratch_dir library_dir, work_dir;
+    const std::filesystem::path original = std::filesystem::path(QRV410_PROGRAM).parent_path() / refhost::module_file_name();
+    std::filesystem::copy_file(original, library_dir / "copy.so");
+    const std::string search_path = "LD_LIBRARY_PATH=" + library_dir.path().string();
+
+    program_result elsewhere = run_qrv410({"info", "--module", "copy.so"}, tool_test::run_options{{search_path}, work_dir.path().string(), ""});
+    EXPECT_EQ(elsewhere.status, 1) << "loaded through the search path";
+    EXPECT_NE(elsewhere.err.find("./copy.so: no such file or directory"), std::string::npos) << elsewhere.err;
+
+    program_result here = run_qrv410({"info", "--json", "--module", "copy.so"}, tool_test::run_options{{}, library_dir.path().string(), ""});
+    ASSERT_EQ(here.status, 0) << here.err;
+    EXPECT_EQ(ordered_json::parse(here.out)["ServerPath"], std::filesystem::canonical(library_dir.path()).string());
+}
+
+// ---- registration
+
+TEST(register_command, writes_and_removes_the_module_registration_beside_other_lines) {
+    scratch_dir dir;
+    const std::string store = (dir / "registry.txt").string();
+    const std::string foreign = "Software\\Other\t\tC:\\other\nnot a registration line\n";
+    tool_test::write_file(store, foreign);
+    const std::string module = std::filesystem::canonical(std::filesystem::path(QRV410_PROGRAM).parent_path() / refhost::module_file_name()).string();
+
+    program_result registered = run_qrv410({"register", "--store", store});
+    ASSERT_EQ(registered.status, 0) << registered.err;
+    EXPECT_EQ(registered.out, "Registered " + module + " in " + store + "\n");
+    const std::string text = tool_test::read_file(store);
+    EXPECT_EQ(text.rfind(foreign, 0), 0u) << text;
+    EXPECT_NE(text.find("\\InprocServer32\t\t" + module + "\n"), std::string::npos) << text;
+
+    program_result unregistered = run_qrv410({"unregister", "--store", store});
+    ASSERT_EQ(unregistered.status, 0) << unregistered.err;
+    EXPECT_EQ(tool_test::read_file(store), foreign);
+
+    // A store that cannot be read is not replaced.
+    std::filesystem::create_directory(dir / "folder_store");
+    program_result refused = run_qrv410({"register", "--store", (dir / "folder_store").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("DllRegisterServer failed: 0x80040150"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("is a directory"), std::string::npos) << refused.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder_store"));
 }
 
 }  // namespace

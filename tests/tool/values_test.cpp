@@ -13,14 +13,16 @@ namespace {
 using qrv410::parse_literal;
 
 struct literal_case {
+    const char* title;
+    friend void PrintTo(const literal_case& c, std::ostream* out) { *out << c.title; }
     const char* typed;
     VARTYPE type;
     double number;  // for numeric types
 };
 
-class Literal : public testing::TestWithParam<literal_case> {};
+class literal : public testing::TestWithParam<literal_case> {};
 
-TEST_P(Literal, BecomesTheNarrowestFittingVariant) {
+TEST_P(literal, becomes_the_narrowest_fitting_variant) {
     platform::variant value = parse_literal(GetParam().typed, "--set x");
     ASSERT_EQ(value.type(), GetParam().type) << GetParam().typed;
     if (value.type() != VT_BSTR && value.type() != VT_EMPTY) {
@@ -31,23 +33,24 @@ TEST_P(Literal, BecomesTheNarrowestFittingVariant) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, Literal,
-                         testing::Values(literal_case{"0", VT_I2, 0}, literal_case{"32767", VT_I2, 32767},
-                                         literal_case{"-32768", VT_I2, -32768}, literal_case{"32768", VT_I4, 32768},
-                                         literal_case{"-32769", VT_I4, -32769}, literal_case{"16777215", VT_I4, 16777215},
-                                         literal_case{"+7", VT_I2, 7}, literal_case{"1.5", VT_R8, 1.5}, literal_case{"-200.", VT_R8, -200},
-                                         literal_case{".25", VT_R8, 0.25}, literal_case{"1e3", VT_R8, 1000},
-                                         literal_case{"73.14999999999998", VT_R8, 73.14999999999998}, literal_case{"", VT_EMPTY, 0},
-                                         literal_case{"QRV410", VT_BSTR, 0}, literal_case{"12abc", VT_BSTR, 0},
-                                         literal_case{"1.2.3", VT_BSTR, 0}, literal_case{"-", VT_BSTR, 0}));
+INSTANTIATE_TEST_SUITE_P(cases, literal,
+                         testing::Values(literal_case{"zero", "0", VT_I2, 0}, literal_case{"i2_max", "32767", VT_I2, 32767},
+                                         literal_case{"i2_min", "-32768", VT_I2, -32768}, literal_case{"above_i2", "32768", VT_I4, 32768},
+                                         literal_case{"below_i2", "-32769", VT_I4, -32769}, literal_case{"three_bytes", "16777215", VT_I4, 16777215},
+                                         literal_case{"plus_sign", "+7", VT_I2, 7}, literal_case{"decimal", "1.5", VT_R8, 1.5}, literal_case{"trailing_point", "-200.", VT_R8, -200},
+                                         literal_case{"leading_point", ".25", VT_R8, 0.25}, literal_case{"exponent", "1e3", VT_R8, 1000},
+                                         literal_case{"long_decimal", "73.14999999999998", VT_R8, 73.14999999999998}, literal_case{"empty", "", VT_EMPTY, 0},
+                                         literal_case{"text", "QRV410", VT_BSTR, 0}, literal_case{"digits_then_text", "12abc", VT_BSTR, 0},
+                                         literal_case{"two_points", "1.2.3", VT_BSTR, 0}, literal_case{"minus_alone", "-", VT_BSTR, 0}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
-TEST(Literal, IntegerBeyondThirtyTwoBitsIsRefused) {
+TEST(literal, integer_beyond_thirty_two_bits_is_refused) {
     EXPECT_THROW(parse_literal("2147483648", "--set x"), qrv410::usage_error);
     EXPECT_THROW(parse_literal("-99999999999999999999999", "--set x"), qrv410::usage_error);
     EXPECT_EQ(parse_literal("-2147483648", "--set x").type(), VT_I4);
 }
 
-TEST(Literal, AssignmentSplitsAtTheFirstEqualsSign) {
+TEST(literal, assignment_splits_at_the_first_equals_sign) {
     qrv410::assignment set = qrv410::split_assignment("message=a=b", "--set");
     EXPECT_EQ(set.name, "message");
     EXPECT_EQ(set.value, "a=b");
@@ -62,7 +65,7 @@ struct format_case {
     const char* shown;
 };
 
-TEST(DisplayFormat, FormatsNumbersAsTheModuleWritesTheFormat) {
+TEST(display_format, formats_numbers_as_the_module_writes_the_format) {
     const std::vector<format_case> cases{
         {platform::variant::from_r8(25.0), "%G", "25"},
         {platform::variant::from_r8(1.5), ".2f", "1.50"},
@@ -82,7 +85,7 @@ TEST(DisplayFormat, FormatsNumbersAsTheModuleWritesTheFormat) {
     for (const format_case& c : cases) EXPECT_EQ(qrv410::format_number(c.value.get(), c.format), c.shown) << c.format;
 }
 
-TEST(DisplayFormat, ShortestFormsReadBackToTheSameNumber) {
+TEST(display_format, shortest_forms_read_back_to_the_same_number) {
     for (double number : {73.14999999999998, 0.1, 1e-7, -200.0, 1.0 / 3.0})
         EXPECT_EQ(std::stod(qrv410::shortest_double(number)), number);
     EXPECT_EQ(qrv410::shortest_float(0.1f), "0.1");

@@ -1,9 +1,10 @@
 // qrv410 set NAME VALUE: an edit as a host makes it. The value is checked against what the module
 // says of the variable, stored, the variable's post-edit actions run in the order of the host's
 // list, the variables that refresh relations name for the changed ones are asked for again, and
-// the data set is saved back to its file.
+// the edit is saved into the data set file.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "refhost/data_set.h"
@@ -185,28 +186,57 @@ void print_outcome(device_host& host, presenter& view, const std::string& name, 
     table.print(out);
 }
 
+// What a save writes: the file's values (the factory values for a new file) with the edited
+// variable and everything the edit changed. Values that --online and --set put in force for this
+// run stay out of the file.
+refhost::data_set saved_values(const refhost::data_set* file_values, const std::string& name, const edit_outcome& outcome) {
+    refhost::data_set saved = file_values ? *file_values : refhost::factory_data_set();
+    std::vector<std::string> written = outcome.changed;
+    written.push_back(name);
+    for (const std::string& changed_name : written) {
+        if (const platform::variant* value = outcome.after.find(changed_name))
+            saved.set(changed_name, *value);
+        else
+            saved.erase(changed_name);
+    }
+    return saved;
+}
+
 }  // namespace
 
 void declare_set(CLI::App& command, invocation& arguments) {
     command.add_option("NAME", arguments.name, "Variable to edit")->required();
     command.add_option("VALUE", arguments.value, "New value (an ENUMERATED variable also takes an enumeration text)")->required();
-    command.footer("With --dataset FILE the data set is saved back to FILE (created when missing).");
+    command.footer(std::string("With --dataset FILE the edit is saved into FILE (a new FILE starts from the factory values). A save\n"
+                               "writes the values FILE held, with the edited variable and every value its post-edit actions changed;\n"
+                               "--online and --set apply to this run only and are not saved. Runs that edit one FILE at the same\n"
+                               "time take turns.\n\n") +
+                   exit_status_footer);
 }
 
 void run_set(const invocation& arguments, std::ostream& out) {
-    common_options options = arguments.common;
-    options.dataset_may_be_new = true;
-    std::unique_ptr<device_host> host = open_host(options);
+    const common_options& options = arguments.common;
+    // The whole read-edit-write holds the file's edit lock, so that concurrent runs lose nothing.
+    std::optional<refhost::data_set_file_edit> file;
+    if (options.dataset) {
+        try {
+            file.emplace(*options.dataset);
+        } catch (const refhost::data_set_error& failure) {
+            throw usage_error(failure.what());
+        }
+    }
+    const refhost::data_set* file_values = file && file->values() ? &*file->values() : nullptr;
+    std::unique_ptr<device_host> host = open_host(options, file_values);
     const std::string& name = arguments.name;
     if (!host->is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named \"" + name + "\"");
 
     presenter view(*host, options.lang);
     edit_outcome outcome = edit_variable(*host, view, name, arguments.value, options.lang);
-    if (options.dataset) {
+    if (file) {
         try {
-            refhost::save_data_set_file(*options.dataset, host->session().values());
-        } catch (const std::exception& failure) {
-            throw host_failure(E_FAIL, "saving the data set failed with " + platform::format_hresult(E_FAIL) + ": " + failure.what());
+            file->save(saved_values(file_values, name, outcome));
+        } catch (const refhost::data_set_error& failure) {
+            throw host_failure(E_FAIL, std::string("the edit was not saved: ") + failure.what());
         }
     }
     if (options.json)

@@ -91,7 +91,13 @@ HRESULT failure_code(const std::string& text) {
 json item_json(presenter& view, LONG kind, const std::string& name, std::optional<host_failure>* failure = nullptr) {
     device_host& host = view.host();
     switch (host::item_kind{kind}) {
-        case host::item_kind::variable: return variable_json(failure ? host.compute_variable(name, failure) : view.variable(name));
+        case host::item_kind::variable: {
+            // The value in force, as the readable form shows it; a dump carries it in its state.
+            json variable = variable_json(failure ? host.compute_variable(name, failure) : view.variable(name));
+            const platform::variant* value = host.session().value(name);
+            variable["value"] = value ? variant_json(value->get()) : json(nullptr);
+            return variable;
+        }
         case host::item_kind::command:
             return command_json(*host.compute_command(name, failure).get(), [&](std::string_view variable) {
                 std::string variable_name(variable);

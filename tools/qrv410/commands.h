@@ -21,6 +21,7 @@ struct invocation {
     std::optional<std::string> fail_call;  // show: --fail-call N
     std::optional<std::string> fail_with;  // show: --fail-with HRESULT
     std::optional<std::string> trace;   // dump: --trace ITEMKIND:NAME
+    std::optional<std::string> store;   // register, unregister: --store FILE
 };
 
 struct command_spec {
@@ -28,6 +29,8 @@ struct command_spec {
     const char* summary;
     void (*declare)(CLI::App& command, invocation& arguments);
     void (*run)(const invocation& arguments, std::ostream& out);
+    // Takes the state and output options (else only --module).
+    bool device_state = true;
 };
 
 std::span<const command_spec> command_table();
@@ -42,5 +45,9 @@ void declare_menu(CLI::App& command, invocation& arguments);
 void run_menu(const invocation& arguments, std::ostream& out);
 void declare_set(CLI::App& command, invocation& arguments);
 void run_set(const invocation& arguments, std::ostream& out);
+void declare_register(CLI::App& command, invocation& arguments);
+void run_register(const invocation& arguments, std::ostream& out);
+void declare_unregister(CLI::App& command, invocation& arguments);
+void run_unregister(const invocation& arguments, std::ostream& out);
 
 }  // namespace qrv410

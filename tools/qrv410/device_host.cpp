@@ -31,7 +31,7 @@ refhost::loaded_module load_module(const std::string& file) {
     try {
         return refhost::loaded_module::load(file);
     } catch (const platform::hresult_error& failure) {
-        throw host_failure(failure.code(), "cannot load the module " + file + ": " + error_text(failure));
+        throw host_failure(failure.code(), "loading the module failed: " + error_text(failure));
     }
 }
 

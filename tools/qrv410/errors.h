@@ -12,6 +12,7 @@ namespace qrv410 {
 inline constexpr int exit_success = 0;
 inline constexpr int exit_failure = 1;
 inline constexpr int exit_usage = 2;
+inline constexpr const char* exit_status_footer = "Exit status: 0 success, 2 bad usage or input, 1 module or host failure.";
 
 // A command line, a name, a value or a file that the tool cannot take.
 class usage_error : public std::runtime_error {

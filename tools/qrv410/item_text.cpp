@@ -14,7 +14,7 @@ using rows = text_table;
 
 std::string joined(const std::vector<std::string>& parts, const char* separator = ", ") {
     std::string text;
-    for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
+    for (const std::string& part : parts) append_separated(text, part, separator);
     return text;
 }
 
@@ -51,9 +51,9 @@ void describe_type(presenter& view, const computed_variable& variable, const std
     if (!type) return;
     std::string line;
     if (type->type_code.touched()) line = type_name(*type->type_code);
-    if (type->size.touched()) line += (line.empty() ? "" : ", ") + std::string("size ") + std::to_string(*type->size);
-    if (type->display_format.touched()) line += (line.empty() ? "" : ", ") + std::string("display \"") + *type->display_format + "\"";
-    if (type->edit_format.touched()) line += (line.empty() ? "" : ", ") + std::string("edit \"") + *type->edit_format + "\"";
+    if (type->size.touched()) append_separated(line, "size " + std::to_string(*type->size));
+    if (type->display_format.touched()) append_separated(line, "display \"" + *type->display_format + "\"");
+    if (type->edit_format.touched()) append_separated(line, "edit \"" + *type->edit_format + "\"");
     if (!line.empty()) table.add({"Type", line});
     std::string low = limit_text(view, variable, type->min_values), high = limit_text(view, variable, type->max_values);
     if (!low.empty() || !high.empty())
@@ -105,7 +105,11 @@ void describe_variable(presenter& view, const std::string& name, std::ostream& o
 }
 
 std::string data_item_text(const refhost::DDDataItem& item) {
-    if (*item.kind == 0) return "=" + (item.constant.touched() ? variant_text(item.constant->get()) : std::string("?"));
+    if (*item.kind == 0) {
+        std::string text = "=";
+        text += item.constant.touched() ? variant_text(item.constant->get()) : std::string("?");
+        return text;
+    }
     std::string text = item.reference->get() ? *item.reference->get()->name : "(unresolved)";
     if (*item.mask != 0) {
         char mask[24];
@@ -164,10 +168,12 @@ void describe_menu(presenter& view, const std::string& name, std::ostream& out) 
         if (!list || list->entries.empty()) table.add({"Entries", "(none)"});
         for (std::size_t i = 0; list && i < list->entries.size(); ++i) {
             const refhost::DDMenuItem& item = *list->entries[i].get();
-            std::vector<std::string> qualifiers;
+            std::string qualifiers;
             for (const auto& [index, on] : item.qualifiers)
-                if (on) qualifiers.push_back("q" + std::to_string(index));
-            table.add({i == 0 ? "Entries" : "", ref_text(item.item_ref->get()) + (qualifiers.empty() ? "" : " [" + joined(qualifiers) + "]")});
+                if (on) append_separated(qualifiers, std::string(1, 'q').append(std::to_string(index)));
+            std::string entry = ref_text(item.item_ref->get());
+            if (!qualifiers.empty()) entry.append(" [").append(qualifiers).append("]");
+            table.add({i == 0 ? "Entries" : "", entry});
         }
     }
     finish(table, out);

@@ -1,15 +1,18 @@
 // qrv410: a device-configuration host on the command line for the QRV 410 device-description
 // module, over the reference host.
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "platform/file_io.h"
 #include "platform/hresult_error.h"
 #include "tools/qrv410/commands.h"
 #include "tools/qrv410/errors.h"
+#include "tools/qrv410/output.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ int report(const std::string& text, int status) {
 // a person gave before the command name ("qrv410 --online 1 menu") moved behind it, where each
 // command declares them. Anything else before the command stays where it is.
 std::vector<std::string> common_options_after_command(int argc, char** argv) {
-    static constexpr std::string_view with_value[] = {"--module", "--dataset", "--online", "--set", "--lang"};
+    static constexpr std::string_view with_value[] = {"--module", "--dataset", "--online", "--set", "--lang", "--store"};
     std::vector<std::string> hoisted, rest;
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
@@ -61,18 +64,46 @@ bool unknown_command(const std::vector<std::string>& words) {
     return true;
 }
 
-}  // namespace
+// The standard streams through checked_output for as long as it lives.
+class output_guard {
+public:
+    output_guard() : out_(stdout), err_(stderr), old_out_(std::cout.rdbuf(&out_)), old_err_(std::cerr.rdbuf(&err_)) {}
+    output_guard(const output_guard&) = delete;
+    output_guard& operator=(const output_guard&) = delete;
+    ~output_guard() {
+        std::cout.rdbuf(old_out_);
+        std::cerr.rdbuf(old_err_);
+    }
 
-int main(int argc, char** argv) {
+    // The exit status, after the output has been written out: a failed write is a failure, since
+    // whoever reads the output would otherwise take a cut one for complete.
+    int finish(int status) {
+        if (out_.finish()) return status;
+        std::cerr << "qrv410: cannot write the output: " << platform::system_reason(out_.error()) << '\n';
+        err_.finish();
+        return status == qrv410::exit_success ? qrv410::exit_failure : status;
+    }
+
+private:
+    qrv410::checked_output out_, err_;
+    std::streambuf* old_out_;
+    std::streambuf* old_err_;
+};
+
+int run(int argc, char** argv) {
     using namespace qrv410;
     CLI::App app{"qrv410 - configure and inspect the Calvex / QRV 410 through its device-description module"};
     app.require_subcommand(1, 1);
-    app.footer("Exit status: 0 success, 2 bad usage or input, 1 module or host failure.");
+    app.set_version_flag("--version", std::string("qrv410 ") + QRV410_VERSION);
+    app.footer(exit_status_footer);
     invocation arguments;
     for (const command_spec& command : command_table()) {
         CLI::App* subcommand = app.add_subcommand(command.name, command.summary);
         command.declare(*subcommand, arguments);
-        add_common_options(*subcommand, arguments.common);
+        if (command.device_state)
+            add_common_options(*subcommand, arguments.common);
+        else
+            add_module_option(*subcommand, arguments.common);
     }
 
     app.name("qrv410");
@@ -90,7 +121,6 @@ int main(int argc, char** argv) {
         if (!app.got_subcommand(command.name)) continue;
         try {
             command.run(arguments, std::cout);
-            std::cout.flush();
             return exit_success;
         } catch (const usage_error& failure) {
             return report(failure.what(), exit_usage);
@@ -103,4 +133,11 @@ int main(int argc, char** argv) {
         }
     }
     return exit_usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    output_guard output;
+    return output.finish(run(argc, argv));
 }

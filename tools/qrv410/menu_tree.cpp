@@ -87,8 +87,8 @@ void print_node(const menu_node& node, const std::string& indent, std::ostream& 
     };
     for (const menu_entry& entry : node.entries) {
         std::string marks = entry.read_only ? "[read-only]" : "";
-        if (!entry.valid) marks += (marks.empty() ? "" : " ") + std::string("[not valid]");
-        if (!entry.note.empty()) marks += (marks.empty() ? "" : " ") + ("[" + entry.note + "]");
+        if (!entry.valid) append_separated(marks, "[not valid]", " ");
+        if (!entry.note.empty()) append_separated(marks, "[" + entry.note + "]", " ");
         if (entry.kind == host::code_of(host::item_kind::menu) && !entry.submenu.empty()) {
             flush();
             out << indent << heading(entry.submenu.front()) << '\n';

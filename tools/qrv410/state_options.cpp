@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/file_io.h"
 #include "platform/utf.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/literals.h"
@@ -18,6 +19,8 @@ const refhost::data_set& factory_values() {
 }
 
 const char* online_variable = "__XDL__OnlineMode";
+// HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND), as the loader reports a missing library.
+constexpr HRESULT module_not_found = static_cast<HRESULT>(0x8007007Eu);
 
 void require_variable(const device_host& host, const std::string& name, const std::string& source) {
     if (!host.is_registered(name, host::code_of(host::item_kind::variable)))
@@ -32,9 +35,13 @@ platform::variant set_option_value(const std::string& name, const std::string& l
 
 }  // namespace
 
-void add_common_options(CLI::App& command, common_options& options) {
+void add_module_option(CLI::App& command, common_options& options) {
     command.add_option("--module", options.module_path, "Module library file (default: $QRV410_MODULE, else the one beside qrv410)")
         ->group("State");
+}
+
+void add_common_options(CLI::App& command, common_options& options) {
+    add_module_option(command, options);
     command.add_option("--dataset", options.dataset, "Data set file (JSON: variable name -> value) loaded over the factory values")
         ->group("State");
     command.add_option("--online", options.online, "Sets __XDL__OnlineMode: 0 offline, 1 online, 2 online synchronous")
@@ -51,10 +58,28 @@ void add_common_options(CLI::App& command, common_options& options) {
 }
 
 std::string module_file(const common_options& options) {
-    if (options.module_path) return *options.module_path;
-    if (const char* from_environment = std::getenv(module_environment_variable); from_environment && *from_environment)
-        return from_environment;
-    return refhost::find_module_file();
+    std::string given;
+    if (options.module_path) {
+        if (options.module_path->empty()) throw usage_error("--module: no file given");
+        given = *options.module_path;
+    } else if (const char* from_environment = std::getenv(module_environment_variable); from_environment && *from_environment) {
+        given = from_environment;
+    } else {
+        given = refhost::find_module_file();
+    }
+    // A name without a folder would be looked up along the loader's search path.
+    std::filesystem::path path(given);
+    if (!path.has_parent_path()) path = std::filesystem::path(".") / path;
+    std::error_code failure;
+    std::filesystem::path resolved = std::filesystem::canonical(path, failure);
+    if (failure)
+        throw host_failure(module_not_found, std::string("loading the module failed: ")
+                                                 .append(platform::format_hresult(module_not_found))
+                                                 .append(" cannot load ")
+                                                 .append(path.string())
+                                                 .append(": ")
+                                                 .append(platform::system_reason(failure.value())));
+    return resolved.string();
 }
 
 value_kind factory_value_kind(std::string_view name) {
@@ -104,16 +129,20 @@ void apply_data_set(device_host& host, const refhost::data_set& values, const st
 }
 
 std::unique_ptr<device_host> open_host(const common_options& options) {
-    auto host = std::make_unique<device_host>(module_file(options), factory_values());
-    if (options.dataset && !(options.dataset_may_be_new && !std::filesystem::exists(*options.dataset))) {
-        refhost::data_set file_values;
+    std::optional<refhost::data_set> file_values;
+    if (options.dataset) {
         try {
             file_values = refhost::read_data_set_file(*options.dataset);
         } catch (const refhost::data_set_error& failure) {
             throw usage_error(failure.what());
         }
-        apply_data_set(*host, file_values, *options.dataset);
     }
+    return open_host(options, file_values ? &*file_values : nullptr);
+}
+
+std::unique_ptr<device_host> open_host(const common_options& options, const refhost::data_set* file_values) {
+    auto host = std::make_unique<device_host>(module_file(options), factory_values());
+    if (file_values) apply_data_set(*host, *file_values, options.dataset.value_or("the data set"));
     if (options.online) host->session().set_value(online_variable, platform::variant::from_i2(static_cast<SHORT>(*options.online)));
     for (const std::string& option : options.sets) {
         assignment set = split_assignment(option, "--set");

@@ -24,19 +24,26 @@ struct common_options {
     std::optional<std::string> dataset;
     std::string lang = "en";
     bool json = false;
-    // set: a --dataset file that does not exist yet starts from the factory values.
-    bool dataset_may_be_new = false;
 };
 
+// --module alone (commands that load the module without a device state).
+void add_module_option(CLI::App& command, common_options& options);
+// --module and every state and output option.
 void add_common_options(CLI::App& command, common_options& options);
 
-// --module, else $QRV410_MODULE, else the module file beside this program.
+// The module file: --module, else $QRV410_MODULE, else the module file beside this program. A
+// given name is always a path, never a name for the loader's search (a bare name is in the
+// current folder; an empty --module is a usage_error), and it is resolved once to the real file,
+// so that the file loaded is the file whose resources are read. A file that does not exist is a
+// host_failure.
 std::string module_file(const common_options& options);
 
 // The module loaded on the factory data set with the state options applied, in this order: the
-// data set file over the factory values, --online, then each --set. Unknown names and values of
-// the wrong kind are usage_errors naming the place.
+// data set file over the factory values, --online, then each --set. Unknown names, values of the
+// wrong kind and data set files that cannot be read are usage_errors naming the place.
 std::unique_ptr<device_host> open_host(const common_options& options);
+// The same with the data set file's values already read (`file_values`; null: no file values).
+std::unique_ptr<device_host> open_host(const common_options& options, const refhost::data_set* file_values);
 
 // Applies a data set onto the host's values after checking every name against the registered
 // variables and every value against the kind of value the variable holds; `source` names the

@@ -3,10 +3,22 @@
 
 #include <algorithm>
 
+#include "tools/qrv410/output.h"
+
 namespace qrv410 {
 
 std::size_t text_width(const std::string& text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void append_separated(std::string& text, std::string_view part, std::string_view separator) {
+    if (!text.empty()) text += separator;
+    text += part;
+}
+
+void text_table::add(std::vector<std::string> cells) {
+    for (std::string& cell : cells) cell = printable(cell);
+    rows_.push_back(std::move(cells));
 }
 
 void text_table::print(std::ostream& out) const {

@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qrv410 {
@@ -11,10 +12,15 @@ namespace qrv410 {
 // romanised, without wide characters).
 std::size_t text_width(const std::string& text);
 
+// Appends `part`, after `separator` unless `text` is still empty. In place, not as a chain of
+// operator+ on a literal, which GCC 12 at -O3 reports as a false -Wrestrict.
+void append_separated(std::string& text, std::string_view part, std::string_view separator = ", ");
+
 class text_table {
 public:
     explicit text_table(std::string indent = "") : indent_(std::move(indent)) {}
-    void add(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+    // Control characters in cells (line breaks too) are shown as escapes.
+    void add(std::vector<std::string> cells);
     bool empty() const noexcept { return rows_.empty(); }
     // Every column but the last padded to its widest cell, two blanks between columns, trailing
     // blanks dropped.

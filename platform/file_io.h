@@ -1,0 +1,74 @@
+// Files that are read whole and replaced whole: bounded reads of regular files, replacement that
+// never leaves a half-written file, and an advisory lock around read-edit-write cycles. The
+// Linux host side uses these; the Windows build keeps its state in the registry.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace platform {
+
+// A file operation that failed. what() reads "cannot <verb> <file>: <reason>", with the
+// system's reason in lower case ("permission denied", "no space left on device").
+class file_error : public std::runtime_error {
+public:
+    file_error(const std::string& message, std::error_code code) : std::runtime_error(message), code_(code) {}
+    std::error_code code() const noexcept { return code_; }
+
+private:
+    std::error_code code_;
+};
+
+// The system's text for an errno value, starting in lower case.
+std::string system_reason(int error);
+
+// The file that a write through `path` reaches: symbolic links in the last component followed
+// (relative targets from the link's folder), up to the system's limit. A missing file is its own
+// answer.
+std::string resolve_file_links(const std::string& path);
+
+// The whole content of a regular file of at most `max_bytes`. A directory, device, FIFO or socket
+// is refused without reading or blocking on it; so is a larger file.
+std::string read_regular_file(const std::string& path, std::size_t max_bytes);
+
+// Replaces the file (through its symbolic links) by one holding `content`: a temporary file in
+// the same folder is written, flushed to disk, given the old file's mode (and owner, where
+// permitted) and renamed over it, and the folder is flushed. A new file gets `new_file_mode`
+// less the umask. On failure the old file stays as it was and no temporary file remains. Hard
+// links to the old file keep the old content: the name gets a new file.
+void replace_file(const std::string& path, std::string_view content, unsigned new_file_mode = 0666);
+
+// An exclusive advisory lock (flock) on editing one file, for read-edit-write cycles that must
+// not lose each other's updates. An existing file is locked itself (and relocked when another
+// editor replaced it meanwhile); a missing one through its folder until it exists. Cooperating
+// editors only: plain readers and other programs are not held back.
+class file_edit_lock {
+public:
+    // Blocks until the lock is held. `path` is resolved through its links first. A path naming
+    // something other than a regular file fails, as does a folder that cannot be opened.
+    static file_edit_lock acquire(const std::string& path);
+
+    file_edit_lock(file_edit_lock&& other) noexcept;
+    file_edit_lock& operator=(file_edit_lock&& other) noexcept;
+    file_edit_lock(const file_edit_lock&) = delete;
+    file_edit_lock& operator=(const file_edit_lock&) = delete;
+    ~file_edit_lock();
+
+    // The locked file's resolved path.
+    const std::string& path() const noexcept { return path_; }
+    // The content of the locked file (at most `max_bytes`), or nothing when it does not exist.
+    std::optional<std::string> read(std::size_t max_bytes) const;
+
+private:
+    file_edit_lock() = default;
+    std::string path_;
+    std::string shown_;  // as given, for messages
+    int descriptor_ = -1;
+    bool file_exists_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,244 @@
+// Whole-file reads and replacements and edit locks on Linux (POSIX calls and flock).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <random>
+#include <utility>
+
+#include "../file_io.h"
+
+namespace platform {
+namespace {
+
+// The name of a temporary file beside the target stays within the file-name limit whatever the
+// length of the target's own name.
+constexpr std::size_t temporary_name_prefix = 200;
+// Links followed before giving up, as the kernel's own limit for path resolution.
+constexpr int max_links = 40;
+
+[[noreturn]] void fail(const std::string& verb, const std::string& file, int error) {
+    throw file_error("cannot " + verb + " " + file + ": " + system_reason(error), std::error_code(error, std::generic_category()));
+}
+
+[[noreturn]] void fail_with(const std::string& verb, const std::string& file, const std::string& reason, std::errc code) {
+    throw file_error("cannot " + verb + " " + file + ": " + reason, std::make_error_code(code));
+}
+
+class descriptor {
+public:
+    explicit descriptor(int fd = -1) noexcept : fd_(fd) {}
+    descriptor(descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    descriptor& operator=(descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const noexcept { return fd_; }
+    int release() noexcept { return std::exchange(fd_, -1); }
+    // Closes and reports the result, which can carry a late write error.
+    int close() noexcept { return ::close(std::exchange(fd_, -1)); }
+
+private:
+    int fd_;
+};
+
+std::string folder_of(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t mib = std::size_t(1) << 20;
+    if (bytes >= mib && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// Opens for reading without blocking (a FIFO would wait for a writer) and refuses anything but a
+// regular file before a byte is read.
+int open_nonblocking(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }
+
+void require_regular(int fd, const std::string& verb, const std::string& shown) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) fail(verb, shown, errno);
+    if (S_ISDIR(info.st_mode)) fail(verb, shown, EISDIR);
+    if (!S_ISREG(info.st_mode)) fail_with(verb, shown, "it is not a regular file", std::errc::invalid_argument);
+}
+
+std::string read_all(int fd, const std::string& path, std::size_t max_bytes) {
+    std::string content;
+    char buffer[65536];
+    for (off_t offset = 0;;) {
+        ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail("read", path, errno);
+        if (got == 0) return content;
+        if (content.size() + static_cast<std::size_t>(got) > max_bytes)
+            fail_with("read", path, "it is larger than " + size_text(max_bytes), std::errc::file_too_large);
+        content.append(buffer, static_cast<std::size_t>(got));
+        offset += got;
+    }
+}
+
+void write_all(int fd, std::string_view content, const std::string& path) {
+    for (std::size_t done = 0; done < content.size();) {
+        ssize_t written = ::write(fd, content.data() + done, content.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) fail("write", path, errno);
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+int lock_exclusive(int fd) {
+    int result;
+    do result = ::flock(fd, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A temporary file beside the target, created exclusively under a name no one else uses.
+std::pair<descriptor, std::string> create_temporary(const std::string& target, unsigned mode, const std::string& shown) {
+    std::random_device random;
+    std::string folder = folder_of(target);
+    std::string stem = ".";
+    stem += std::string_view(name_of(target)).substr(0, temporary_name_prefix);
+    stem += '.';
+    for (int attempt = 0;; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        std::string temporary = (folder == "/" ? "/" : folder + "/") + stem + suffix + ".tmp";
+        descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+        if (fd.get() >= 0) return {std::move(fd), temporary};
+        if (errno != EEXIST || attempt == 100) fail("write", shown, errno);
+    }
+}
+
+}  // namespace
+
+std::string system_reason(int error) {
+    std::string text = std::strerror(error);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+std::string resolve_file_links(const std::string& path) {
+    std::string current = path;
+    for (int followed = 0;; ++followed) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        if (followed == max_links) fail("resolve", path, ELOOP);
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
+        ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) fail("resolve", path, errno);
+        target.resize(static_cast<std::size_t>(length));
+        current = target.starts_with('/') ? target : folder_of(current) + "/" + target;
+    }
+}
+
+std::string read_regular_file(const std::string& path, std::size_t max_bytes) {
+    descriptor fd(open_nonblocking(path));
+    if (fd.get() < 0) fail("read", path, errno);
+    require_regular(fd.get(), "read", path);
+    return read_all(fd.get(), path, max_bytes);
+}
+
+void replace_file(const std::string& path, std::string_view content, unsigned new_file_mode) {
+    const std::string target = resolve_file_links(path);
+    struct stat old {};
+    bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) fail("write", path, errno);
+    if (exists && S_ISDIR(old.st_mode)) fail("write", path, EISDIR);
+    if (exists && !S_ISREG(old.st_mode)) fail_with("write", path, "it is not a regular file", std::errc::invalid_argument);
+
+    auto [fd, temporary] = create_temporary(target, exists ? 0600 : new_file_mode, path);
+    try {
+        write_all(fd.get(), content, path);
+        if (exists) {
+            // Owner first: changing it clears set-id bits that the mode then restores. Only a
+            // privileged editor may give the file back to another owner; others keep their own.
+            if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) fail("write", path, errno);
+            if (::fchmod(fd.get(), old.st_mode & 07777) != 0) fail("write", path, errno);
+        }
+        if (::fsync(fd.get()) != 0) fail("write", path, errno);
+        if (fd.close() != 0) fail("write", path, errno);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) fail("write", path, errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    // The rename reaches the disk with the folder.
+    descriptor folder(::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0 && ::fsync(folder.get()) != 0 && errno == EIO) fail("write", path, errno);
+}
+
+file_edit_lock file_edit_lock::acquire(const std::string& path) {
+    file_edit_lock lock;
+    lock.path_ = resolve_file_links(path);
+    lock.shown_ = path;
+    for (;;) {
+        descriptor fd(open_nonblocking(lock.path_));
+        if (fd.get() >= 0) {
+            require_regular(fd.get(), "read", path);
+            if (lock_exclusive(fd.get()) != 0) fail("lock", path, errno);
+            // Another editor may have replaced the file while this one waited: the lock must be
+            // on the file that the name holds now.
+            struct stat held {}, now {};
+            if (::fstat(fd.get(), &held) != 0) fail("lock", path, errno);
+            if (::stat(lock.path_.c_str(), &now) == 0 && same_file(held, now)) {
+                lock.descriptor_ = fd.release();
+                lock.file_exists_ = true;
+                return lock;
+            }
+            continue;
+        }
+        if (errno != ENOENT) fail("lock", path, errno);
+        // No file yet: creators meet at the folder, and whoever comes second finds the file.
+        descriptor folder(::open(folder_of(lock.path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.get() < 0) fail("lock", folder_of(path), errno);
+        if (lock_exclusive(folder.get()) != 0) fail("lock", path, errno);
+        struct stat now {};
+        if (::lstat(lock.path_.c_str(), &now) != 0 && errno == ENOENT) {
+            lock.descriptor_ = folder.release();
+            lock.file_exists_ = false;
+            return lock;
+        }
+    }
+}
+
+file_edit_lock::file_edit_lock(file_edit_lock&& other) noexcept
+    : path_(std::move(other.path_)), shown_(std::move(other.shown_)), descriptor_(std::exchange(other.descriptor_, -1)), file_exists_(other.file_exists_) {}
+
+file_edit_lock& file_edit_lock::operator=(file_edit_lock&& other) noexcept {
+    std::swap(path_, other.path_);
+    std::swap(shown_, other.shown_);
+    std::swap(descriptor_, other.descriptor_);
+    std::swap(file_exists_, other.file_exists_);
+    return *this;
+}
+
+file_edit_lock::~file_edit_lock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+std::optional<std::string> file_edit_lock::read(std::size_t max_bytes) const {
+    if (!file_exists_) return std::nullopt;
+    return read_all(descriptor_, shown_, max_bytes);
+}
+
+}  // namespace platform

@@ -1,0 +1,202 @@
+// Whole-file reads that refuse what is no regular file, replacements that keep the old file on
+// failure, and edit locks that make concurrent editors take turns.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/file_io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::file_error;
+
+void write_file(const std::string& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
+
+class file_io : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("comrt-file-io-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    static std::string read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator())); }
+    // The message of the file_error that `body` throws ("" when it throws none).
+    template <class Body>
+    static std::string failure_of(Body&& body) {
+        try {
+            body();
+        } catch (const file_error& failure) {
+            return failure.what();
+        }
+        return "";
+    }
+
+    fs::path folder_;
+};
+
+// ---- reading
+
+struct refused_read {
+    const char* title;
+    friend void PrintTo(const refused_read& c, std::ostream* out) { *out << c.title; }
+    std::string (*make)(const fs::path& folder);  // the path to read
+    const char* reason;
+};
+
+class refused_reads : public file_io, public ::testing::WithParamInterface<refused_read> {};
+
+TEST_P(refused_reads, fail_at_once_with_the_reason) {
+    const std::string file = GetParam().make(folder_);
+    std::string message = failure_of([&] { platform::read_regular_file(file, 1024); });
+    EXPECT_EQ(message, "cannot read " + file + ": " + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, refused_reads,
+    ::testing::Values(refused_read{"missing", [](const fs::path& f) { return (f / "none.json").string(); }, "no such file or directory"},
+                      refused_read{"directory", [](const fs::path& f) { return f.string(); }, "is a directory"},
+                      // Reading a FIFO without a writer would block for ever.
+                      refused_read{"fifo",
+                                   [](const fs::path& f) {
+                                       std::string fifo = (f / "fifo").string();
+                                       ::mkfifo(fifo.c_str(), 0600);
+                                       return fifo;
+                                   },
+                                   "it is not a regular file"},
+                      // Endless input.
+                      refused_read{"device", [](const fs::path&) { return std::string("/dev/zero"); }, "it is not a regular file"},
+                      refused_read{"too_large",
+                                   [](const fs::path& f) {
+                                       std::string big = (f / "big").string();
+                                       write_file(big, std::string(1025, 'x'));
+                                       return big;
+                                   },
+                                   "it is larger than 1024 bytes"}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(file_io, a_regular_file_is_read_whole_up_to_the_limit) {
+    const std::string content("{\"a\": 1}\0tail", 13);
+    write_file(path("f"), content);
+    EXPECT_EQ(platform::read_regular_file(path("f"), content.size()), content);
+    EXPECT_EQ(platform::read_regular_file(path("f"), 1 << 20), content);
+}
+
+// ---- replacing
+
+// Makes writes beyond `bytes` fail with EFBIG, as a full disk fails them, for its lifetime.
+class file_size_limit {
+public:
+    explicit file_size_limit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~file_size_limit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(file_io, a_failed_replacement_leaves_the_old_file_and_no_temporary) {
+    write_file(path("f"), "old");
+    std::string message;
+    {
+        file_size_limit limit(16);
+        message = failure_of([&] { platform::replace_file(path("f"), std::string(64, 'n')); });
+    }
+    EXPECT_EQ(message, "cannot write " + path("f") + ": file too large");
+    EXPECT_EQ(read(path("f")), "old");
+    EXPECT_EQ(entries(), 1u);
+
+    EXPECT_NE(failure_of([&] { platform::replace_file(path("no/such/f"), "x"); }).find("no such file or directory"), std::string::npos);
+    fs::create_directory(path("d"));
+    EXPECT_EQ(failure_of([&] { platform::replace_file(path("d"), "x"); }), "cannot write " + path("d") + ": is a directory");
+    EXPECT_EQ(entries(), 2u);
+}
+
+TEST_F(file_io, a_new_file_gets_the_requested_mode_less_the_umask) {
+    mode_t old_mask = ::umask(022);
+    platform::replace_file(path("open"), "x");
+    platform::replace_file(path("private"), "x", 0600);
+    ::umask(old_mask);
+    EXPECT_EQ(fs::status(path("open")).permissions(), fs::perms(0644));
+    EXPECT_EQ(fs::status(path("private")).permissions(), fs::perms(0600));
+}
+
+TEST_F(file_io, links_are_followed_to_the_file_they_name) {
+    fs::create_directory(path("real"));
+    write_file(path("real/f"), "old");
+    fs::create_symlink("real/f", path("relative"));
+    fs::create_symlink(path("relative"), path("chained"));
+    EXPECT_EQ(platform::resolve_file_links(path("chained")), path("real/f"));
+    EXPECT_EQ(platform::resolve_file_links(path("real/f")), path("real/f"));
+    fs::create_symlink("missing", path("dangling"));
+    EXPECT_EQ(platform::resolve_file_links(path("dangling")), path("missing"));
+    fs::create_symlink("loop_b", path("loop_a"));
+    fs::create_symlink("loop_a", path("loop_b"));
+    EXPECT_NE(failure_of([&] { platform::resolve_file_links(path("loop_a")); }).find("too many levels of symbolic links"), std::string::npos);
+}
+
+// ---- edit locks
+
+TEST_F(file_io, an_edit_lock_reads_the_file_or_nothing_when_it_is_missing) {
+    write_file(path("f"), "content");
+    EXPECT_EQ(platform::file_edit_lock::acquire(path("f")).read(100), "content");
+    EXPECT_EQ(platform::file_edit_lock::acquire(path("new")).read(100), std::nullopt);
+    fs::create_symlink("f", path("link"));
+    EXPECT_EQ(platform::file_edit_lock::acquire(path("link")).path(), path("f"));
+    EXPECT_EQ(failure_of([&] { platform::file_edit_lock::acquire(folder_.string()); }), "cannot read " + folder_.string() + ": is a directory");
+}
+
+// A second editor waits while the first holds the lock and then sees what the first wrote, also
+// when the first replaced the file (a new file under the name) or created it.
+TEST_F(file_io, a_second_editor_waits_and_then_reads_what_the_first_wrote) {
+    for (bool file_exists : {true, false}) {
+        SCOPED_TRACE(file_exists ? "existing file" : "new file");
+        const std::string file = path(file_exists ? "existing" : "created");
+        if (file_exists) write_file(file, "first");
+        std::optional<platform::file_edit_lock> first(platform::file_edit_lock::acquire(file));
+        std::atomic<bool> second_holds{false};
+        std::optional<std::string> second_read;
+        std::thread second([&] {
+            platform::file_edit_lock lock = platform::file_edit_lock::acquire(file);
+            second_holds = true;
+            second_read = lock.read(100);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(second_holds) << "the second editor did not wait";
+        platform::replace_file(file, "second");
+        first.reset();
+        second.join();
+        EXPECT_EQ(second_read, "second");
+    }
+}
+
+}  // namespace
