@@ -389,7 +389,7 @@ TEST(set_command, concurrent_runs_on_one_file_lose_no_update) {
     // Two sequences of runs at the same time, each setting its own variables: a lost update leaves
     // a variable at its factory value.
     const std::vector<edit> first{{"tag", "T1", "T1"}, {"descriptor", "D1", "D1"}, {"message", "M1", "M1"}, {"final_assembly_number", "4711", 4711}};
-    const std::vector<edit> second{{"bias", "1.5", 1.5}, {"polling_address", "3", 3}, {"coeff_x0", "0.5", 0.5}, {"ext_rj_value", "20", 20}};
+    const std::vector<edit> second{{"bias", "1.5", 1.5}, {"polling_address", "3", 3}, {"input_filter", "2.5", 2.5}, {"security_locking", "123", 123}};
     auto runs = [&](const std::vector<edit>& edits) {
         std::string script;
         for (const edit& e : edits) script += tool_test::qrv410_command({"set", e.name, e.typed, "--dataset", file}) + " >/dev/null || exit 1; ";
@@ -458,10 +458,10 @@ TEST(output, that_cannot_be_written_is_a_failure_with_the_reason) {
 
 TEST(output, control_characters_of_values_are_escaped) {
     const std::string tag = "\x1b]0;owned\x07\x7f\xc2\x9b";
-    program_result text = run_qrv410({"show", "tag", "--set", "tag=" + tag});
+    program_result text = run_qrv410({"show", "message", "--set", "message=" + tag});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("\\u001b]0;owned\\u0007\\u007f\\u009b"), std::string::npos) << text.out;
-    program_result menu = run_qrv410({"set", "tag", tag});
+    program_result menu = run_qrv410({"dump", "--set", "message=" + tag});
     ASSERT_EQ(menu.status, 0) << menu.err;
     for (const std::string& out : {text.out, menu.out})
         for (char control : {'\x1b', '\x07', '\x7f'}) EXPECT_EQ(out.find(control), std::string::npos) << out;
