@@ -15,6 +15,9 @@
 
 namespace qrv {
 
+// The check of every host call the module makes: check(obj->SetLabel(text)).
+using platform::check;
+
 // Throws E_POINTER: the call at `site` succeeded without an object.
 [[noreturn]] void throw_no_object(const platform::call_site& site);
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/host_model.h"
-#include "module/util/host_call.h"
+#include "module/util/host_objects.h"
 
 namespace qrv {
 
@@ -49,14 +49,10 @@ QRV_HOST_CLASS(IDDMethod, CLSID_DDMethod)
 QRV_HOST_CLASS(IDDByteString, CLSID_DDByteString)
 #undef QRV_HOST_CLASS
 
-// A new object of the host class behind Interface.
+// A new object of the host class behind Interface; never null.
 template <class Interface>
-platform::com_ptr<Interface> new_host_object(platform::call_site where = {}) {
-    platform::com_ptr<Interface> object;
-    check(CoCreateInstance(host_class<Interface>::id, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<Interface>(),
-                           object.put_void()),
-          where);
-    return checked(std::move(object), where);
+platform::com_ptr<Interface> new_host_object(platform::call_site where = "CoCreateInstance") {
+    return create_host_object<Interface>(host_class<Interface>::id, where);
 }
 
 }  // namespace qrv

@@ -69,9 +69,7 @@ platform::com_ptr<IDDItem> resolved_element(const call_context& context, array_n
 }
 
 platform::com_ptr<IDDItemRef> reference_of(IDDItem* item) {
-    platform::com_ptr<IDDItemRef> ref;
-    check(item->Ref(ref.put()));
-    return checked(std::move(ref));
+    return get(item, &IDDItem::Ref, "DDItem.Ref");
 }
 
 platform::com_ptr<IDDItem> resolved_member(const call_context& context, IDDItemCollection* collection, text member) {
@@ -97,9 +95,7 @@ void report_reference_failure(const call_context& context, const source_position
     message.append_number(position.column, 3);
     message.append_ascii(failure == reference_failure::evaluates_to_nothing ? ": reference evaluates to Nothing"
                                                                            : ": reference must evaluate to variable");
-    platform::com_ptr<IDDDiagnostics> diagnostics;
-    check(context.component_model->Diagnostics(diagnostics.put()));
-    checked(diagnostics);
+    auto diagnostics = get(context.component_model, &IComponentModel::Diagnostics, "ComponentModel.Diagnostics");
     check(diagnostics->AddMessage(message.bstr()));
 }
 
@@ -141,7 +137,8 @@ platform::com_ptr<IDDItemRef> collection_member_reference(const call_context& co
     auto collection_object = resolve_collection(context, collection);
     auto collection_item = item_of(collection_object.get());
     auto as_collection_object = as_collection(collection_item.get());
-    auto found = checked(resolved_member(context, as_collection_object.get(), member));
+    auto found = resolved_member(context, as_collection_object.get(), member);
+    if (!found) throw_no_object("Kernel.ResolveCollectionMember");
     return reference_of(found.get());
 }
 

@@ -11,41 +11,29 @@ platform::com_ptr<IDDItemRef> new_item_ref(text name, host::item_kind kind) {
 
 platform::com_ptr<IDDVariable> resolve_variable(const call_context& context, variable_name name) {
     auto ref = new_item_ref(name);
-    platform::com_ptr<IDDVariable> variable;
-    check(context.kernel->ResolveVariable(ref.get(), variable.put()));
-    return checked(std::move(variable));
+    return get(context.kernel, &IKernel::ResolveVariable, "Kernel.ResolveVariable", ref.get());
 }
 
 platform::com_ptr<IDDArray> resolve_array(const call_context& context, array_name name) {
     auto ref = new_item_ref(name);
-    platform::com_ptr<IDDArray> array;
-    check(context.kernel->ResolveArray(ref.get(), array.put()));
-    return checked(std::move(array));
+    return get(context.kernel, &IKernel::ResolveArray, "Kernel.ResolveArray", ref.get());
 }
 
 platform::com_ptr<IDDItemCollection> resolve_collection(const call_context& context, collection_name name) {
     auto ref = new_item_ref(name);
-    platform::com_ptr<IDDItemCollection> collection;
-    check(context.kernel->ResolveCollection(ref.get(), collection.put()));
-    return checked(std::move(collection));
+    return get(context.kernel, &IKernel::ResolveCollection, "Kernel.ResolveCollection", ref.get());
 }
 
 platform::com_ptr<IDDVariable> as_variable(IDDItem* item) {
-    platform::com_ptr<IDDVariable> variable;
-    check(item->AsVariable(variable.put()));
-    return checked(std::move(variable));
+    return get(item, &IDDItem::AsVariable, "DDItem.AsVariable");
 }
 
 platform::com_ptr<IDDArray> as_array(IDDItem* item) {
-    platform::com_ptr<IDDArray> array;
-    check(item->AsArray(array.put()));
-    return checked(std::move(array));
+    return get(item, &IDDItem::AsArray, "DDItem.AsArray");
 }
 
 platform::com_ptr<IDDItemCollection> as_collection(IDDItem* item) {
-    platform::com_ptr<IDDItemCollection> collection;
-    check(item->AsCollection(collection.put()));
-    return checked(std::move(collection));
+    return get(item, &IDDItem::AsCollection, "DDItem.AsCollection");
 }
 
 }  // namespace qrv

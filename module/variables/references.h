@@ -2,7 +2,7 @@
 #pragma once
 
 #include "module/frame/item_procedure.h"
-#include "module/util/host_call.h"
+#include "module/util/host_objects.h"
 #include "module/util/item_names.h"
 #include "module/util/new_host_object.h"
 
@@ -25,9 +25,7 @@ platform::com_ptr<IDDItemCollection> resolve_collection(const call_context& cont
 // The generic view of an item object, and that view seen as a variable, array or collection.
 template <class ItemObject>
 platform::com_ptr<IDDItem> item_of(ItemObject* object) {
-    platform::com_ptr<IDDItem> item;
-    check(object->Item(item.put()));
-    return checked(std::move(item));
+    return item_view_of(object);
 }
 platform::com_ptr<IDDVariable> as_variable(IDDItem* item);
 platform::com_ptr<IDDArray> as_array(IDDItem* item);

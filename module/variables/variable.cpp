@@ -1,6 +1,7 @@
 // The steps of a variable procedure and the fixed order of their host calls.
 #include "module/variables/variable.h"
 
+#include "module/frame/default_procedures.h"
 #include "module/variables/references.h"
 #include "platform/bstr.h"
 
@@ -24,16 +25,9 @@ void variable::constant_unit(text unit) { check(obj->SetConstantUnit(unit.bstr()
 // ---- Class and handling
 
 void variable::class_flags(std::initializer_list<LONG> flags) {
-    platform::com_ptr<IDDVariableClassFlags> class_flags;
-    check(obj->ClassFlags(class_flags.put()));
-    checked(class_flags);
-    for (LONG index = 0; index < host::variable_class_flag_count; ++index) check(class_flags->Set(index, VARIANT_FALSE));
+    auto class_flags = get(obj, &IDDVariable::ClassFlags, "DDVariable.ClassFlags");
+    clear_class_flags(class_flags.get());
     for (LONG index : flags) check(class_flags->Set(index, VARIANT_TRUE));
-}
-
-void variable::clear_handling() {
-    check(obj->SetHandling(host::code_of(host::handling::write), VARIANT_FALSE));
-    check(obj->SetHandling(host::code_of(host::handling::read), VARIANT_FALSE));
 }
 
 void variable::set_handling(access access) {
@@ -42,7 +36,7 @@ void variable::set_handling(access access) {
 }
 
 void variable::handling(access access) {
-    clear_handling();
+    clear_handling_flags(obj);
     set_handling(access);
 }
 
@@ -57,9 +51,7 @@ void variable::set_validity(bool valid) { check(obj->SetValidity(boolean(valid))
 // ---- Types
 
 IDDTypeSpec* variable::installed_type() {
-    type_ = nullptr;
-    check(obj->TypeSpec(type_.put()));
-    checked(type_);
+    type_ = get(obj, &IDDVariable::TypeSpec, "DDVariable.TypeSpec");
     return type_.get();
 }
 
@@ -151,12 +143,8 @@ platform::com_ptr<IDDEnumValue> enumeration_entry_of(const call_context& context
     auto source_variable = resolve_variable(context, source);
     auto item = item_of(source_variable.get());
     auto as_source = as_variable(item.get());
-    platform::com_ptr<IDDTypeSpec> source_type;
-    check(as_source->TypeSpec(source_type.put()));
-    checked(source_type);
-    platform::com_ptr<IDDEnumValue> entry;
-    check(source_type->EnumValue(value, entry.put()));
-    return checked(std::move(entry));
+    auto source_type = get(as_source.get(), &IDDVariable::TypeSpec, "DDVariable.TypeSpec");
+    return get(source_type.get(), &IDDTypeSpec::EnumValue, "DDTypeSpec.EnumValue", value);
 }
 
 namespace {
@@ -199,9 +187,7 @@ void variable::add_bit(const bit_entry& bit) {
         check(entry->SetStatusClass(nullptr));
     } else {
         check(entry->SetStatusClass(new_host_object<IDDStatusClass>().get()));
-        platform::com_ptr<IDDStatusClass> status_class;
-        check(entry->StatusClass(status_class.put()));
-        checked(status_class);
+        auto status_class = get(entry.get(), &IDDBitEnumValue::StatusClass, "DDBitEnumValue.StatusClass");
         check(status_class->SetOutputClasses(new_host_object<IDDOutputClassList>().get()));
         for (LONG flag : bit.status_flags) check(status_class->Set(flag, VARIANT_TRUE));
         for (const output_class& output : bit.output_classes) {
@@ -209,28 +195,27 @@ void variable::add_bit(const bit_entry& bit) {
             check(output_object->SetKind(output.kind));
             check(output_object->Set(0, boolean(output.flag0)));
             check(output_object->Set(1, boolean(output.flag1)));
-            platform::com_ptr<IDDOutputClassList> list;
-            check(status_class->OutputClasses(list.put()));
-            checked(list);
+            auto list = get(status_class.get(), &IDDStatusClass::OutputClasses, "DDStatusClass.OutputClasses");
             check(list->Add(output_object.get()));
         }
     }
     check(type_->AddBitEnumValue(bit.mask, entry.get()));
 }
 
-void variable::bit_enumerated(LONG largest_mask, std::initializer_list<bit_entry> bits) {
+void variable::bit_enumeration(LONG largest_mask) {
     installed_type();
     type_code(host::type_code::bit_enumerated);
     size(1);
     check(type_->SetMaxBitEnumValue(largest_mask));
+}
+
+void variable::bit_enumerated(LONG largest_mask, std::initializer_list<bit_entry> bits) {
+    bit_enumeration(largest_mask);
     for (const bit_entry& bit : bits) add_bit(bit);
 }
 
 void variable::copied_bits(LONG largest_mask, variable_name source, std::initializer_list<LONG> masks) {
-    installed_type();
-    type_code(host::type_code::bit_enumerated);
-    size(1);
-    check(type_->SetMaxBitEnumValue(largest_mask));
+    bit_enumeration(largest_mask);
     for (LONG mask : masks) {
         auto entry = new_host_object<IDDBitEnumValue>();
         check(entry->SetValue(mask));
@@ -253,23 +238,15 @@ void variable::index_type(array_name indexed_array) {
     check(type_->SetIndexedArray(as_array(array_item.get()).get()));
     check(type_->SetIndexValues(new_host_object<IDDIndexValueList>().get()));
 
-    platform::com_ptr<IDDArray> indexed;
-    check(type_->IndexedArray(indexed.put()));
-    checked(indexed);
-    platform::com_ptr<IDDArrayElementList> elements;
-    check(indexed->Elements(elements.put()));
-    checked(elements);
+    auto indexed = get(type_.get(), &IDDTypeSpec::IndexedArray, "DDTypeSpec.IndexedArray");
+    auto elements = get(indexed.get(), &IDDArray::Elements, "DDArray.Elements");
     LONG count = 0;
     check(elements->Count(&count));
     for (LONG position = 1; position <= count; ++position) {
-        platform::com_ptr<IDDArrayElement> element;
-        check(elements->Item(position, element.put()));
-        checked(element);
+        auto element = get(elements.get(), &IDDArrayElementList::Item, "DDArrayElementList.Item", position);
         LONG index = 0;
         check(element->Index(&index));
-        platform::com_ptr<IDDIndexValueList> values;
-        check(type_->IndexValues(values.put()));
-        checked(values);
+        auto values = get(type_.get(), &IDDTypeSpec::IndexValues, "DDTypeSpec.IndexValues");
         check(values->Add(platform::variant::from_i2(static_cast<SHORT>(index)).get()));
     }
 }

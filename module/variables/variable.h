@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 
+#include "module/frame/default_procedures.h"
 #include "module/util/item_names.h"
 #include "module/variables/conditions.h"
 #include "module/variables/entries.h"
@@ -82,7 +83,7 @@ public:
     // after the flags were cleared.
     template <class Condition>
     void handling_unless(Condition protected_when) {
-        clear_handling();
+        clear_handling_flags(obj);
         set_handling(static_cast<bool>(protected_when()) ? access::read_only : access::read_write);
     }
 
@@ -125,7 +126,6 @@ public:
     void set_validity(bool valid);
 
 private:
-    void clear_handling();
     void set_handling(access access);
     IDDTypeSpec* installed_type();
     IDDTypeSpec* new_type();
@@ -134,6 +134,7 @@ private:
     void arithmetic_attributes(const arithmetic& own);
     void add_copied_entry(variable_name source, LONG value);
     void add_bit(const bit_entry& bit);
+    void bit_enumeration(LONG largest_mask);
     platform::com_ptr<IDDItemRefList> action_list(std::initializer_list<method_name> methods);
 
     // The type description the current type group works on.
