@@ -61,8 +61,9 @@ private:
 platform::com_ptr<IDDItem> resolved_element(const call_context& context, array_name array, const element_index& index) {
     auto array_object = resolve_array(context, array);
     auto array_item = item_of(array_object.get());
-    auto as_array_object = as_array(array_item.get());
+    // A variable's index is read between Item and AsArray: the host sees the calls in this order.
     platform::variant index_value = index.value(context);
+    auto as_array_object = as_array(array_item.get());
     platform::com_ptr<IDDItem> element;
     check(context.kernel->ResolveArrayElement(as_array_object.get(), index_value.get(), element.put()));
     return element;
