@@ -12,6 +12,7 @@
 #include "platform/boundary.h"
 #include "platform/bstr.h"
 #include "platform/utf.h"
+#include "refhost/host_call_depth.h"
 #include "refhost/host_context.h"
 #include "refhost/objects.h"
 #include "refhost/trace.h"
@@ -54,6 +55,7 @@ trace_value trace_arg(T* const* object) {
 template <class Body, class... Args>
 HRESULT run_host_call(host_context* context, const host_object* object, const char* class_name, const char* op, Body&& body,
                       const Args&... args) noexcept {
+    detail::host_call_scope running;
     recorder* calls = context ? &context->trace : nullptr;
     auto receiver = [&] { return object ? object->receiver() : std::string(class_name); };
     if (calls) {
