@@ -321,7 +321,15 @@ TEST_F(diagnosis_and_host_variables_test, variable_array_index_selects_over_vari
     ASSERT_TRUE(type.indexed_array.get());
     EXPECT_EQ(type.indexed_array.get()->name(), "variable_array_val");
     EXPECT_TRUE(type.index_values.touched()) << "no new index value list installed";
-    EXPECT_TRUE(type.index_values.get());
+    ASSERT_TRUE(type.index_values.get());
+    // The 32 device parameter numbers, in the array's element order, each a 16-bit integer.
+    std::vector<SHORT> values;
+    for (const auto& value : type.index_values.get()->entries) {
+        EXPECT_EQ(value.type(), VT_I2);
+        values.push_back(value.get().iVal);
+    }
+    EXPECT_EQ(values, (std::vector<SHORT>{1,  2,  3,  4,  5,   32,  33,  34,  35,  36,  37,  38,  39,  40,  48,  49,
+                                          50, 51, 52, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 162, 163, 164}));
 }
 
 }  // namespace

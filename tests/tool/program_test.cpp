@@ -150,6 +150,27 @@ TEST(dump_command, trace_lists_the_host_calls_of_one_item_in_call_order) {
                                           {"receiver", "DDVariable(measured_temp)"}}));
 }
 
+// The traced item is computed again after the whole model: its messages are not listed twice, and
+// a null argument is written as null.
+TEST(dump_command, trace_of_a_command_keeps_the_diagnostics_once_and_writes_null_arguments) {
+    ordered_json dump = parsed(run_qrv410(
+        {"dump", "--json", "--set", "variable_array_index=6", "--trace", "command:read_unit_parameter"}));
+    const std::string commands_file = "9e/d4/0202/QRV410_Commands_0202:  ";
+    EXPECT_EQ(dump["diagnostics"], (ordered_json{commands_file + "36, 43: reference evaluates to Nothing",
+                                                 commands_file + "35, 44: reference evaluates to Nothing",
+                                                 commands_file + "59, 43: reference evaluates to Nothing",
+                                                 commands_file + "58, 44: reference evaluates to Nothing",
+                                                 commands_file + "67, 43: reference evaluates to Nothing",
+                                                 commands_file + "66, 44: reference evaluates to Nothing"}));
+    int null_references = 0, messages = 0;
+    for (const ordered_json& call : dump["trace"]) {
+        if (call["op"] == "SetReference" && call["args"] == ordered_json::array({nullptr})) ++null_references;
+        if (call["op"] == "AddMessage") ++messages;
+    }
+    EXPECT_EQ(null_references, 2);
+    EXPECT_EQ(messages, 2);
+}
+
 TEST(show_command, prints_one_item_readable_and_as_json_with_its_value) {
     program_result text = run_qrv410({"show", "measured_temp"});
     EXPECT_EQ(text.status, 0) << text.err;
