@@ -3,32 +3,14 @@
 // DDHartCommand, so the 24 commands are rows that read like their layout tables.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <initializer_list>
-#include <span>
 
 #include "module/frame/item_procedure.h"
+#include "module/util/fixed_list.h"
 #include "module/util/item_names.h"
 #include "module/variables/reference_expressions.h"
 
 namespace qrv {
-
-// A list of at most N entries held in place, so that command rows stay constant data.
-template <class T, std::size_t N>
-class fixed_list {
-public:
-    constexpr fixed_list() = default;
-    constexpr fixed_list(std::initializer_list<T> entries) {
-        if (entries.size() > N) throw "fixed_list: more entries than it holds";  // a compile error in a constant row
-        for (const T& entry : entries) entries_[count_++] = entry;
-    }
-    constexpr std::span<const T> entries() const noexcept { return {entries_.data(), count_}; }
-
-private:
-    std::array<T, N> entries_{};
-    std::size_t count_ = 0;
-};
 
 // One data item of a request or reply.
 struct data_item {
