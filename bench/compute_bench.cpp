@@ -63,6 +63,25 @@ void compute_command(benchmark::State& state, const char* name) {
     report(state, before);
 }
 
+// ComputeMenuAttrs of one menu on one host object (each compute installs a new entry list).
+void compute_menu(benchmark::State& state, const char* name) {
+    bench::fixture f;
+    platform::bstr item_name(platform::from_utf8(name));
+    auto obj = f.session->create_item(name, host::item_kind::menu).query<IDDMenu>();
+    auto compute = [&] {
+        com_ptr<IDDMenu> result;
+        HRESULT hr = f.model->ComputeMenuAttrs(f.kernel.get(), f.component_model.get(), item_name.address(), obj.address(), result.put());
+        if (FAILED(hr)) throw std::runtime_error(std::string("ComputeMenuAttrs failed for ") + name);
+    };
+    compute();
+    std::uint64_t before = bench::module_allocations();
+    for (auto _ : state) {
+        bench::counting_allocations counting;
+        compute();
+    }
+    report(state, before);
+}
+
 // The counter's own check: a host call that fails makes the module build an exception with its
 // message, which allocates; the count must show it.
 void BM_failing_compute_allocates(benchmark::State& state) {
@@ -82,6 +101,8 @@ void BM_failing_compute_allocates(benchmark::State& state) {
 void BM_measured_unit(benchmark::State& state) { compute_variable(state, "measured_unit"); }
 void BM_units_code(benchmark::State& state) { compute_variable(state, "units_code"); }
 void BM_device_status(benchmark::State& state) { compute_variable(state, "device_status"); }
+void BM_root_menu(benchmark::State& state) { compute_menu(state, "root_menu"); }
+void BM_download_variables(benchmark::State& state) { compute_menu(state, "download_variables"); }
 void BM_read_unique_identifier(benchmark::State& state) { compute_command(state, "read_unique_identifier"); }
 void BM_read_unit_parameter(benchmark::State& state) { compute_command(state, "read_unit_parameter"); }
 
@@ -90,6 +111,8 @@ BENCHMARK(BM_units_code);
 BENCHMARK(BM_device_status);
 BENCHMARK(BM_read_unique_identifier);
 BENCHMARK(BM_read_unit_parameter);
+BENCHMARK(BM_root_menu);
+BENCHMARK(BM_download_variables);
 BENCHMARK(BM_failing_compute_allocates);
 
 }  // namespace

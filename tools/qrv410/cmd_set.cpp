@@ -68,7 +68,7 @@ refresh refreshed_by(device_host& host, const std::vector<std::string>& changed)
 
 // What a person sees of a variable, to tell what a refresh changed.
 struct variable_summary {
-    std::string value, limits, state;
+    std::string value, limits, entries, state;
 };
 
 variable_summary summary_of(presenter& view, const std::string& name) {
@@ -83,6 +83,9 @@ variable_summary summary_of(presenter& view, const std::string& name) {
                              (high != type->max_values.end() ? view.format_value(variable, high->second.get()) : "-") +
                              (unit.empty() ? "" : " " + unit);
     }
+    if (const refhost::DDTypeSpec* type = variable.attrs->type_spec->get())
+        for (const auto& entry : type->enum_values)
+            summary.entries += (summary.entries.empty() ? "" : ", ") + view.text(*entry.entry->description);
     for (const std::string& mark : view.marks(name)) summary.state += (summary.state.empty() ? "" : " ") + mark;
     return summary;
 }
@@ -138,7 +141,27 @@ edit_outcome edit_variable(device_host& host, presenter& view, const std::string
     return outcome;
 }
 
-json outcome_json(const std::string& name, const edit_outcome& outcome, const std::optional<std::string>& saved) {
+struct attribute_change {
+    std::string attribute, before, after;
+};
+
+// The shown attributes of refreshed variables that the edit changed, by variable (a value
+// already listed among the changed values is not repeated).
+std::vector<std::pair<std::string, attribute_change>> refreshed_changes_of(presenter& view, const edit_outcome& outcome) {
+    std::vector<std::pair<std::string, attribute_change>> changes;
+    for (const auto& [refreshed_name, before] : outcome.old_summaries) {
+        variable_summary now = summary_of(view, refreshed_name);
+        bool value_listed = std::count(outcome.changed.begin(), outcome.changed.end(), refreshed_name) > 0;
+        if (now.value != before.value && !value_listed) changes.push_back({refreshed_name, {"value", before.value, now.value}});
+        if (now.limits != before.limits) changes.push_back({refreshed_name, {"limits", before.limits, now.limits}});
+        if (now.entries != before.entries) changes.push_back({refreshed_name, {"entries", before.entries, now.entries}});
+        if (now.state != before.state)
+            changes.push_back({refreshed_name, {"state", before.state.empty() ? "(ok)" : before.state, now.state.empty() ? "(ok)" : now.state}});
+    }
+    return changes;
+}
+
+json outcome_json(presenter& view, const std::string& name, const edit_outcome& outcome, const std::optional<std::string>& saved) {
     json report = json::object();
     report["variable"] = name;
     report["value"] = variant_json(outcome.value.get());
@@ -152,6 +175,11 @@ json outcome_json(const std::string& name, const edit_outcome& outcome, const st
     }
     report["refresh_relations"] = outcome.refreshed.relations;
     report["refreshed"] = outcome.refreshed.variables;
+    // What the refresh showed changed, as the text report lists it.
+    json& refreshed_changes = report["refreshed_changes"] = json::object();
+    for (const auto& [refreshed_name, change] : refreshed_changes_of(view, outcome)) {
+        refreshed_changes[refreshed_name][change.attribute] = json{{"before", change.before}, {"after", change.after}};
+    }
     report["saved"] = saved ? json(*saved) : json(nullptr);
     return report;
 }
@@ -175,14 +203,8 @@ void print_outcome(device_host& host, presenter& view, const std::string& name, 
     if (outcome.refreshed.variables.empty()) return;
     out << "Refreshed (" << joined(outcome.refreshed.relations) << "): " << joined(outcome.refreshed.variables) << '\n';
     text_table table("  ");
-    for (const auto& [refreshed_name, before] : outcome.old_summaries) {
-        variable_summary now = summary_of(view, refreshed_name);
-        bool value_listed = std::count(outcome.changed.begin(), outcome.changed.end(), refreshed_name) > 0;
-        if (now.value != before.value && !value_listed) table.add({refreshed_name, "value", before.value, "->", now.value});
-        if (now.limits != before.limits) table.add({refreshed_name, "limits", before.limits, "->", now.limits});
-        if (now.state != before.state)
-            table.add({refreshed_name, "state", before.state.empty() ? "(ok)" : before.state, "->", now.state.empty() ? "(ok)" : now.state});
-    }
+    for (const auto& [refreshed_name, change] : refreshed_changes_of(view, outcome))
+        table.add({refreshed_name, change.attribute, change.before, "->", change.after});
     table.print(out);
 }
 
@@ -240,7 +262,7 @@ void run_set(const invocation& arguments, std::ostream& out) {
         }
     }
     if (options.json)
-        out << json_text(outcome_json(name, outcome, options.dataset)) << '\n';
+        out << json_text(outcome_json(view, name, outcome, options.dataset)) << '\n';
     else {
         print_outcome(*host, view, name, outcome, out);
         if (options.dataset) out << "Saved to " << *options.dataset << ".\n";
