@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -242,6 +244,36 @@ TEST(menu_command, starts_from_the_root_of_the_mode_in_force) {
     program_result named = run_qrv410({"menu", "reset_menu"});
     EXPECT_EQ(named.status, 0) << named.err;
     EXPECT_NE(named.out.find("reset_menu"), std::string::npos) << named.out;
+}
+
+// The whole online tree as the module gives it in a state with every conditional entry, and the
+// units, marks and languages of the entries.
+TEST(menu_command, renders_the_device_tree_with_units_marks_and_conditional_entries) {
+    ordered_json root = parsed(run_qrv410({"menu", "--json", "--online", "1", "--set", "sensor_type=10", "--lang", "de"}));
+    std::vector<std::string> menus;
+    std::map<std::string, ordered_json> variables;
+    std::function<void(const ordered_json&, int)> walk = [&](const ordered_json& menu, int depth) {
+        menus.push_back(std::string(static_cast<std::size_t>(depth), ' ') + menu["name"].get<std::string>() + " " +
+                        std::to_string(menu["entries"].size()));
+        for (const ordered_json& entry : menu["entries"]) {
+            if (entry["kind"] == "menu") walk(entry, depth + 1);
+            if (entry["kind"] == "variable") variables[entry["name"].get<std::string>()] = entry;
+        }
+    };
+    walk(root, 0);
+    EXPECT_EQ(menus, (std::vector<std::string>{"root_menu 2", " group_select_menu 3", "  working_parameters_menu 6",
+                                               "  calibration_menu 9", "   user_linearisation_menu 5", "  service_menu 12",
+                                               " device_info_menu 9"}));
+    EXPECT_EQ(root["entries"][0]["label"], "Gruppenwahl");
+    EXPECT_EQ(variables["matrix_4ma_value"]["unit"], "°C") << "through measured_unit_relation, in German";
+    EXPECT_EQ(variables["rtd_value_2_wire"]["unit"], "Ohm") << "through unit_ohm_relation";
+    EXPECT_EQ(variables["rtd_value_2_wire"]["valid"], false) << "valid with a 2-wire connection only";
+    EXPECT_EQ(variables["measured_temp"]["read_only"], true);
+    EXPECT_EQ(variables["input_filter"]["unit"], "s") << "its constant unit";
+
+    ordered_json offline = parsed(run_qrv410({"menu", "--json"}));
+    EXPECT_EQ(offline["entries"][0]["entries"][2]["name"], "service_menu_OFFLINE");
+    EXPECT_EQ(offline["entries"][0]["entries"][2]["entries"].size(), 8u) << "no method entries offline";
 }
 
 TEST(set_command, stores_the_value_and_saves_the_data_set_file) {
