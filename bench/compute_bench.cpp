@@ -20,67 +20,51 @@ void report(benchmark::State& state, std::uint64_t allocations_before) {
         benchmark::Counter(static_cast<double>(bench::module_allocations() - allocations_before), benchmark::Counter::kAvgIterations);
 }
 
-// ComputeVarAttrs of one variable on one host object, its inputs already computed.
+// A compute request of the data model for one item kind: ComputeVarAttrs, ComputeCmdAttrs, ...
+template <class Item>
+using compute_request = HRESULT (STDMETHODCALLTYPE IDDDataModel::*)(IKernel*, IComponentModel*, BSTR*, Item**, Item**);
+
+// Computes the named item, failing the measurement when the module fails.
+template <class Item>
+void compute(bench::fixture& f, compute_request<Item> request, platform::bstr& name, com_ptr<Item>& obj) {
+    com_ptr<Item> result;
+    if (FAILED((f.model.get()->*request)(f.kernel.get(), f.component_model.get(), name.address(), obj.address(), result.put())))
+        throw std::runtime_error("the compute request failed for " + platform::to_utf8(name.view()));
+}
+
+// One item computed again and again. A variable or menu is computed on the same host object (each
+// compute replaces what it set); a command on a fresh one each time, since a command object
+// collects one transaction per compute, and making that object is not measured. The first compute
+// is not measured either: it also computes the items the procedure resolves, and the library's
+// first lookup builds its name index.
+template <class Item>
+void measure(benchmark::State& state, const char* item_name, host::item_kind kind, compute_request<Item> request) {
+    bench::fixture f;
+    platform::bstr name(platform::from_utf8(item_name));
+    auto fresh_object = [&] { return f.session->create_item(item_name, kind).template query<Item>(); };
+    const bool fresh_each_time = kind == host::item_kind::command;
+    com_ptr<Item> obj = fresh_object();
+    compute(f, request, name, obj);
+    std::uint64_t before = bench::module_allocations();
+    for (auto _ : state) {
+        if (fresh_each_time) {
+            state.PauseTiming();
+            obj = fresh_object();
+            state.ResumeTiming();
+        }
+        bench::counting_allocations counting;
+        compute(f, request, name, obj);
+    }
+    report(state, before);
+}
+
 void compute_variable(benchmark::State& state, const char* name) {
-    bench::fixture f;
-    platform::bstr item_name(platform::from_utf8(name));
-    auto obj = f.session->create_item(name, host::item_kind::variable).query<IDDVariable>();
-    auto compute = [&] {
-        com_ptr<IDDVariable> result;
-        HRESULT hr = f.model->ComputeVarAttrs(f.kernel.get(), f.component_model.get(), item_name.address(), obj.address(), result.put());
-        if (FAILED(hr)) throw std::runtime_error(std::string("ComputeVarAttrs failed for ") + name);
-    };
-    compute();
-    std::uint64_t before = bench::module_allocations();
-    for (auto _ : state) {
-        bench::counting_allocations counting;
-        compute();
-    }
-    report(state, before);
+    measure(state, name, host::item_kind::variable, &IDDDataModel::ComputeVarAttrs);
 }
-
-// ComputeCmdAttrs of one command on a fresh host object each time (a command object collects one
-// transaction per compute); making the object is not measured.
 void compute_command(benchmark::State& state, const char* name) {
-    bench::fixture f;
-    platform::bstr item_name(platform::from_utf8(name));
-    auto compute = [&](com_ptr<IDDHartCommand> obj) {
-        com_ptr<IDDHartCommand> result;
-        HRESULT hr = f.model->ComputeCmdAttrs(f.kernel.get(), f.component_model.get(), item_name.address(), obj.address(), result.put());
-        if (FAILED(hr)) throw std::runtime_error(std::string("ComputeCmdAttrs failed for ") + name);
-    };
-    // The first compute also computes the items the command resolves, and the library's first
-    // lookup builds its name index.
-    compute(f.session->create_item(name, host::item_kind::command).query<IDDHartCommand>());
-    std::uint64_t before = bench::module_allocations();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto obj = f.session->create_item(name, host::item_kind::command).query<IDDHartCommand>();
-        state.ResumeTiming();
-        bench::counting_allocations counting;
-        compute(obj);
-    }
-    report(state, before);
+    measure(state, name, host::item_kind::command, &IDDDataModel::ComputeCmdAttrs);
 }
-
-// ComputeMenuAttrs of one menu on one host object (each compute installs a new entry list).
-void compute_menu(benchmark::State& state, const char* name) {
-    bench::fixture f;
-    platform::bstr item_name(platform::from_utf8(name));
-    auto obj = f.session->create_item(name, host::item_kind::menu).query<IDDMenu>();
-    auto compute = [&] {
-        com_ptr<IDDMenu> result;
-        HRESULT hr = f.model->ComputeMenuAttrs(f.kernel.get(), f.component_model.get(), item_name.address(), obj.address(), result.put());
-        if (FAILED(hr)) throw std::runtime_error(std::string("ComputeMenuAttrs failed for ") + name);
-    };
-    compute();
-    std::uint64_t before = bench::module_allocations();
-    for (auto _ : state) {
-        bench::counting_allocations counting;
-        compute();
-    }
-    report(state, before);
-}
+void compute_menu(benchmark::State& state, const char* name) { measure(state, name, host::item_kind::menu, &IDDDataModel::ComputeMenuAttrs); }
 
 // The counter's own check: a host call that fails makes the module build an exception with its
 // message, which allocates; the count must show it.
