@@ -145,21 +145,7 @@ json data_items_json(const refhost::DDDataItemList* list) {
 }
 
 int data_bytes(const refhost::DDDataItemList* list, const type_lookup& types) {
-    if (!list) return 0;
-    std::vector<refhost::hart_layout::data_item> layout;
-    for (const auto& item : list->entries) {
-        refhost::hart_layout::data_item entry;
-        entry.constant = *item->kind == 0;
-        entry.mask = *item->mask;
-        if (const refhost::DDItemRef* ref = item->reference->get(); !entry.constant && ref) {
-            entry.has_reference = true;
-            variable_type type = types(*ref->name);
-            entry.type_code = type.code;
-            entry.size = type.size;
-        }
-        layout.push_back(entry);
-    }
-    return refhost::hart_layout::byte_count(layout);
+    return refhost::hart_layout::make_layout(list, types).byte_count;
 }
 
 json transaction_json(const refhost::DDTransaction& transaction, const type_lookup& types) {
@@ -210,12 +196,6 @@ json trace_json(const std::vector<refhost::trace_entry>& entries) {
     json calls = json::array();
     for (const refhost::trace_entry& entry : entries) calls.push_back(ordered_copy(nlohmann::json(entry)));
     return calls;
-}
-
-variable_type type_of(const refhost::DDVariable& variable) {
-    const refhost::DDTypeSpec* type = variable.type_spec->get();
-    if (!type || !type->type_code.touched()) return {};
-    return {*type->type_code, *type->size};
 }
 
 json variable_json(const computed_variable& computed) {

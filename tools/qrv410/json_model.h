@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "refhost/hart_layout.h"
 #include "refhost/objects.h"
 #include "refhost/trace.h"
 #include "tools/qrv410/device_host.h"
@@ -24,14 +25,11 @@ json ref_json(const refhost::DDItemRef* ref);
 // The trace of host calls: [{"class", "op", "args", "result", "depth", "receiver"}, ...].
 json trace_json(const std::vector<refhost::trace_entry>& entries);
 
-// Type code and size of a variable's type description, as the HART layout needs them.
-struct variable_type {
-    std::optional<LONG> code;
-    int size = 0;
-};
-variable_type type_of(const refhost::DDVariable& variable);
-// Looks up the type of a variable by name (for the byte counts of command data).
-using type_lookup = std::function<variable_type(std::string_view name)>;
+// Type code and size of a variable's type description, and the lookup by name that lays out
+// command data: the reference host's, shared with everything that lays out HART messages.
+using refhost::hart_layout::type_lookup;
+using refhost::hart_layout::type_of;
+using refhost::hart_layout::variable_type;
 
 json variable_json(const computed_variable& variable);
 json command_json(const refhost::DDHartCommand& command, const type_lookup& types);
