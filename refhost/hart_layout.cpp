@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/bstr.h"
 #include "platform/utf.h"
@@ -77,7 +78,7 @@ std::string unusable_value(const data_item& item) {
     const LONG code = *item.type_code;
     if (!value_byte_count(code, item.size)) return type_text(code) + " has no wire form";
     if (item.mask != 0) {
-        if (item.mask < 0 || item.mask > 0xFF) return "mask " + std::to_string(item.mask) + " names bits beyond one byte";
+        if (item.mask < 0 || item.mask > 0xFF) return "mask " + hex_byte(item.mask) + " names bits beyond one byte";
         if (!integer_like(code)) return "a mask cannot carry a " + type_text(code) + " value";
         return {};
     }
@@ -87,6 +88,14 @@ std::string unusable_value(const data_item& item) {
         return "PACKED_ASCII of " + std::to_string(item.size) + " characters: packing takes whole groups of four";
     if (code == host::code_of(ascii) && item.size < 1) return "ASCII of size " + std::to_string(item.size);
     return {};
+}
+
+// The shortest of 15 or 17 significant digits that reads back as `number`.
+std::string number_text(double number) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", number);
+    if (std::strtod(text, nullptr) != number) std::snprintf(text, sizeof text, "%.17g", number);
+    return text;
 }
 
 // A whole number from a number variant; throws naming the field otherwise.
@@ -106,9 +115,7 @@ std::int64_t whole_number(const field& f, const VARIANT& value) {
     }
     // Beyond 2^53 a double no longer tells neighbouring whole numbers apart; no field needs it.
     if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > 9007199254740992.0) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%.17g", number);
-        fail(f, std::string(text) + " is no whole number");
+        fail(f, number_text(number) + " is no whole number");
     }
     return static_cast<std::int64_t>(number);
 }
@@ -151,9 +158,7 @@ void encode_float(const field& f, const VARIANT& value, std::vector<std::uint8_t
         case VT_R8: {
             const double number = value.dblVal;
             if (std::isfinite(number) && std::fabs(number) > FLT_MAX) {
-                char text[40];
-                std::snprintf(text, sizeof text, "%.17g", number);
-                fail(f, std::string(text) + " is beyond the range of a single-precision FLOAT");
+                fail(f, number_text(number) + " is beyond the range of a single-precision FLOAT");
             }
             single = static_cast<float>(number);
             break;
@@ -401,7 +406,10 @@ std::vector<item_value> decode(const layout& wire, std::span<const std::uint8_t>
     if (bytes.size() != needed) {
         const std::string head = (bytes.empty() ? std::string("the reply is empty") : "the reply has " + std::to_string(bytes.size()) + " bytes") +
                                  " where the layout needs " + std::to_string(needed);
-        if (bytes.size() > needed) throw wire_error(head + ": " + std::to_string(bytes.size() - needed) + " bytes beyond the last field");
+        if (bytes.size() > needed) {
+            const std::size_t extra = bytes.size() - needed;
+            throw wire_error(head + ": " + std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " beyond the last field");
+        }
         for (const field& f : wire.fields) {
             const std::size_t end = static_cast<std::size_t>(f.offset + f.width);
             if (f.width == 0 || end <= bytes.size()) continue;
