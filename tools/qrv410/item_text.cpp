@@ -104,52 +104,54 @@ void describe_variable(presenter& view, const std::string& name, std::ostream& o
     table.print(out);
 }
 
-std::string data_item_text(const refhost::DDDataItem& item) {
-    if (*item.kind == 0) {
-        std::string text = "=";
-        text += item.constant.touched() ? variant_text(item.constant->get()) : std::string("?");
-        return text;
+std::string mask_text(LONG mask) {
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "0x%02lX", static_cast<unsigned long>(mask));
+    if (mask <= 0 || mask > 0xFF) return hex;
+    // Runs of set bits, highest first: 0xF8 "bits 7-3", 0x05 "bits 2, 0".
+    std::vector<std::string> runs;
+    int bits = 0;
+    for (int bit = 7; bit >= 0; --bit) {
+        if (!(mask & (1 << bit))) continue;
+        int low = bit;
+        while (low > 0 && (mask & (1 << (low - 1)))) --low;
+        runs.push_back(low == bit ? std::to_string(bit) : std::to_string(bit) + "-" + std::to_string(low));
+        bits += bit - low + 1;
+        bit = low;
     }
-    std::string text = item.reference->get() ? *item.reference->get()->name : "(unresolved)";
-    if (*item.mask != 0) {
-        char mask[24];
-        std::snprintf(mask, sizeof mask, "&0x%02lX", static_cast<unsigned long>(*item.mask));
-        text += mask;
-    }
-    if (item.info_flag.touched() && *item.info_flag) text += " (info)";
-    if (item.index_flag.touched() && *item.index_flag) text += " (index)";
-    return text;
+    return std::string(hex) + (bits == 1 ? " (bit " : " (bits ") + joined(runs) + ")";
 }
 
-std::string data_items_text(const refhost::DDDataItemList* list) {
-    if (!list) return "(not set)";
-    if (list->entries.empty()) return "(empty)";
-    std::vector<std::string> items;
-    for (const auto& item : list->entries) items.push_back(data_item_text(*item.get()));
-    return joined(items);
+std::string field_type_text(const refhost::hart_layout::field& f) {
+    if (f.kind != refhost::hart_layout::field_kind::value || !f.type_code) return "";
+    std::string text = type_name(*f.type_code);
+    const LONG code = *f.type_code;
+    if (code == host::code_of(host::type_code::ascii) || code == host::code_of(host::type_code::packed_ascii))
+        text += ", " + std::to_string(f.size) + " characters";
+    return text;
 }
 
 void describe_command(presenter& view, const std::string& name, std::ostream& out) {
     com_ptr<refhost::DDHartCommand> command = view.host().compute_command(name);
-    json model = command_json(*command.get(), [&](std::string_view variable) {
+    auto types = [&](std::string_view variable) {
         std::string variable_name(variable);
         return view.host().is_registered(variable_name, host::code_of(host::item_kind::variable)) ? type_of(*view.variable(variable_name).attrs.get())
-                                                                                 : variable_type{};
-    });
+                                                                                         : variable_type{};
+    };
     rows table("  ");
     if (command->number.touched()) table.add({"Number", std::to_string(*command->number)});
     if (command->operation.touched()) table.add({"Operation", operation_name(*command->operation)});
-    const json empty = json::array();
-    const json& transactions = model.contains("transactions") ? model["transactions"] : empty;
-    for (std::size_t i = 0; i < command->transactions->entries.size(); ++i) {
-        const refhost::DDTransaction& transaction = *command->transactions->entries[i].get();
-        table.add({"Transaction", std::to_string(*transaction.number)});
-        table.add({"  Request", data_items_text(transaction.request->get()) + "  [" +
-                                    std::to_string(transactions[i]["request_size"].get<int>()) + " bytes]"});
-        table.add({"  Reply", data_items_text(transaction.reply->get()) + "  [" + std::to_string(transactions[i]["reply_size"].get<int>()) +
-                                  " bytes]"});
+    if (command->transactions->entries.empty()) {
+        finish(table, out);
+    } else {
+        table.print(out);
+        for (const auto& entry : command->transactions->entries) {
+            const refhost::DDTransaction& transaction = *entry.get();
+            out << "  Transaction " << (transaction.number.touched() ? std::to_string(*transaction.number) : std::string("(no number)")) << '\n';
+            print_byte_map("Request", transaction.request->get() != nullptr, refhost::hart_layout::make_layout(transaction.request->get(), types), "    ", out);
+            print_byte_map("Reply", transaction.reply->get() != nullptr, refhost::hart_layout::make_layout(transaction.reply->get(), types), "    ", out);
+        }
     }
-    finish(table, out);
     if (command->response_codes.touched() && command->response_codes->get()) {
         out << "  Response codes\n";
         rows codes("    ");
@@ -239,6 +241,37 @@ void describe_collection(presenter& view, const std::string& name, std::ostream&
 }
 
 }  // namespace
+
+void print_byte_map(const char* message, bool list_set, const refhost::hart_layout::layout& wire, const std::string& indent,
+                    std::ostream& out) {
+    using refhost::hart_layout::field_kind;
+    out << indent << message << ": ";
+    if (!list_set) {
+        out << "not set\n";
+        return;
+    }
+    if (wire.fields.empty()) {
+        out << "no data\n";
+        return;
+    }
+    out << wire.byte_count << (wire.byte_count == 1 ? " byte\n" : " bytes\n");
+    rows table(indent + "  ");
+    table.add({"Byte", "Size", "Item", "Type", "Mask", "Qualifiers"});
+    for (const refhost::hart_layout::field& f : wire.fields) {
+        std::string place = f.width == 0 ? "-" : std::to_string(f.offset);
+        if (f.width > 1) place += "-" + std::to_string(f.offset + f.width - 1);
+        std::string item = f.kind == field_kind::constant       ? "constant " + (f.constant_value ? std::to_string(*f.constant_value) : std::string("?"))
+                           : f.kind == field_kind::no_reference ? std::string("(no reference)")
+                                                                : f.name;
+        std::vector<std::string> qualifiers;
+        if (f.info) qualifiers.push_back("info");
+        if (f.index) qualifiers.push_back("index");
+        std::string last = joined(qualifiers);
+        if (!f.unusable.empty() && f.kind != field_kind::no_reference) append_separated(last, "(cannot carry a value: " + f.unusable + ")", "  ");
+        table.add({place, std::to_string(f.width), item, field_type_text(f), f.mask != 0 ? mask_text(f.mask) : "", last});
+    }
+    table.print(out);
+}
 
 void describe_item(presenter& view, LONG kind, const std::string& name, std::ostream& out) {
     out << kind_name(kind) << ' ' << name << '\n';

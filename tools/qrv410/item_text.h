@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "refhost/hart_layout.h"
 #include "tools/qrv410/presenter.h"
 
 namespace qrv410 {
@@ -12,5 +13,13 @@ namespace qrv410 {
 // texts in the presenter's language, types, limits with units, enumerations, handling,
 // validity, actions, command layouts, menu entries, relation members.
 void describe_item(presenter& view, LONG kind, const std::string& name, std::ostream& out);
+
+// The byte map of a request or reply as a protocol engineer reads it: a heading line with the
+// message's size, then one line per data item with its byte or bytes ("-" for an item that takes
+// none), width, variable (or "constant N", "(no reference)"), type, mask with its bits, the
+// qualifiers, and why no value can travel there when that is so. `list_set` false: the module
+// installed no list.
+void print_byte_map(const char* message, bool list_set, const refhost::hart_layout::layout& wire, const std::string& indent,
+                    std::ostream& out);
 
 }  // namespace qrv410
