@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "tests/tool/model_fixture.h"
+#include "tests/tool/program_run.h"
 #include "tools/qrv410/item_text.h"
 
 namespace {
@@ -89,6 +90,29 @@ TEST_F(byte_map, says_when_a_message_has_no_data_or_no_list) {
     auto empty = make<DDDataItemList>();
     EXPECT_EQ(map_of("Request", empty.get()), "    Request: no data\n");
     EXPECT_EQ(map_of("Request", nullptr), "    Request: not set\n");
+}
+
+// show prints the map of the command as the module computes it, for the parameter selected then.
+TEST(show_command, prints_the_byte_map_of_a_command) {
+    tool_test::program_result shown = tool_test::run_qrv410({"show", "read_unique_identifier"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("    Reply: 14 bytes\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("      9      1     hardware_revision        UNSIGNED_INTEGER  0xF8 (bits 7-3)\n"
+                             "      9      1     physical_signaling_code  ENUMERATED        0x07 (bits 2-0)\n"
+                             "      10     1     device_flags             BIT_ENUMERATED\n"
+                             "      11-13  3     device_id                UNSIGNED_INTEGER\n"),
+              std::string::npos)
+        << shown.out;
+
+    shown = tool_test::run_qrv410({"show", "write_unit_parameter", "--set", "variable_array_index=6"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("    Request: 1 byte\n"
+                             "      Byte  Size  Item                  Type   Mask  Qualifiers\n"
+                             "      0     1     variable_array_index  INDEX        info, index\n"
+                             "      -     0     (no reference)                     info\n"
+                             "      -     0     (no reference)\n"),
+              std::string::npos)
+        << shown.out;
 }
 
 }  // namespace
