@@ -207,10 +207,9 @@ void encode_text(const field& f, const VARIANT& value, std::vector<std::uint8_t>
 std::uint8_t masked_bits(const field& f, const VARIANT& value) {
     const std::int64_t number = whole_number(f, value);
     const int shift = std::countr_zero(static_cast<unsigned>(f.mask));
-    const std::int64_t bits = number << shift;
-    if (number < 0 || number > 0xFF || (bits & ~static_cast<std::int64_t>(f.mask)) != 0)
+    if (number < 0 || number > 0xFF || ((number << shift) & ~static_cast<std::int64_t>(f.mask)) != 0)
         fail(f, std::to_string(number) + " does not fit in the mask's bits");
-    return static_cast<std::uint8_t>(bits);
+    return static_cast<std::uint8_t>(number << shift);
 }
 
 void check_usable(const layout& wire) {

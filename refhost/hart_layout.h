@@ -3,6 +3,7 @@
 // out into bytes and reads a reply's bytes back into values. Pure functions over byte spans.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
