@@ -48,13 +48,13 @@ protected:
         for (const auto& item : list->entries) {
             if (!words.empty()) words += ' ';
             if (*item->kind == host::code_of(host::data_item_kind::constant)) {
-                words += "=" + std::to_string(item->constant->get().iVal);
+                words.append("=").append(std::to_string(item->constant->get().iVal));
                 continue;
             }
             const refhost::DDItemRef* ref = item->reference->get();
             words += ref ? *ref->name : "-";
-            if (ref && *ref->kind != kind_variable) words += "(kind " + std::to_string(*ref->kind) + ")";
-            if (*item->mask != 0) words += "&" + std::to_string(*item->mask);
+            if (ref && *ref->kind != kind_variable) words.append("(kind ").append(std::to_string(*ref->kind)).append(")");
+            if (*item->mask != 0) words.append("&").append(std::to_string(*item->mask));
             if (*item->info_flag) words += "+info";
             if (*item->index_flag) words += "+index";
         }
@@ -73,7 +73,7 @@ protected:
     static const refhost::DDResponseCode& code_entry(const refhost::DDHartCommand& command, SHORT wanted) {
         for (const auto& code : command.response_codes->get()->entries)
             if (*code->code == wanted) return *code.get();
-        throw std::runtime_error("no response code " + std::to_string(wanted));
+        throw std::runtime_error(std::string("no response code ").append(std::to_string(wanted)));
     }
 
     // The registered array, computed, for tests that take an element away.

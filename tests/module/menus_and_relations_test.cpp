@@ -37,7 +37,7 @@ protected:
             if (!words.empty()) words += ' ';
             const refhost::DDItemRef* ref = entry->item_ref->get();
             words += ref ? *ref->name : "-";
-            for (const auto& [index, value] : entry->qualifiers) words += "+q" + std::to_string(index) + (value ? "" : "=false");
+            for (const auto& [index, value] : entry->qualifiers) words.append("+q").append(std::to_string(index)).append(value ? "" : "=false");
         }
         return words;
     }

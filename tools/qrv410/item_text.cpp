@@ -259,10 +259,11 @@ void print_byte_map(const char* message, bool list_set, const refhost::hart_layo
     table.add({"Byte", "Size", "Item", "Type", "Mask", "Qualifiers"});
     for (const refhost::hart_layout::field& f : wire.fields) {
         std::string place = f.width == 0 ? "-" : std::to_string(f.offset);
-        if (f.width > 1) place += "-" + std::to_string(f.offset + f.width - 1);
-        std::string item = f.kind == field_kind::constant       ? "constant " + (f.constant_value ? std::to_string(*f.constant_value) : std::string("?"))
-                           : f.kind == field_kind::no_reference ? std::string("(no reference)")
-                                                                : f.name;
+        // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string here.
+        if (f.width > 1) place.append("-").append(std::to_string(f.offset + f.width - 1));
+        std::string item = f.name;
+        if (f.kind == field_kind::constant) item = std::string("constant ").append(f.constant_value ? std::to_string(*f.constant_value) : "?");
+        if (f.kind == field_kind::no_reference) item = "(no reference)";
         std::vector<std::string> qualifiers;
         if (f.info) qualifiers.push_back("info");
         if (f.index) qualifiers.push_back("index");
