@@ -391,7 +391,8 @@ PLATFORM_INTERFACE_ID(IDDBuiltinCall, 0x3CB52725, 0x5171, 0x58A9, 0xB8, 0x80, 0x
 
 // ---- The two interfaces the module implements
 
-struct IKernelInformation : IUnknown {
+// Dual: script clients reach it by name through the host's type library.
+struct IKernelInformation : IDispatch {
     STDMETHOD(ServerName)(BSTR* result) PURE;
     STDMETHOD(ServerPath)(BSTR* result) PURE;
     STDMETHOD(GetLocalVersion)(BSTR* result) PURE;
@@ -407,7 +408,8 @@ struct IKernelInformation : IUnknown {
 };
 PLATFORM_INTERFACE_ID(IKernelInformation, 0x268286FC, 0x8F23, 0x572E, 0xA5, 0x7E, 0x4F, 0x4B, 0xDE, 0x46, 0x35, 0xDD);
 
-struct IDDDataModel : IUnknown {
+// Dual, as IKernelInformation.
+struct IDDDataModel : IDispatch {
     STDMETHOD(InitVariables)(IComponentModel* ComponentModel, IDDItemRefList* CommandList, IDDItemRefList* RelationList) PURE;
     STDMETHOD(InitCommands)(IComponentModel* ComponentModel, IDDItemRefList* CommandList, IDDItemRefList* RelationList) PURE;
     STDMETHOD(InitMenus)(IComponentModel* ComponentModel, IDDItemRefList* CommandList, IDDItemRefList* RelationList) PURE;
@@ -434,6 +436,13 @@ struct IDDDataModel : IUnknown {
     STDMETHOD(GetCompilerAttrs)(IKeyedCollection** result) PURE;
 };
 PLATFORM_INTERFACE_ID(IDDDataModel, 0x5132C129, 0xC93F, 0x5D13, 0x98, 0x7F, 0xE9, 0x5C, 0x43, 0xAB, 0xC0, 0x7F);
+
+// ---- The host's type library XDLHartTypes, which describes the interfaces above (generated
+// from these declarations: host/idl/generate_idl.py)
+
+inline constexpr GUID LIBID_XDLHartTypes{0x9B3E61C4, 0x27D5, 0x5A80, {0x8E, 0x4F, 0x63, 0x1A, 0xD2, 0x90, 0x7C, 0x15}};
+inline constexpr unsigned short XDLHartTypes_version_major = 0;
+inline constexpr unsigned short XDLHartTypes_version_minor = 24;
 
 // ---- Class identifiers of the host classes that the module creates by class identifier
 

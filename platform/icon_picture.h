@@ -18,6 +18,10 @@ struct icon_image {
 
 // A new picture object of icon type made from the image; the caller owns it.
 com_ptr<IPicture> create_icon_picture(const icon_image& image);
+// A new picture object made from icon resource `resource_id` of the library that holds `anchor`.
+// Libraries carry icon resources on Windows only; elsewhere the picture is made from `drawn`, the
+// same image as the library draws it.
+com_ptr<IPicture> create_icon_picture(const void* anchor, int resource_id, const icon_image& drawn);
 
 // Width and height in pixels and the pixels of an icon picture (same layout as icon_image).
 struct icon_pixels {

@@ -8,7 +8,7 @@
 struct IKeyedCollection : IUnknown {
     // Item, Key (String or empty), Before, After (position or key, or empty)
     STDMETHOD(Add)(VARIANT* item, VARIANT* key, VARIANT* before, VARIANT* after) PURE;
-    STDMETHOD(Count)(LONG* count) PURE;
+    STDMETHOD(Count)(LONG* result) PURE;
     // Index: position (1-based) or key
     STDMETHOD(Item)(VARIANT* index, VARIANT* result) PURE;
     STDMETHOD(Remove)(VARIANT* index) PURE;

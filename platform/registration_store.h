@@ -1,6 +1,8 @@
 // The class registration database: where DllRegisterServer records class identifiers,
-// programmatic identifiers and type libraries. On Windows the per-user classes of the registry
-// (HKEY_CURRENT_USER\Software\Classes); elsewhere a text file (see registration_store_path).
+// programmatic identifiers and type libraries. On Windows the registry's classes: for all users
+// (HKEY_LOCAL_MACHINE\Software\Classes) when the process may write there, as from an elevated
+// prompt, else the current user's (HKEY_CURRENT_USER\Software\Classes); elsewhere a text file
+// (see registration_store_path).
 #pragma once
 
 #include <optional>
@@ -9,11 +11,12 @@
 
 namespace platform {
 
-// One change: set a named value of a key (the empty name is the key's default value), or remove
-// a key with everything below it. Keys are backslash-separated paths such as
-// "CLSID\{...}\InprocServer32".
+// One change: set a named value of a key (the empty name is the key's default value), remove a
+// key with everything below it, or remove a key only if nothing is left in it (a key that
+// others may share, such as a type library's with several versions). Keys are
+// backslash-separated paths such as "CLSID\{...}\InprocServer32".
 struct registration_edit {
-    enum class action { set_value, delete_tree } what;
+    enum class action { set_value, delete_tree, delete_if_empty } what;
     std::string key;
     std::string name;
     std::string value;
@@ -29,7 +32,9 @@ void apply_registration(const std::vector<registration_edit>& edits);
 // fails as apply_registration does.
 std::optional<std::string> read_registration(const std::string& key, const std::string& name);
 // Where the Linux store lives: $COMRT_REGISTRY_FILE, else $XDG_DATA_HOME/comrt/registry.txt,
-// else ~/.local/share/comrt/registry.txt. A symbolic link there is written through. On Windows, the registry location's name.
+// else ~/.local/share/comrt/registry.txt. A symbolic link there is written through.
+// On Windows, the name of the registry location that registration writes to now; removals also
+// reach the current user's classes.
 std::string registration_store_path();
 
 }  // namespace platform

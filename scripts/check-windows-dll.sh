@@ -5,7 +5,7 @@ set -euo pipefail
 dll=$1
 dump=$(x86_64-w64-mingw32-objdump -p "$dll")
 
-allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|OLE32|OLEAUT32|msvcrt|api-ms-win-[a-z0-9-]+)\.dll$'
+allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|OLE32|OLEAUT32|VERSION|msvcrt|api-ms-win-[a-z0-9-]+)\.dll$'
 status=0
 while read -r name; do
   if ! grep -qiE "$allowed" <<< "$name"; then

@@ -2,8 +2,9 @@
 # Installs the Debian packages the project needs (when run as root), or says which are missing.
 set -euo pipefail
 
+# wine64 runs the Windows build's tests; wine64-tools brings widl (type libraries) and winedump.
 packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libcli11-dev g++-mingw-w64-x86-64-posix python3)
+          nlohmann-json3-dev libcli11-dev g++-mingw-w64-x86-64-posix python3 wine64 wine64-tools)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the plain build, the sanitizer build (AddressSanitizer +
 # UndefinedBehaviorSanitizer), the Release build (-O3, whose warnings differ), and the Windows
-# cross-build of the module library.
+# cross-build, whose library and test suite run under Wine when it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,3 +25,10 @@ echo "== Windows module library (mingw-w64)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 scripts/check-windows-dll.sh build/windows/bin/XDLKVS_H9ed40201.dll
+
+if [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null; then
+  echo "== Windows library and tests under Wine"
+  scripts/wine-test.sh build/windows/bin
+else
+  echo "== Wine is not installed: the Windows tests did not run"
+fi

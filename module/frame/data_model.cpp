@@ -12,6 +12,7 @@
 #include "module/presentation/presentation_tables.h"
 #include "module/relations/relation_tables.h"
 #include "module/variables/variable_table.h"
+#include "platform/automation.h"
 #include "platform/boundary.h"
 #include "platform/bstr.h"
 #include "platform/keyed_collection.h"
@@ -54,8 +55,10 @@ void hand_back(BSTR* name, IUnknown** obj, IUnknown** result) {
     platform::com_ptr<IUnknown>(*obj).copy_to(result);
 }
 
-class data_model final : public platform::unknown_object<IDDDataModel, _DDDataModel, ISupportErrorInfo> {
+class data_model final : public platform::dual_object<IDDDataModel, _DDDataModel, ISupportErrorInfo> {
 public:
+    data_model() noexcept : dual_object(identity::host_type_library) {}
+
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID riid) override {
         return riid == platform::iid_of<IDDDataModel>() ? S_OK : S_FALSE;
     }

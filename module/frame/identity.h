@@ -2,6 +2,8 @@
 // registration writes.
 #pragma once
 
+#include "host/host_model.h"
+#include "platform/automation.h"
 #include "platform/com.h"
 
 namespace qrv::identity {
@@ -15,6 +17,12 @@ inline constexpr olestring_view device_description = OLESTR("Temperature (DIN Ra
 inline constexpr olestring_view manufacturer_name = OLESTR("Korvanta");
 // The module has no external help file.
 inline constexpr olestring_view external_help_file = OLESTR("");
+
+// The host's type library, through whose descriptions of IKernelInformation and IDDDataModel
+// script clients call the two classes by name.
+// It is language-neutral (locale 0).
+inline constexpr platform::type_library_id host_type_library{LIBID_XDLHartTypes, XDLHartTypes_version_major,
+                                                             XDLHartTypes_version_minor, 0};
 
 inline constexpr int manufacturer_icon_id = 100;
 inline constexpr int device_icon_id = 101;

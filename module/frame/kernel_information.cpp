@@ -7,6 +7,7 @@
 #include "module/frame/icons.h"
 #include "module/frame/identity.h"
 #include "module/frame/library_lifetime.h"
+#include "platform/automation.h"
 #include "platform/boundary.h"
 #include "platform/bstr.h"
 #include "platform/icon_picture.h"
@@ -47,14 +48,17 @@ void answer_text(BSTR* result, olestring_view text) {
     *result = platform::bstr(text).detach();
 }
 
-void answer_icon(IPicture** result, const platform::icon_image& image) {
+// Loaded afresh from the library's icon resource on every call.
+void answer_icon(IPicture** result, int resource_id, const platform::icon_image& drawn) {
     platform::require_pointer(result);
-    *result = platform::create_icon_picture(image).detach();
+    *result = platform::create_icon_picture(reinterpret_cast<const void*>(&anchor_of_this_library), resource_id, drawn).detach();
 }
 
 class kernel_information final
-    : public platform::unknown_object<IKernelInformation, _KernelInformation, ISupportErrorInfo> {
+    : public platform::dual_object<IKernelInformation, _KernelInformation, ISupportErrorInfo> {
 public:
+    kernel_information() noexcept : dual_object(identity::host_type_library) {}
+
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID riid) override {
         return riid == platform::iid_of<IKernelInformation>() ? S_OK : S_FALSE;
     }
@@ -83,10 +87,10 @@ public:
     }
     // A new picture object on every call; the caller owns it.
     STDMETHOD(ManufacturerIcon)(IPicture** result) override {
-        return call([&] { answer_icon(result, manufacturer_icon_image()); });
+        return call([&] { answer_icon(result, identity::manufacturer_icon_id, manufacturer_icon_image()); });
     }
     STDMETHOD(DeviceIcon)(IPicture** result) override {
-        return call([&] { answer_icon(result, device_icon_image()); });
+        return call([&] { answer_icon(result, identity::device_icon_id, device_icon_image()); });
     }
     // The help file lies next to the library; without a help-file name there is none.
     STDMETHOD(ExternalHelpFile)(BSTR* result) override {

@@ -31,14 +31,15 @@ constexpr const char* type_library_platform = sizeof(void*) == 8 ? "win64" : "wi
 std::string program_id(const creatable_class& c) { return std::string(identity::module_name) + "." + c.name; }
 std::string class_key(const creatable_class& c) { return "CLSID\\" + format_guid(c.clsid); }
 std::string interface_key(const creatable_class& c) { return "Interface\\" + format_guid(c.default_interface); }
-std::string type_library_key() {
-    return "TypeLib\\" + format_guid(LIBID_XDLKVS_H9ed40201) + "\\" + type_library_version;
-}
+// The library's key holds one key per registered version.
+std::string type_library_root_key() { return "TypeLib\\" + format_guid(LIBID_XDLKVS_H9ed40201); }
+std::string type_library_key() { return type_library_root_key() + "\\" + type_library_version; }
 
 edit set(std::string key, std::string name, std::string value) {
     return {edit::action::set_value, std::move(key), std::move(name), std::move(value)};
 }
 edit remove(std::string key) { return {edit::action::delete_tree, std::move(key), {}, {}}; }
+edit remove_if_empty(std::string key) { return {edit::action::delete_if_empty, std::move(key), {}, {}}; }
 
 }  // namespace
 
@@ -76,7 +77,8 @@ std::vector<edit> registration_edits(const std::string& library_file) {
 }
 
 std::vector<edit> unregistration_edits() {
-    std::vector<edit> edits{remove(type_library_key())};
+    // Another version of the library may still be registered under the library's key.
+    std::vector<edit> edits{remove(type_library_key()), remove_if_empty(type_library_root_key())};
     for (const creatable_class& c : classes) {
         edits.push_back(remove(class_key(c)));
         edits.push_back(remove(program_id(c)));

@@ -76,6 +76,7 @@ constexpr HRESULT DISP_E_BADVARTYPE = static_cast<HRESULT>(0x80020008u);
 constexpr HRESULT DISP_E_OVERFLOW = static_cast<HRESULT>(0x8002000Au);
 constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005u);
 constexpr HRESULT DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000Bu);
+constexpr HRESULT TYPE_E_LIBNOTREGISTERED = static_cast<HRESULT>(0x8002801Du);
 
 struct GUID {
     std::uint32_t Data1;
@@ -126,6 +127,22 @@ struct ICreateErrorInfo : IUnknown {
 
 struct ISupportErrorInfo : IUnknown {
     STDMETHOD(InterfaceSupportsErrorInfo)(REFIID riid) PURE;
+};
+
+// Automation by name. Type libraries are not emulated: a Linux host reaches the module through
+// its interfaces, and these members answer that no type information is available.
+using DISPID = LONG;
+struct ITypeInfo;
+struct DISPPARAMS;
+struct EXCEPINFO;
+struct VARIANT;
+
+struct IDispatch : IUnknown {
+    STDMETHOD(GetTypeInfoCount)(UINT* count) PURE;
+    STDMETHOD(GetTypeInfo)(UINT index, LCID locale, ITypeInfo** info) PURE;
+    STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) PURE;
+    STDMETHOD(Invoke)(DISPID member, REFIID riid, LCID locale, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                      EXCEPINFO* exception, UINT* argument_error) PURE;
 };
 
 constexpr short PICTYPE_ICON = 3;

@@ -61,6 +61,8 @@ com_ptr<IPicture> create_icon_picture(const icon_image& image) {
     return make_object<icon_picture>(std::move(bits));
 }
 
+com_ptr<IPicture> create_icon_picture(const void*, int, const icon_image& drawn) { return create_icon_picture(drawn); }
+
 icon_pixels read_icon_picture(IPicture* picture) {
     auto bits_source = com_ptr<IPicture>(picture).query<IIconBits>();
     const icon_pixels* bits = nullptr;

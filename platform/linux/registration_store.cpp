@@ -118,6 +118,8 @@ bool is_below(const std::string& folded_key, const std::string& folded_root) {
 
 void apply(std::vector<store_line>& lines, const registration_edit& edit) {
     const std::string key = fold(edit.key);
+    // Keys exist here only through their values: an empty one is nothing to remove.
+    if (edit.what == registration_edit::action::delete_if_empty) return;
     if (edit.what == registration_edit::action::delete_tree) {
         std::erase_if(lines, [&](const store_line& line) { return line.parsed && is_below(fold(line.parsed->key), key); });
         return;

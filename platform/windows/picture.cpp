@@ -1,4 +1,5 @@
 // Icon picture objects made by OLE from an icon built out of the image.
+#include <string>
 #include <vector>
 
 #include "../icon_picture.h"
@@ -33,6 +34,28 @@ com_ptr<IPicture> create_icon_picture(const icon_image& image) {
     info.hbmMask = mask_bitmap.handle;
     HICON icon = CreateIconIndirect(&info);
     if (!icon) throw_hresult(HRESULT_FROM_WIN32(GetLastError()), "CreateIconIndirect");
+    PICTDESC description{};
+    description.cbSizeofstruct = sizeof description;
+    description.picType = PICTYPE_ICON;
+    description.icon.hicon = icon;
+    com_ptr<IPicture> picture;
+    HRESULT hr = OleCreatePictureIndirect(&description, iid_of<IPicture>(), TRUE, picture.put_void());
+    if (FAILED(hr)) {
+        DestroyIcon(icon);
+        throw_hresult(hr, "OleCreatePictureIndirect");
+    }
+    return picture;
+}
+
+com_ptr<IPicture> create_icon_picture(const void* anchor, int resource_id, const icon_image& drawn) {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(anchor), &module))
+        throw_hresult(HRESULT_FROM_WIN32(GetLastError()), "GetModuleHandleExW");
+    // The image of the drawn size, not one scaled to the system's icon size.
+    HICON icon = static_cast<HICON>(
+        LoadImageW(module, MAKEINTRESOURCEW(resource_id), IMAGE_ICON, drawn.width, drawn.height, LR_DEFAULTCOLOR));
+    if (!icon) throw hresult_error(HRESULT_FROM_WIN32(GetLastError()), "LoadImageW of icon resource " + std::to_string(resource_id));
     PICTDESC description{};
     description.cbSizeofstruct = sizeof description;
     description.picType = PICTYPE_ICON;

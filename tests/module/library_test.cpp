@@ -54,7 +54,7 @@ TEST_F(library_exports, factories_make_objects_with_their_interfaces_and_refuse_
     for (const auto& c : cases) {
         com_ptr<IClassFactory> factory = module.class_factory(c.clsid);
         for (const IID* iid : {&platform::iid_of<IUnknown>(), &c.own_interface, &c.host_interface,
-                               &platform::iid_of<ISupportErrorInfo>()}) {
+                               &platform::iid_of<ISupportErrorInfo>(), &platform::iid_of<IDispatch>()}) {
             com_ptr<IUnknown> object;
             EXPECT_EQ(factory->CreateInstance(nullptr, *iid, object.put_void()), S_OK) << c.name;
             EXPECT_TRUE(object) << c.name;
@@ -67,6 +67,26 @@ TEST_F(library_exports, factories_make_objects_with_their_interfaces_and_refuse_
         EXPECT_EQ(factory->CreateInstance(outer.get(), platform::iid_of<IUnknown>(), &aggregated), CLASS_E_NOAGGREGATION)
             << c.name;
         EXPECT_EQ(aggregated, nullptr) << c.name;
+    }
+}
+
+// Both host interfaces are dual: IDispatch is the host interface itself. Without type libraries
+// on this platform, calls by name say so instead of pretending.
+TEST_F(library_exports, idispatch_is_the_dual_host_interface_and_has_no_type_information_here) {
+    com_ptr<IKernelInformation> info = module.create_kernel_information();
+    com_ptr<IDispatch> by_name = info.query<IDispatch>();
+    EXPECT_EQ(static_cast<IDispatch*>(info.get()), by_name.get());
+    com_ptr<IDispatch> model_by_name = model.query<IDispatch>();
+    EXPECT_EQ(static_cast<IDispatch*>(model.get()), model_by_name.get());
+    for (IDispatch* object : {by_name.get(), model_by_name.get()}) {
+        UINT count = 1;
+        EXPECT_EQ(object->GetTypeInfoCount(&count), S_OK);
+        EXPECT_EQ(count, 0u);
+        OLECHAR name[] = OLESTR("DeviceName");
+        LPOLESTR names[] = {name};
+        DISPID id = 0;
+        EXPECT_EQ(object->GetIDsOfNames(platform::iid_of<IUnknown>(), names, 1, 0, &id), E_NOTIMPL);
+        EXPECT_EQ(object->Invoke(1, platform::iid_of<IUnknown>(), 0, 1, nullptr, nullptr, nullptr, nullptr), E_NOTIMPL);
     }
 }
 

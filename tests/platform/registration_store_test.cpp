@@ -81,6 +81,14 @@ TEST_F(registration_store, stores_values_and_removes_whole_trees_only) {
     EXPECT_EQ(platform::read_registration("CLSID\\{AB}", ""), "another class");  // a sibling with a longer name stays
 }
 
+// The key of a type library with another version still registered below it is not empty.
+TEST_F(registration_store, removes_a_key_if_empty_only_when_nothing_is_below_it) {
+    platform::apply_registration({set("TypeLib\\{L}\\1.0", "", "ours"), set("TypeLib\\{L}\\2.0", "", "someone else's")});
+    platform::apply_registration({remove("TypeLib\\{L}\\1.0"), {registration_edit::action::delete_if_empty, "TypeLib\\{L}", {}, {}}});
+    EXPECT_FALSE(platform::read_registration("TypeLib\\{L}\\1.0", ""));
+    EXPECT_EQ(platform::read_registration("TypeLib\\{L}\\2.0", ""), "someone else's");
+}
+
 TEST_F(registration_store, every_string_reads_back_as_written) {
     const std::vector<std::string> texts{"",        "plain",     "Software\\Other", "\\",       "\\\\",  "ends with \\",
                                          "\\t as text", "\\n\\r\\\\", "tab\there",     "line\nbreak", "cr\rlf\n", "\t\n\r\\",

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation.h"
 #include "platform/bstr.h"
 #include "platform/unknown_object.h"
 #include "platform/utf.h"
@@ -37,7 +38,7 @@ inline error_text take_error_info() {
 // An IDDDataModel whose operations do what the test gives them: `init` sees the name of each
 // Init* call, `compute` each compute call (name of the operation, item name, the object),
 // `validity` each validity call (its answer goes back as given), `execute` each method body.
-class fake_data_model final : public platform::unknown_object<IDDDataModel> {
+class fake_data_model final : public platform::dual_object<IDDDataModel> {
 public:
     std::function<HRESULT(const char* op, IComponentModel*, IDDItemRefList*, IDDItemRefList*)> init;
     std::function<HRESULT(const char* op, IKernel*, const std::string& name, IUnknown* object)> compute;
@@ -96,7 +97,7 @@ public:
     STDMETHOD(GetCompilerAttrs)(IKeyedCollection**) override { return E_NOTIMPL; }
 
 private:
-    fake_data_model() = default;
+    fake_data_model() noexcept : dual_object({LIBID_XDLHartTypes, XDLHartTypes_version_major, XDLHartTypes_version_minor, 0}) {}
     HRESULT on_init(const char* op, IComponentModel* model, IDDItemRefList* commands, IDDItemRefList* relations) {
         calls.push_back(op);
         return init ? init(op, model, commands, relations) : S_OK;
