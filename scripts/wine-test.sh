@@ -58,6 +58,13 @@ run_script() {
   wine64 cscript //nologo "C:\\$1" 2>&1 | tr -d '\r'
 }
 
+echo "== the library's resources (winedump)"
+resources=$(winedump -j resource "$bin/XDLKVS_H9ed40201.dll")
+for entry in 'GROUP_ICON Name=0064 ' 'GROUP_ICON Name=0065 ' 'STRING Name=003f ' '03e8 "KORVANTA"' \
+             'VERSION Name=0001 ' 'L"TYPELIB" Name=0001 '; do
+  if grep -qF "$entry" <<< "$resources"; then pass "resource $entry"; else fail "no resource $entry"; fi
+done
+
 echo "== Wine: fresh prefix $WINEPREFIX"
 wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
