@@ -121,12 +121,12 @@ def member_attributes(interface, member, parameters):
     return ""
 
 
-def write_interface(out, name, spec, iid, interfaces):
-    dual = spec["base"] == "IDispatch"
+def write_interface(out, name, declaration, iid, interfaces):
+    dual = declaration["base"] == "IDispatch"
     attributes = ["object", "uuid(%s)" % iid, "dual" if dual else None, "oleautomation"]
     out.append("    [%s]" % ", ".join(a for a in attributes if a))
-    out.append("    interface %s : %s {" % (name, spec["base"]))
-    for member, parameters in spec["members"]:
+    out.append("    interface %s : %s {" % (name, declaration["base"]))
+    for member, parameters in declaration["members"]:
         rendered = ", ".join(idl_parameter(name, member, p, interfaces) for p in parameters)
         out.append("        %sHRESULT %s(%s);" % (member_attributes(name, member, parameters), member, rendered))
     out.append("    };")
