@@ -17,8 +17,11 @@ void clear_error_info() noexcept;
 // error info where it gave one, else a description made from the failure.
 HRESULT report_current_exception(olestring_view source) noexcept;
 
+// Error info on the thread when the method returns belongs to this call: whatever an earlier call
+// left behind is cleared first, so that a later failure cannot pass it on as its own.
 template <class Body>
 HRESULT com_boundary(olestring_view source, Body&& body) noexcept {
+    clear_error_info();
     try {
         body();
         return S_OK;

@@ -1,9 +1,10 @@
 // Files that are read whole and replaced whole: bounded reads of regular files, replacement that
-// never leaves a half-written file, and an advisory lock around read-edit-write cycles. The
-// Linux host side uses these; the Windows build keeps its state in the registry.
+// never leaves a half-written file, and an advisory lock around read-edit-write cycles. The host
+// side (data sets, the Linux registration store) uses these.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -67,7 +68,9 @@ private:
     file_edit_lock() = default;
     std::string path_;
     std::string shown_;  // as given, for messages
-    int descriptor_ = -1;
+    // What holds the lock: the locked file's or folder's descriptor on Linux, a named mutex's
+    // handle on Windows; -1 when none.
+    std::intptr_t lock_handle_ = -1;
     bool file_exists_ = false;
 };
 

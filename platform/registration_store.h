@@ -36,5 +36,8 @@ std::optional<std::string> read_registration(const std::string& key, const std::
 // On Windows, the name of the registry location that registration writes to now; removals also
 // reach the current user's classes.
 std::string registration_store_path();
+// Makes `file` this process's store, for this call on (on Linux, by setting
+// $COMRT_REGISTRY_FILE). Windows has one store, the registry: there it fails with E_NOTIMPL.
+void use_registration_store_file(const std::string& file);
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 // One class factory per creatable host class, registered in the platform's class table.
 #include "refhost/class_factories.h"
 
-#include <mutex>
+#include <iterator>
+#include <utility>
 
+#include "platform/thread_exit.h"
 #include "refhost/host_call.h"
 
 namespace refhost {
@@ -93,17 +95,64 @@ class_factory factories[] = {
     {CLSID_DDByteString, "DDByteString", &create<DDByteString>},
 };
 
+// The OS's COM keeps class objects per apartment: each thread registers the host classes in its
+// own, and revokes them when it ends (after CoUninitialize the OS has revoked them already, and
+// the revocation fails harmlessly).
+class thread_registration {
+public:
+    thread_registration() {
+        for (std::size_t i = 0; i < std::size(factories); ++i) register_class(i);
+    }
+    ~thread_registration() {
+        for (DWORD cookie : cookies_)
+            if (cookie != 0) CoRevokeClassObject(cookie);
+    }
+    thread_registration(const thread_registration&) = delete;
+    thread_registration& operator=(const thread_registration&) = delete;
+
+    std::size_t index_of(REFCLSID clsid) const {
+        for (std::size_t i = 0; i < std::size(factories); ++i)
+            if (factories[i].clsid() == clsid) return i;
+        platform::throw_hresult(REGDB_E_CLASSNOTREG, "host class override: no host class");
+    }
+    void register_class(std::size_t index) {
+        DWORD cookie = 0;
+        platform::throw_if_failed(
+            CoRegisterClassObject(factories[index].clsid(), &factories[index], CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+            "CoRegisterClassObject");
+        cookies_[index] = cookie;
+    }
+    void revoke_class(std::size_t index) {
+        platform::throw_if_failed(CoRevokeClassObject(std::exchange(cookies_[index], 0)), "CoRevokeClassObject");
+    }
+
+private:
+    DWORD cookies_[std::size(factories)] = {};
+};
+
+thread_registration& registration_of_this_thread() { return platform::thread_instance<thread_registration>(); }
+
 }  // namespace
 
-void register_host_classes() {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        for (class_factory& factory : factories) {
-            DWORD cookie = 0;
-            platform::throw_if_failed(CoRegisterClassObject(factory.clsid(), &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
-                                      "CoRegisterClassObject");
-        }
-    });
+void register_host_classes() { registration_of_this_thread(); }
+
+host_class_override::host_class_override(REFCLSID clsid, IClassFactory* factory) {
+    thread_registration& registration = registration_of_this_thread();
+    index_ = registration.index_of(clsid);
+    registration.revoke_class(index_);
+    if (HRESULT result = CoRegisterClassObject(clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_); FAILED(result)) {
+        registration.register_class(index_);
+        platform::throw_hresult(result, "CoRegisterClassObject");
+    }
+}
+
+host_class_override::~host_class_override() {
+    CoRevokeClassObject(cookie_);
+    try {
+        registration_of_this_thread().register_class(index_);
+    } catch (const platform::hresult_error&) {
+        // The thread is ending: its apartment has gone already.
+    }
 }
 
 }  // namespace refhost

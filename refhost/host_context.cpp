@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/bstr.h"
+#include "platform/thread_exit.h"
 #include "platform/utf.h"
 #include "refhost/host_call.h"
 #include "refhost/kernel.h"
@@ -15,15 +16,18 @@ namespace refhost {
 namespace {
 
 // Contexts whose call into the module runs on this thread, innermost last.
-thread_local std::vector<std::shared_ptr<host_context>> running_calls;
+struct running_call_list : std::vector<std::shared_ptr<host_context>> {};
 // Contexts made (or made default) on this thread, newest last.
-thread_local std::vector<std::weak_ptr<host_context>> thread_defaults;
+struct thread_default_list : std::vector<std::weak_ptr<host_context>> {};
+
+running_call_list& running_calls() { return platform::thread_instance<running_call_list>(); }
+thread_default_list& thread_defaults() { return platform::thread_instance<thread_default_list>(); }
 
 // This context current on this thread for as long as the call into the module runs.
 class running_call {
 public:
-    explicit running_call(std::shared_ptr<host_context> context) { running_calls.push_back(std::move(context)); }
-    ~running_call() { running_calls.pop_back(); }
+    explicit running_call(std::shared_ptr<host_context> context) { running_calls().push_back(std::move(context)); }
+    ~running_call() { running_calls().pop_back(); }
     running_call(const running_call&) = delete;
     running_call& operator=(const running_call&) = delete;
 };
@@ -99,21 +103,21 @@ void host_context::set_value(std::string_view name, platform::variant value) {
 // ---- the session that new objects join
 
 std::shared_ptr<host_context> host_context::current() {
-    if (!running_calls.empty()) return running_calls.back();
-    while (!thread_defaults.empty()) {
-        if (auto context = thread_defaults.back().lock(); context && !context->closed()) return context;
-        thread_defaults.pop_back();
+    if (!running_calls().empty()) return running_calls().back();
+    while (!thread_defaults().empty()) {
+        if (auto context = thread_defaults().back().lock(); context && !context->closed()) return context;
+        thread_defaults().pop_back();
     }
     return nullptr;
 }
 
 void host_context::make_default_on_this_thread() {
     drop_default_on_this_thread();
-    thread_defaults.push_back(weak_from_this());
+    thread_defaults().push_back(weak_from_this());
 }
 
 void host_context::drop_default_on_this_thread() noexcept {
-    std::erase_if(thread_defaults, [&](const std::weak_ptr<host_context>& entry) {
+    std::erase_if(thread_defaults(), [&](const std::weak_ptr<host_context>& entry) {
         auto context = entry.lock();
         return !context || context.get() == this;
     });

@@ -1,6 +1,8 @@
 // Loading the module library and reaching its classes through DllGetClassObject.
 #include "refhost/loaded_module.h"
 
+#include <filesystem>
+
 #include "platform/boundary.h"
 #include "platform/utf.h"
 
@@ -27,7 +29,7 @@ std::string module_file_name() { return REFHOST_MODULE_FILE_NAME; }
 
 std::string find_module_file(const std::optional<std::string>& override_path) {
     if (override_path && !override_path->empty()) return *override_path;
-    return platform::directory_of(platform::module_file_of(&anchor)) + "/" + module_file_name();
+    return (std::filesystem::path(platform::directory_of(platform::module_file_of(&anchor))) / module_file_name()).string();
 }
 
 loaded_module loaded_module::load(const std::string& path) {

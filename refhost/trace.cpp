@@ -58,7 +58,7 @@ trace_value describe_object(IUnknown* object) {
 
 trace_value describe_variant(const VARIANT& value) {
     platform::variant plain;
-    if (FAILED(VariantCopyInd(plain.address(), &value))) return trace_variant{static_cast<VARTYPE>(value.vt & VT_TYPEMASK), {}};
+    if (FAILED(VariantCopyInd(plain.address(), const_cast<VARIANT*>(&value)))) return trace_variant{static_cast<VARTYPE>(value.vt & VT_TYPEMASK), {}};
     const VARIANT& v = plain.get();
     trace_variant out{v.vt, {}};
     switch (v.vt) {

@@ -21,14 +21,14 @@ echo "== release build"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 
-echo "== Windows module library (mingw-w64)"
+echo "== Windows build (mingw-w64): the library, the reference host, qrv410 and the test suites"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 scripts/check-windows-dll.sh build/windows/bin/XDLKVS_H9ed40201.dll
 
 if [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null; then
   echo "== Windows library and tests under Wine"
-  scripts/wine-test.sh build/windows/bin
+  scripts/wine-test.sh build/windows/bin build/default/bin/qrv410
 else
   echo "== Wine is not installed: the Windows tests did not run"
 fi

@@ -2,13 +2,16 @@
 # Runs the Windows build under Wine, in a fresh prefix, as a person or a host would use it:
 # regsvr32 registers the library (checked in the registry), the reference host's setup registers
 # its type library XDLHartTypes, a VBScript client creates both classes by ProgID through cscript,
-# the Windows test suite runs, and unregistering leaves no key of ours behind.
+# the Windows test suites and the qrv410 tool run, and unregistering leaves no key of ours behind.
 #
-#   scripts/wine-test.sh [BIN_DIR]      (default build/windows/bin)
+#   scripts/wine-test.sh [BIN_DIR [LINUX_QRV410]]     (default build/windows/bin)
+#
+# With LINUX_QRV410 (the Linux build's qrv410), the Windows tool's JSON dump is compared with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bin=$(realpath "${1:-build/windows/bin}")
+linux_qrv410=${2:+$(realpath "$2")}
 export PATH="/usr/lib/wine:$PATH"
 export WINEPREFIX="$(realpath "$bin/..")/wine-prefix"
 export WINEARCH=win64 WINEDEBUG=-all
@@ -119,8 +122,23 @@ for line in "DeviceName=Calvex / QRV 410 / V1.1" "ManufacturerName=Korvanta" "Ge
   else fail "script did not print '$line'; it printed: $output"; fi
 done
 
-echo "== the Windows test suite"
-if (cd "$bin" && wine64 windows_module_tests.exe); then pass "windows_module_tests"; else fail "windows_module_tests"; fi
+echo "== the Windows test suites"
+# The library under the OS's COM, then the suites shared with Linux: the platform contracts, the
+# reference host, and the module driven through the reference host.
+for suite in windows_module_tests platform_tests refhost_tests module_tests; do
+  if (cd "$bin" && wine64 "$suite.exe" --gtest_brief=1); then pass "$suite"; else fail "$suite"; fi
+done
+
+echo "== the qrv410 tool for Windows"
+output=$(cd "$bin" && wine64 qrv410.exe info 2>&1 | tr -d '\r')
+if grep -qF 'DeviceName         "Calvex / QRV 410 / V1.1"' <<< "$output"; then pass "qrv410 info names the device"
+else fail "qrv410 info printed: $output"; fi
+if [ -n "$linux_qrv410" ]; then
+  # The same module computes the same model on both systems.
+  if cmp -s <(cd "$bin" && wine64 qrv410.exe dump --json | tr -d '\r') <("$linux_qrv410" dump --json); then
+    pass "qrv410 dump --json equals the Linux build's"
+  else fail "qrv410 dump --json differs from the Linux build's"; fi
+fi
 
 echo "== unregistering leaves no key behind"
 if wine64 "$bin/register_host_library.exe" /u >/dev/null; then pass "register_host_library /u exits 0"

@@ -213,6 +213,7 @@ using VARIANTARG = VARIANT;
 
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 constexpr DWORD REGCLS_MULTIPLEUSE = 1;
+constexpr DWORD COINIT_MULTITHREADED = 0x0;
 constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
 
 extern "C" {
@@ -226,7 +227,7 @@ COMRT_API UINT SysStringByteLen(BSTR text);
 COMRT_API void VariantInit(VARIANT* value);
 COMRT_API HRESULT VariantClear(VARIANT* value);
 COMRT_API HRESULT VariantCopy(VARIANT* destination, const VARIANT* source);
-COMRT_API HRESULT VariantCopyInd(VARIANT* destination, const VARIANT* source);
+COMRT_API HRESULT VariantCopyInd(VARIANT* destination, VARIANT* source);  // non-const, as the OS declares it
 COMRT_API HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT flags, VARTYPE type);
 
 COMRT_API HRESULT CreateErrorInfo(ICreateErrorInfo** result);

@@ -130,13 +130,6 @@ std::pair<descriptor, std::string> create_temporary(const std::string& target, u
 
 }  // namespace
 
-std::string system_reason(int error) {
-    std::string text = std::strerror(error);
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
-}
-
 std::string resolve_file_links(const std::string& path) {
     std::string current = path;
     for (int followed = 0;; ++followed) {
@@ -201,7 +194,7 @@ file_edit_lock file_edit_lock::acquire(const std::string& path) {
             struct stat held {}, now {};
             if (::fstat(fd.get(), &held) != 0) fail("lock", path, errno);
             if (::stat(lock.path_.c_str(), &now) == 0 && same_file(held, now)) {
-                lock.descriptor_ = fd.release();
+                lock.lock_handle_ = fd.release();
                 lock.file_exists_ = true;
                 return lock;
             }
@@ -214,7 +207,7 @@ file_edit_lock file_edit_lock::acquire(const std::string& path) {
         if (lock_exclusive(folder.get()) != 0) fail("lock", path, errno);
         struct stat now {};
         if (::lstat(lock.path_.c_str(), &now) != 0 && errno == ENOENT) {
-            lock.descriptor_ = folder.release();
+            lock.lock_handle_ = folder.release();
             lock.file_exists_ = false;
             return lock;
         }
@@ -222,23 +215,23 @@ file_edit_lock file_edit_lock::acquire(const std::string& path) {
 }
 
 file_edit_lock::file_edit_lock(file_edit_lock&& other) noexcept
-    : path_(std::move(other.path_)), shown_(std::move(other.shown_)), descriptor_(std::exchange(other.descriptor_, -1)), file_exists_(other.file_exists_) {}
+    : path_(std::move(other.path_)), shown_(std::move(other.shown_)), lock_handle_(std::exchange(other.lock_handle_, -1)), file_exists_(other.file_exists_) {}
 
 file_edit_lock& file_edit_lock::operator=(file_edit_lock&& other) noexcept {
     std::swap(path_, other.path_);
     std::swap(shown_, other.shown_);
-    std::swap(descriptor_, other.descriptor_);
+    std::swap(lock_handle_, other.lock_handle_);
     std::swap(file_exists_, other.file_exists_);
     return *this;
 }
 
 file_edit_lock::~file_edit_lock() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    if (lock_handle_ >= 0) ::close(static_cast<int>(lock_handle_));
 }
 
 std::optional<std::string> file_edit_lock::read(std::size_t max_bytes) const {
     if (!file_exists_) return std::nullopt;
-    return read_all(descriptor_, shown_, max_bytes);
+    return read_all(static_cast<int>(lock_handle_), shown_, max_bytes);
 }
 
 }  // namespace platform

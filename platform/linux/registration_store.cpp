@@ -158,6 +158,11 @@ std::string registration_store_path() {
     return std::string(home && *home ? home : ".") + "/.local/share/comrt/registry.txt";
 }
 
+void use_registration_store_file(const std::string& file) {
+    if (file.empty()) throw_hresult(E_INVALIDARG, "no registration store file given");
+    if (::setenv("COMRT_REGISTRY_FILE", file.c_str(), 1) != 0) throw_hresult(E_OUTOFMEMORY, "setenv COMRT_REGISTRY_FILE");
+}
+
 void apply_registration(const std::vector<registration_edit>& edits) {
     const std::string path = registration_store_path();
     std::optional<file_edit_lock> lock;

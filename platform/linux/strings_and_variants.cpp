@@ -1,8 +1,11 @@
 // BSTR and VARIANT functions with the semantics of OLE automation.
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "../com.h"
 
@@ -30,8 +33,33 @@ BSTR allocate_bytes(const void* source, UINT byte_length) {
 
 bstr_header* header_of(BSTR text) { return reinterpret_cast<bstr_header*>(reinterpret_cast<unsigned char*>(text) - sizeof(bstr_header)); }
 
+// The number a text holds, in the invariant form OLE reads with the neutral locale: blanks
+// around it, an optional sign, digits with an optional point and exponent.
+HRESULT number_from_text(BSTR text, double& out) {
+    std::string narrow;
+    for (UINT i = 0, length = SysStringLen(text); i < length; ++i) {
+        if (text[i] > 0x7F) return DISP_E_TYPEMISMATCH;
+        narrow += static_cast<char>(text[i]);
+    }
+    std::string_view number(narrow);
+    while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+    while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+    bool negative = false;
+    if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
+        negative = number.front() == '-';
+        number.remove_prefix(1);
+    }
+    if (number.empty() || number.front() == '+' || number.front() == '-') return DISP_E_TYPEMISMATCH;
+    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), out, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) return DISP_E_OVERFLOW;
+    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(out)) return DISP_E_TYPEMISMATCH;
+    if (negative) out = -out;
+    return S_OK;
+}
+
 HRESULT numeric_of(const VARIANT& v, double& out) {
     switch (v.vt) {
+    case VT_BSTR: return number_from_text(v.bstrVal, out);
     case VT_EMPTY: out = 0; return S_OK;
     case VT_I2: out = v.iVal; return S_OK;
     case VT_I4: out = v.lVal; return S_OK;
@@ -135,7 +163,7 @@ HRESULT VariantCopy(VARIANT* destination, const VARIANT* source) {
     return S_OK;
 }
 
-HRESULT VariantCopyInd(VARIANT* destination, const VARIANT* source) {
+HRESULT VariantCopyInd(VARIANT* destination, VARIANT* source) {
     if (!destination || !source) return E_INVALIDARG;
     if (!(source->vt & VT_BYREF)) return VariantCopy(destination, source);
     VARIANT value;
@@ -162,7 +190,7 @@ HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT, V
     if (!destination || !source) return E_INVALIDARG;
     VARIANT plain;
     VariantInit(&plain);
-    HRESULT hr = VariantCopyInd(&plain, source);
+    HRESULT hr = VariantCopyInd(&plain, const_cast<VARIANT*>(source));
     if (FAILED(hr)) return hr;
     if (plain.vt == type) {
         hr = VariantCopy(destination, &plain);

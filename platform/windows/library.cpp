@@ -48,8 +48,9 @@ std::string module_file_of(const void* address) {
 std::string directory_of(const std::string& file) {
     auto separator = file.find_last_of("\\/");
     if (separator == std::string::npos) return ".";
-    // "C:\file.dll" lies in the root "C:\", which keeps its backslash.
+    // "C:\file.dll" lies in the root "C:\", which keeps its backslash; so does "\file.dll".
     if (separator == 2 && file.size() > 1 && file[1] == ':') return file.substr(0, 3);
+    if (separator == 0) return file.substr(0, 1);
     return file.substr(0, separator);
 }
 

@@ -47,6 +47,10 @@ std::string registration_store_path() {
     return machine_classes_writable() ? "HKEY_LOCAL_MACHINE\\Software\\Classes" : "HKEY_CURRENT_USER\\Software\\Classes";
 }
 
+void use_registration_store_file(const std::string&) {
+    throw_hresult(E_NOTIMPL, "registrations on Windows are kept in the registry, not in a file");
+}
+
 // Values go to the one writable store; removals apply to the user's store and, when writable, the
 // machine's, so that unregistering finds what an earlier registration wrote to either.
 void apply_registration(const std::vector<registration_edit>& edits) {

@@ -56,10 +56,7 @@ public:
 class menu_class_override {
 public:
     explicit menu_class_override(std::function<com_ptr<IUnknown>()> make)
-        : factory_(platform::make_object<factory>(std::move(make))) {
-        EXPECT_EQ(CoRegisterClassObject(CLSID_DDMenu, factory_.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_), S_OK);
-    }
-    ~menu_class_override() { CoRevokeClassObject(cookie_); }
+        : factory_(platform::make_object<factory>(std::move(make))), in_place_(CLSID_DDMenu, factory_.get()) {}
     menu_class_override(const menu_class_override&) = delete;
     menu_class_override& operator=(const menu_class_override&) = delete;
 
@@ -79,7 +76,7 @@ private:
     };
 
     com_ptr<IClassFactory> factory_;
-    DWORD cookie_ = 0;
+    refhost::host_class_override in_place_;
 };
 
 // ---- the checks themselves

@@ -2,6 +2,7 @@
 // icons, and the members that must leave their outputs alone.
 #include "module_fixture.h"
 
+#include <filesystem>
 #include <set>
 
 #include "platform/icon_picture.h"
@@ -91,10 +92,11 @@ TEST_F(kernel_information, server_path_is_the_folder_the_library_was_loaded_from
     platform::bstr path;
     ASSERT_EQ(info->ServerPath(path.put()), S_OK);
     std::string expected = platform::directory_of(platform::module_file_of(reinterpret_cast<const void*>(&anchor_of_this_program)));
-    EXPECT_EQ(utf8(path), platform::directory_of(QRV_MODULE_FILE));
-    // The build puts the library next to this test program, in the bin folder.
+    // The build puts the library next to this test program, in the bin folder (the build names it
+    // in its own form, the program finds it in the system's: the same folder).
+    EXPECT_TRUE(std::filesystem::equivalent(utf8(path), platform::directory_of(QRV_MODULE_FILE))) << utf8(path);
     EXPECT_EQ(utf8(path), expected);
-    EXPECT_TRUE(utf8(path).ends_with("/bin")) << utf8(path);
+    EXPECT_EQ(std::filesystem::path(utf8(path)).filename(), "bin") << utf8(path);
 }
 
 TEST_F(kernel_information, every_icon_call_gives_a_new_picture_of_the_same_image) {

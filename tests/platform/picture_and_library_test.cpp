@@ -1,6 +1,7 @@
 // Icon pictures and the location of loaded code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/icon_picture.h"
@@ -25,8 +26,10 @@ TEST(icon_picture, is_a_new_icon_picture_of_the_image_each_time) {
 }
 
 TEST(library, finds_the_file_of_loaded_code) {
+    // The platform layer's own code: a shared library on Linux, part of this program on Windows.
     std::string file = platform::module_file_of(reinterpret_cast<const void*>(&platform::directory_of));
-    EXPECT_NE(file.find("comrt"), std::string::npos) << file;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    EXPECT_EQ(std::filesystem::path(platform::directory_of(file)), std::filesystem::path(file).parent_path()) << file;
     EXPECT_EQ(platform::directory_of("/opt/qrv/bin/XDLKVS_H9ed40201.so"), "/opt/qrv/bin");
     EXPECT_EQ(platform::directory_of("/XDLKVS_H9ed40201.so"), "/");
     EXPECT_THROW(platform::library::load("/nonexistent/none.so"), platform::hresult_error);

@@ -98,7 +98,7 @@ struct change_case {
     double value;
 };
 
-TEST(variant, change_type_rounds_half_to_even_and_reports_overflow) {
+TEST(variant, change_type_rounds_half_to_even_reads_numbers_from_text_and_reports_overflow) {
     const change_case cases[] = {
         {variant::from_r8(2.5), VT_I2, S_OK, 2},
         {variant::from_r8(3.5), VT_I2, S_OK, 4},
@@ -108,11 +108,15 @@ TEST(variant, change_type_rounds_half_to_even_and_reports_overflow) {
         {variant(), VT_I2, S_OK, 0},
         {variant::from_bool(true), VT_I4, S_OK, -1},
         {variant::from_i2(7), VT_R8, S_OK, 7},
-        {variant::from_string(OLESTR("12")), VT_I2, DISP_E_TYPEMISMATCH, 0},
+        {variant::from_string(OLESTR("12")), VT_I2, S_OK, 12},
+        {variant::from_string(OLESTR(" -2.5e1 ")), VT_R8, S_OK, -25},
+        {variant::from_string(OLESTR("40000")), VT_I2, DISP_E_OVERFLOW, 0},
+        {variant::from_string(OLESTR("twelve")), VT_I2, DISP_E_TYPEMISMATCH, 0},
+        {variant::from_string(OLESTR("")), VT_I4, DISP_E_TYPEMISMATCH, 0},
     };
     for (const auto& c : cases) {
         variant result;
-        EXPECT_EQ(VariantChangeType(result.put(), &c.source.get(), 0, c.target), c.expected);
+        EXPECT_EQ(VariantChangeType(result.put(), const_cast<VARIANT*>(&c.source.get()), 0, c.target), c.expected);
         if (c.expected == S_OK) {
             EXPECT_EQ(result.type(), c.target);
             EXPECT_EQ(*platform::numeric_value(result.get()), c.value);

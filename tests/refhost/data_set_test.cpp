@@ -108,7 +108,7 @@ TEST(data_set_values, written_text_reads_back_to_the_same_values) {
     values.set("whole_r8", platform::variant::from_r8(25.0));
     values.set("r8", platform::variant::from_r8(0.1));
     values.set("tiny", platform::variant::from_r8(1e-300));
-    values.set("text", platform::variant::from_string(u"\"quoted\" \u00e4"));
+    values.set("text", platform::variant::from_string(OLESTR("\"quoted\" \u00e4")));
     values.set("empty", platform::variant());
     const std::string written = write_data_set(values);
     data_set read = parse_data_set(written, "written");
@@ -173,7 +173,7 @@ protected:
 TEST_F(data_set_files, save_then_read_gives_the_values) {
     data_set values;
     values.set("sensor_type", platform::variant::from_i2(3));
-    values.set("tag", platform::variant::from_string(u"QRV410"));
+    values.set("tag", platform::variant::from_string(OLESTR("QRV410")));
     save_data_set_file(folder / "set.json", values);
     data_set read = read_data_set_file(folder / "set.json");
     EXPECT_EQ(write_data_set(read), write_data_set(values));
@@ -212,24 +212,27 @@ TEST_F(data_set_files, a_replacement_that_cannot_happen_fails_and_removes_the_te
 }
 
 TEST_F(data_set_files, what_is_no_regular_file_is_refused_with_the_reason) {
-    const std::vector<std::pair<fs::path, std::string>> refused{
+    // A missing file's reason is the system's own wording.
+    std::vector<std::pair<fs::path, std::string>> refused{
         {folder, "cannot read " + folder.string() + ": is a directory"},
-        {folder / "missing.json", "cannot read " + (folder / "missing.json").string() + ": no such file or directory"},
-        {"/dev/zero", "cannot read /dev/zero: it is not a regular file"},
+        {folder / "missing.json", "cannot read " + (folder / "missing.json").string() + ": "},
     };
+    if (fs::exists("/dev/zero")) refused.emplace_back("/dev/zero", "cannot read /dev/zero: it is not a regular file");
     for (const auto& [file, message] : refused) {
         try {
             read_data_set_file(file);
             ADD_FAILURE() << file << " was read";
         } catch (const data_set_error& failure) {
-            EXPECT_EQ(std::string(failure.what()), message);
+            const std::string text = failure.what();
+            if (message.ends_with(": ")) EXPECT_TRUE(text.starts_with(message) && text.size() > message.size()) << text;
+            else EXPECT_EQ(text, message);
         }
     }
 }
 
 // ---- saving keeps what the file is
 
-data_set one_value(const char16_t* tag) {
+data_set one_value(const OLECHAR* tag) {
     data_set values;
     values.set("tag", platform::variant::from_string(tag));
     return values;
@@ -244,7 +247,8 @@ std::string tag_in(const fs::path& file) {
 struct save_case {
     const char* title;
     friend void PrintTo(const save_case& c, std::ostream* out) { *out << c.title; }
-    // Prepares the folder (a file whose tag is OLD) and gives the name to save under.
+    // Prepares the folder (a file whose tag is OLD) and gives the name to save under, or an empty
+    // path where the system cannot make such a file (no modes or symbolic links).
     fs::path (*prepare)(const fs::path& folder);
     // What must hold after a save of the tag NEW under that name.
     void (*check)(const fs::path& folder, const fs::path& saved_as);
@@ -254,7 +258,8 @@ class data_set_saves : public data_set_files, public ::testing::WithParamInterfa
 
 TEST_P(data_set_saves, keep_the_file_where_and_as_it_was) {
     const fs::path name = GetParam().prepare(folder);
-    save_data_set_file(name, one_value(u"NEW"));
+    if (name.empty()) GTEST_SKIP() << "this system cannot make such a file";
+    save_data_set_file(name, one_value(OLESTR("NEW")));
     EXPECT_EQ(tag_in(name), "NEW");
     GetParam().check(folder, name);
 }
@@ -265,8 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A data set holds lock codes: a private file stays private.
         save_case{"mode_is_kept",
                   [](const fs::path& folder) {
-                      save_data_set_file(folder / "set.json", one_value(u"OLD"));
+                      save_data_set_file(folder / "set.json", one_value(OLESTR("OLD")));
                       fs::permissions(folder / "set.json", fs::perms::owner_read | fs::perms::owner_write);
+                      if (fs::status(folder / "set.json").permissions() != (fs::perms::owner_read | fs::perms::owner_write)) return fs::path();
                       return folder / "set.json";
                   },
                   [](const fs::path&, const fs::path& saved_as) {
@@ -275,9 +281,10 @@ INSTANTIATE_TEST_SUITE_P(
         save_case{"link_is_written_through",
                   [](const fs::path& folder) {
                       fs::create_directory(folder / "real");
-                      save_data_set_file(folder / "real" / "set.json", one_value(u"OLD"));
-                      fs::create_symlink("real/set.json", folder / "link.json");
-                      return folder / "link.json";
+                      save_data_set_file(folder / "real" / "set.json", one_value(OLESTR("OLD")));
+                      std::error_code failed;
+                      fs::create_symlink("real/set.json", folder / "link.json", failed);
+                      return failed ? fs::path() : folder / "link.json";
                   },
                   [](const fs::path& folder, const fs::path& saved_as) {
                       EXPECT_TRUE(fs::is_symlink(saved_as));
@@ -285,8 +292,9 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         save_case{"dangling_link_creates_its_target",
                   [](const fs::path& folder) {
-                      fs::create_symlink("target.json", folder / "link.json");
-                      return folder / "link.json";
+                      std::error_code failed;
+                      fs::create_symlink("target.json", folder / "link.json", failed);
+                      return failed ? fs::path() : folder / "link.json";
                   },
                   [](const fs::path& folder, const fs::path& saved_as) {
                       EXPECT_TRUE(fs::is_symlink(saved_as));
@@ -296,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
         save_case{"long_name_is_savable",
                   [](const fs::path& folder) {
                       fs::path name = folder / (std::string(240, 'n') + ".json");
-                      save_data_set_file(name, one_value(u"OLD"));
+                      save_data_set_file(name, one_value(OLESTR("OLD")));
                       return name;
                   },
                   [](const fs::path& folder, const fs::path&) {
@@ -305,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Replacing the file is what keeps a save atomic; another hard link keeps the old file.
         save_case{"hard_link_keeps_the_old_file",
                   [](const fs::path& folder) {
-                      save_data_set_file(folder / "set.json", one_value(u"OLD"));
+                      save_data_set_file(folder / "set.json", one_value(OLESTR("OLD")));
                       fs::create_hard_link(folder / "set.json", folder / "other.json");
                       return folder / "set.json";
                   },
@@ -317,10 +325,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(data_set_files, an_edit_reads_the_file_under_its_lock_and_saves_through_it) {
     data_set_file_edit fresh(folder / "new.json");
     EXPECT_FALSE(fresh.values());
-    fresh.save(one_value(u"FIRST"));
+    fresh.save(one_value(OLESTR("FIRST")));
     data_set_file_edit again(folder / "new.json");
     ASSERT_TRUE(again.values());
-    EXPECT_EQ(write_data_set(*again.values()), write_data_set(one_value(u"FIRST")));
+    EXPECT_EQ(write_data_set(*again.values()), write_data_set(one_value(OLESTR("FIRST"))));
     EXPECT_THROW(data_set_file_edit{folder}, data_set_error);
 }
 

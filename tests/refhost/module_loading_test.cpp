@@ -2,6 +2,8 @@
 // DllGetClassObject, DllCanUnloadNow reported, and failures that name the file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "refhost/loaded_module.h"
 #include "test_support.h"
 
@@ -48,7 +50,7 @@ TEST(module_loading, the_module_is_looked_for_beside_the_program_unless_a_path_i
     EXPECT_EQ(find_module_file(std::string("/elsewhere/m.so")), "/elsewhere/m.so");
     const std::string found = find_module_file();
     const std::string expected_folder = platform::directory_of(FAKE_MODULE_PATH);  // the build's bin folder
-    EXPECT_EQ(found, expected_folder + "/" + module_file_name());
+    EXPECT_TRUE(std::filesystem::equivalent(found, std::filesystem::path(expected_folder) / module_file_name())) << found;
     EXPECT_EQ(module_file_name().rfind("XDLKVS_H9ed40201", 0), 0u);
 }
 

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/apartment.h"
 #include "refhost/class_factories.h"
 #include "test_support.h"
 
@@ -163,12 +164,12 @@ TEST_F(host_session, array_elements_and_collection_members_resolve_to_registered
         }
     }
     com_ptr<IDDItem> found;
-    EXPECT_EQ(host.kernel().ResolveArrayElement(array.get(), platform::variant::from_string(u"1").get(), found.put()), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(host.kernel().ResolveArrayElement(array.get(), platform::variant::from_string(OLESTR("1")).get(), found.put()), DISP_E_TYPEMISMATCH);
 
-    ASSERT_EQ(host.kernel().ResolveCollectionMember(pv.get(), platform::variant::from_string(u"DIGITAL_VALUE").get(), found.put()), S_OK);
+    ASSERT_EQ(host.kernel().ResolveCollectionMember(pv.get(), platform::variant::from_string(OLESTR("DIGITAL_VALUE")).get(), found.put()), S_OK);
     ASSERT_TRUE(found);
     EXPECT_EQ(name_of(found.get()), "measured_temp");
-    for (const char16_t* absent : {u"digital_value", u"NOPE", u"RJ_COMMAND"}) {
+    for (const OLECHAR* absent : {OLESTR("digital_value"), OLESTR("NOPE"), OLESTR("RJ_COMMAND")}) {
         ASSERT_EQ(host.kernel().ResolveCollectionMember(pv.get(), platform::variant::from_string(absent).get(), found.put()), S_OK);
         EXPECT_FALSE(found);
     }
@@ -271,7 +272,7 @@ TEST_F(host_session, a_value_change_makes_computed_items_stale_and_the_next_reso
     EXPECT_FALSE(unit->validity.touched());
 
     // Any change counts, a whole data set too.
-    host.set_value("tag", platform::variant::from_string(u"T1"));
+    host.set_value("tag", platform::variant::from_string(OLESTR("T1")));
     resolve();
     data_set replaced;
     replaced.set("measured_unit", platform::variant::from_i2(1));
@@ -416,6 +417,8 @@ TEST(two_sessions, on_two_threads_each_request_creates_into_its_own_session) {
     register_host_classes();
     constexpr int rounds = 200;
     auto run = [](int& wrong_session, std::uint64_t& calls) {
+        platform::com_apartment apartment;
+        register_host_classes();  // in this thread's apartment
         session host;
         host.set_data_model(creating_model());
         for (int i = 0; i < rounds; ++i) {
@@ -444,7 +447,7 @@ TEST_F(host_session, variable_value_is_the_data_set_value_of_its_name) {
     ASSERT_EQ(variable->Value(value.put()), S_OK);
     EXPECT_EQ(value.type(), VT_I2);
     EXPECT_EQ(value.get().iVal, 3);
-    host.set_value("sensor_type", platform::variant::from_string(u"text"));
+    host.set_value("sensor_type", platform::variant::from_string(OLESTR("text")));
     ASSERT_EQ(variable->Value(value.put()), S_OK);
     EXPECT_EQ(value.type(), VT_BSTR);
     ASSERT_EQ(unknown->Value(value.put()), S_OK);

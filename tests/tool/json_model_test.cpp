@@ -25,7 +25,7 @@ TEST_F(json_model, variants_name_their_type) {
         {platform::variant::from_r8(73.14999999999998), {{"R8", 73.14999999999998}}},
         {platform::variant::from_ui1(3), {{"UI1", 3}}},
         {platform::variant::from_bool(true), {{"BOOL", true}}},
-        {platform::variant::from_string(u"Ger\u00e4t"), {{"BSTR", "Ger\xc3\xa4t"}}},
+        {platform::variant::from_string(OLESTR("Ger\u00e4t")), {{"BSTR", "Ger\xc3\xa4t"}}},
         {platform::variant(), {{"EMPTY", nullptr}}},
     };
     for (const variant_case& c : cases) EXPECT_EQ(qrv410::variant_json(c.value.get()), c.form) << c.form.dump();

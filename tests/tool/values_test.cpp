@@ -79,7 +79,7 @@ TEST(display_format, formats_numbers_as_the_module_writes_the_format) {
         {platform::variant::from_r8(2.5), "%s", "2.5"},
         {platform::variant::from_r8(2.5), "%n", "2.5"},
         {platform::variant::from_r8(2.5), "%999999f", "2.5"},
-        {platform::variant::from_string(u"text"), ".2f", "text"},
+        {platform::variant::from_string(OLESTR("text")), ".2f", "text"},
         {platform::variant(), "%G", ""},
     };
     for (const format_case& c : cases) EXPECT_EQ(qrv410::format_number(c.value.get(), c.format), c.shown) << c.format;

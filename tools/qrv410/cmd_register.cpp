@@ -1,6 +1,5 @@
 // qrv410 register / unregister: the module's own DllRegisterServer and DllUnregisterServer, called
 // through its exports as an installer would, on the default store or the one --store names.
-#include <cstdlib>
 
 #include "platform/hresult_error.h"
 
@@ -22,7 +21,11 @@ void run_server_registration(const invocation& arguments, std::ostream& out, boo
     if (arguments.store) {
         if (arguments.store->empty()) throw usage_error("--store: no file given");
         // The module reaches the store through the platform runtime that this program shares.
-        setenv("COMRT_REGISTRY_FILE", arguments.store->c_str(), 1);
+        try {
+            platform::use_registration_store_file(*arguments.store);
+        } catch (const platform::hresult_error& failure) {
+            throw usage_error("--store: " + error_text(failure));
+        }
     }
     const std::string file = module_file(arguments.common);
     refhost::loaded_module module = [&] {

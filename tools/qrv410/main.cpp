@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "platform/apartment.h"
 #include "platform/file_io.h"
 #include "platform/hresult_error.h"
 #include "tools/qrv410/commands.h"
@@ -138,6 +140,14 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The host's thread joins a single-threaded apartment, as a host's user-interface thread does.
+    std::optional<platform::com_apartment> apartment;
+    try {
+        apartment.emplace();
+    } catch (const platform::hresult_error& failure) {
+        std::cerr << "qrv410: " << failure.what() << '\n';
+        return 1;
+    }
     output_guard output;
     return output.finish(run(argc, argv));
 }

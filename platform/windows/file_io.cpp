@@ -1,0 +1,240 @@
+// Whole-file reads and replacements and edit locks on Windows (Win32 file calls, ReplaceFileW and
+// named mutexes).
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <utility>
+
+#include "../com.h"
+#include "../file_io.h"
+#include "../utf.h"
+
+namespace platform {
+namespace {
+
+std::wstring wide(const std::string& path) { return from_utf8(path); }
+
+// The system's text for a Win32 error, in lower case and without the closing full stop.
+std::string win32_reason(DWORD error) {
+    wchar_t* buffer = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text;
+    if (length != 0 && buffer) text = to_utf8(olestring_view(buffer, length));
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' ')) text.pop_back();
+    if (text.empty()) return "system error " + std::to_string(error);
+    if (text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+[[noreturn]] void fail(const std::string& verb, const std::string& file, DWORD error) {
+    throw file_error("cannot " + verb + " " + file + ": " + win32_reason(error), std::error_code(static_cast<int>(error), std::system_category()));
+}
+
+[[noreturn]] void fail_with(const std::string& verb, const std::string& file, const std::string& reason, std::errc code) {
+    throw file_error("cannot " + verb + " " + file + ": " + reason, std::make_error_code(code));
+}
+
+class handle {
+public:
+    explicit handle(HANDLE h = INVALID_HANDLE_VALUE) noexcept : h_(h) {}
+    handle(handle&& other) noexcept : h_(std::exchange(other.h_, INVALID_HANDLE_VALUE)) {}
+    handle& operator=(handle&& other) noexcept {
+        std::swap(h_, other.h_);
+        return *this;
+    }
+    ~handle() {
+        if (valid()) CloseHandle(h_);
+    }
+    bool valid() const noexcept { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const noexcept { return h_; }
+    // Closes and reports whether that succeeded.
+    bool close() noexcept { return CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE)) != 0; }
+
+private:
+    HANDLE h_;
+};
+
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t mib = std::size_t(1) << 20;
+    if (bytes >= mib && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string folder_of(const std::string& path) {
+    auto slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) return ".";
+    return path.substr(0, slash == 0 || (slash == 2 && path[1] == ':') ? slash + 1 : slash);
+}
+
+std::string name_of(const std::string& path) {
+    auto slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Every other program may go on reading, writing and replacing the file while it is open here:
+// the edit lock, not a sharing mode, is what keeps editors apart.
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A directory, device, pipe or console is refused before a byte is read.
+void require_regular(HANDLE file, const std::string& verb, const std::string& shown) {
+    if (GetFileType(file) != FILE_TYPE_DISK) fail_with(verb, shown, "it is not a regular file", std::errc::invalid_argument);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info)) fail(verb, shown, GetLastError());
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) fail_with(verb, shown, system_reason(EISDIR), std::errc::is_a_directory);
+}
+
+// Opened with backup semantics, so that a directory opens too and is refused as such.
+handle open_for_reading(const std::string& path) {
+    return handle(CreateFileW(wide(path).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+void write_all(HANDLE file, std::string_view content, const std::string& path) {
+    for (std::size_t done = 0; done < content.size();) {
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, content.data() + done, chunk, &written, nullptr)) fail("write", path, GetLastError());
+        done += written;
+    }
+}
+
+bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Editors of one file meet at a mutex named after the file's full path (case-folded, as Windows
+// names are), within the user's session.
+std::wstring lock_name(const std::string& path) {
+    wchar_t full[32768];
+    DWORD length = GetFullPathNameW(wide(path).c_str(), 32768, full, nullptr);
+    std::wstring name = length > 0 && length < 32768 ? std::wstring(full, length) : wide(path);
+    CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (wchar_t c : name) {
+        hash ^= static_cast<std::uint16_t>(c);
+        hash *= 0x100000001b3ull;
+    }
+    wchar_t text[64];
+    std::swprintf(text, 64, L"Local\\qrv410-file-edit-%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+}  // namespace
+
+std::string resolve_file_links(const std::string& path) {
+    handle file(CreateFileW(wide(path).c_str(), 0, share_all, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) return path;  // missing: its own answer
+    wchar_t final_path[32768];
+    DWORD length = GetFinalPathNameByHandleW(file.get(), final_path, 32768, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= 32768) return path;
+    std::wstring text(final_path, length);
+    if (text.starts_with(L"\\\\?\\UNC\\")) text = L"\\\\" + text.substr(8);
+    else if (text.starts_with(L"\\\\?\\")) text = text.substr(4);
+    return to_utf8(text);
+}
+
+std::string read_regular_file(const std::string& path, std::size_t max_bytes) {
+    handle file = open_for_reading(path);
+    if (!file.valid()) fail("read", path, GetLastError());
+    require_regular(file.get(), "read", path);
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) fail("read", path, GetLastError());
+        if (got == 0) return content;
+        if (content.size() + got > max_bytes) fail_with("read", path, "it is larger than " + size_text(max_bytes), std::errc::file_too_large);
+        content.append(buffer, got);
+    }
+}
+
+// The new content goes to a temporary file beside the target, which then takes the target's place
+// (ReplaceFileW keeps the old file's attributes and security; a new file gets the folder's).
+// The mode of a new file has no meaning here.
+void replace_file(const std::string& path, std::string_view content, unsigned) {
+    const std::string target = resolve_file_links(path);
+    const DWORD attributes = GetFileAttributesW(wide(target).c_str());
+    const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND) fail("write", path, GetLastError());
+    if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) fail_with("write", path, system_reason(EISDIR), std::errc::is_a_directory);
+
+    std::random_device random;
+    std::string temporary;
+    handle file;
+    for (int attempt = 0;; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        temporary = folder_of(target) + "\\." + name_of(target).substr(0, 200) + "." + suffix + ".tmp";
+        HANDLE created = CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created != INVALID_HANDLE_VALUE) {
+            file = handle(created);
+            break;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100) fail("write", path, GetLastError());
+    }
+    try {
+        write_all(file.get(), content, path);
+        if (!FlushFileBuffers(file.get())) fail("write", path, GetLastError());
+        if (!file.close()) fail("write", path, GetLastError());
+        const std::wstring from = wide(temporary), to = wide(target);
+        bool moved = existed ? ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                             : MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+        if (!moved) fail("write", path, GetLastError());
+    } catch (...) {
+        DeleteFileW(wide(temporary).c_str());
+        throw;
+    }
+}
+
+file_edit_lock file_edit_lock::acquire(const std::string& path) {
+    file_edit_lock lock;
+    lock.path_ = resolve_file_links(path);
+    lock.shown_ = path;
+    if (exists(lock.path_)) {
+        // Only a regular file can be edited.
+        handle file = open_for_reading(lock.path_);
+        if (!file.valid()) fail("lock", path, GetLastError());
+        require_regular(file.get(), "lock", path);
+    }
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, lock_name(lock.path_).c_str());
+    if (!mutex) fail("lock", path, GetLastError());
+    // An editor that ended without unlocking leaves the mutex abandoned, which hands it on.
+    DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        DWORD error = GetLastError();
+        CloseHandle(mutex);
+        fail("lock", path, error);
+    }
+    lock.lock_handle_ = reinterpret_cast<std::intptr_t>(mutex);
+    lock.file_exists_ = exists(lock.path_);
+    return lock;
+}
+
+file_edit_lock::file_edit_lock(file_edit_lock&& other) noexcept
+    : path_(std::move(other.path_)), shown_(std::move(other.shown_)), lock_handle_(std::exchange(other.lock_handle_, -1)),
+      file_exists_(other.file_exists_) {}
+
+file_edit_lock& file_edit_lock::operator=(file_edit_lock&& other) noexcept {
+    std::swap(path_, other.path_);
+    std::swap(shown_, other.shown_);
+    std::swap(lock_handle_, other.lock_handle_);
+    std::swap(file_exists_, other.file_exists_);
+    return *this;
+}
+
+// A mutex belongs to the thread that took it: the lock is given up on that thread.
+file_edit_lock::~file_edit_lock() {
+    if (lock_handle_ == -1) return;
+    HANDLE mutex = reinterpret_cast<HANDLE>(lock_handle_);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+}
+
+std::optional<std::string> file_edit_lock::read(std::size_t max_bytes) const {
+    if (!file_exists_) return std::nullopt;
+    return read_regular_file(path_, max_bytes);
+}
+
+}  // namespace platform
