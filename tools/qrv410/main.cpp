@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/apartment.h"
+#include "platform/command_line.h"
 #include "platform/file_io.h"
 #include "platform/hresult_error.h"
 #include "tools/qrv410/commands.h"
@@ -26,31 +27,31 @@ int report(const std::string& text, int status) {
 // The command-line words after the program name, with the common state and output options that
 // a person gave before the command name ("qrv410 --online 1 menu") moved behind it, where each
 // command declares them. Anything else before the command stays where it is.
-std::vector<std::string> common_options_after_command(int argc, char** argv) {
+std::vector<std::string> common_options_after_command(const std::vector<std::string>& given) {
     static constexpr std::string_view with_value[] = {"--module", "--dataset", "--online", "--set", "--lang", "--store"};
     std::vector<std::string> hoisted, rest;
-    int i = 1;
-    for (; i < argc && argv[i][0] == '-'; ++i) {
-        std::string_view word = argv[i];
+    std::size_t i = 0;
+    for (; i < given.size() && given[i].starts_with('-'); ++i) {
+        std::string_view word = given[i];
         std::string_view name = word.substr(0, word.find('='));
         bool takes_value = std::find(std::begin(with_value), std::end(with_value), name) != std::end(with_value);
-        if (takes_value && name.size() == word.size() && i + 1 < argc) {
+        if (takes_value && name.size() == word.size() && i + 1 < given.size()) {
             hoisted.emplace_back(word);
-            hoisted.emplace_back(argv[++i]);
+            hoisted.push_back(given[++i]);
         } else if (takes_value || word == "--json") {
             hoisted.emplace_back(word);
         } else {
             rest.emplace_back(word);
         }
     }
-    if (i == argc) {
+    if (i == given.size()) {
         // No command: leave everything as given for the parser to report.
         rest.insert(rest.end(), hoisted.begin(), hoisted.end());
         return rest;
     }
-    rest.emplace_back(argv[i++]);
+    rest.push_back(given[i++]);
     rest.insert(rest.end(), hoisted.begin(), hoisted.end());
-    for (; i < argc; ++i) rest.emplace_back(argv[i]);
+    rest.insert(rest.end(), given.begin() + static_cast<std::ptrdiff_t>(i), given.end());
     return rest;
 }
 
@@ -92,7 +93,7 @@ private:
     std::streambuf* old_err_;
 };
 
-int run(int argc, char** argv) {
+int run(const std::vector<std::string>& given) {
     using namespace qrv410;
     CLI::App app{"qrv410 - configure and inspect the Calvex / QRV 410 through its device-description module"};
     app.require_subcommand(1, 1);
@@ -109,7 +110,7 @@ int run(int argc, char** argv) {
     }
 
     app.name("qrv410");
-    std::vector<std::string> words = common_options_after_command(argc, argv);
+    std::vector<std::string> words = common_options_after_command(given);
     if (unknown_command(words)) return exit_usage;
     try {
         std::reverse(words.begin(), words.end());  // the parser takes the words last first
@@ -149,5 +150,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     output_guard output;
-    return output.finish(run(argc, argv));
+    return output.finish(run(platform::command_line_arguments(argc, argv)));
 }

@@ -1,0 +1,139 @@
+// qrv410 run as a program, where it meets what POSIX systems have: shell pipelines of concurrent
+// runs, FIFOs and device files, file-size limits, the loader's search path, and the text
+// registration store.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "refhost/loaded_module.h"
+#include "tests/tool/program_run.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+using tool_test::program_result;
+using tool_test::run_qrv410;
+using tool_test::scratch_dir;
+
+TEST(set_command, concurrent_runs_on_one_file_lose_no_update) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    struct edit {
+        std::string name, typed;
+        ordered_json saved;
+    };
+    // Two sequences of runs at the same time, each setting its own variables: a lost update leaves
+    // a variable at its factory value.
+    const std::vector<edit> first{{"tag", "T1", "T1"}, {"descriptor", "D1", "D1"}, {"message", "M1", "M1"}, {"final_assembly_number", "4711", 4711}};
+    const std::vector<edit> second{{"bias", "1.5", 1.5}, {"polling_address", "3", 3}, {"input_filter", "2.5", 2.5}, {"security_locking", "123", 123}};
+    auto runs = [&](const std::vector<edit>& edits) {
+        std::string script;
+        for (const edit& e : edits) script += tool_test::qrv410_command({"set", e.name, e.typed, "--dataset", file}) + " >/dev/null || exit 1; ";
+        return "(" + script + ")";
+    };
+    const std::string command = runs(first) + " & first=$!; " + runs(second) + " & second=$!; wait $first && wait $second";
+    ASSERT_EQ(std::system(("bash -c " + tool_test::quoted(command)).c_str()), 0);
+    ordered_json saved = ordered_json::parse(tool_test::read_file(file));
+    for (const auto& edits : {first, second})
+        for (const edit& e : edits) EXPECT_EQ(saved[e.name], e.saved) << e.name;
+}
+
+TEST(data_set_file, that_is_no_complete_regular_json_file_is_refused_without_waiting) {
+    scratch_dir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    tool_test::write_file(dir / "nul.json", std::string("{\"tag\": \"A\"}\0{\"lock_code\": 1}", 29));
+    struct refused {
+        std::string file;
+        const char* reason;
+    };
+    for (const refused& r : {refused{dir.path().string(), "is a directory"}, refused{(dir / "fifo").string(), "is not a regular file"},
+                             refused{"/dev/zero", "is not a regular file"}, refused{(dir / "nul.json").string(), "NUL byte"},
+                             refused{(dir / "missing.json").string(), "no such file or directory"}}) {
+        for (std::vector<std::string> arguments : {std::vector<std::string>{"dump"}, std::vector<std::string>{"set", "tag", "X"}}) {
+            if (arguments[0] == "set" && r.file.ends_with("missing.json")) continue;  // set creates it
+            arguments.insert(arguments.end(), {"--dataset", r.file});
+            program_result result = run_qrv410(arguments);
+            EXPECT_EQ(result.status, 2) << arguments[0] << " " << r.file << ": " << result.err;
+            EXPECT_NE(result.err.find(r.file), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find(r.reason), std::string::npos) << result.err;
+            EXPECT_EQ(result.err.find("json.exception"), std::string::npos) << result.err;
+        }
+    }
+    EXPECT_EQ(tool_test::read_file(dir / "nul.json"), std::string("{\"tag\": \"A\"}\0{\"lock_code\": 1}", 29));
+}
+
+TEST(data_set_file, a_failed_save_says_why_and_leaves_the_file) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    const std::string old_content = R"({"tag": "OLD", "message": ")" + std::string(2000, 'm') + "\"}";
+    tool_test::write_file(file, old_content);
+    // Files may not grow beyond 1024 bytes, as on a full disk; the data set is larger.
+    const std::string command = "trap '' XFSZ; ulimit -f 1; " + tool_test::qrv410_command({"set", "descriptor", "NEW", "--dataset", file}) +
+                                " >/dev/null 2>" + tool_test::quoted((dir / "err").string());
+    int raw = std::system(("bash -c " + tool_test::quoted(command)).c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    const std::string err = tool_test::read_file(dir / "err");
+    EXPECT_NE(err.find("the edit was not saved: cannot write " + file + ": file too large"), std::string::npos) << err;
+    EXPECT_EQ(tool_test::read_file(file), old_content);
+
+    const std::string too_long = (dir / (std::string(300, 'n') + ".json")).string();
+    program_result result = run_qrv410({"set", "tag", "X", "--dataset", too_long});
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.err.find("file name too long"), std::string::npos) << result.err;
+}
+
+TEST(output, that_cannot_be_written_is_a_failure_with_the_reason) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"dump", "--json"}, std::vector<std::string>{"info"}}) {
+        program_result result = run_qrv410(arguments, tool_test::run_options{{}, "", "/dev/full"});
+        EXPECT_EQ(result.status, 1) << arguments[0];
+        EXPECT_EQ(result.err, "qrv410: cannot write the output: no space left on device\n") << arguments[0];
+    }
+}
+
+TEST(module_file, is_a_path_and_not_a_name_for_the_loader_search) {
+    scratch_dir library_dir, work_dir;
+    const std::filesystem::path original = std::filesystem::path(QRV410_PROGRAM).parent_path() / refhost::module_file_name();
+    std::filesystem::copy_file(original, library_dir / "copy.so");
+    const std::string search_path = "LD_LIBRARY_PATH=" + library_dir.path().string();
+
+    program_result elsewhere = run_qrv410({"info", "--module", "copy.so"}, tool_test::run_options{{search_path}, work_dir.path().string(), ""});
+    EXPECT_EQ(elsewhere.status, 1) << "loaded through the search path";
+    EXPECT_NE(elsewhere.err.find("./copy.so: no such file or directory"), std::string::npos) << elsewhere.err;
+
+    program_result here = run_qrv410({"info", "--json", "--module", "copy.so"}, tool_test::run_options{{}, library_dir.path().string(), ""});
+    ASSERT_EQ(here.status, 0) << here.err;
+    EXPECT_EQ(ordered_json::parse(here.out)["ServerPath"], std::filesystem::canonical(library_dir.path()).string());
+}
+
+TEST(register_command, writes_and_removes_the_module_registration_beside_other_lines) {
+    scratch_dir dir;
+    const std::string store = (dir / "registry.txt").string();
+    const std::string foreign = "Software\\Other\t\tC:\\other\nnot a registration line\n";
+    tool_test::write_file(store, foreign);
+    const std::string module = std::filesystem::canonical(std::filesystem::path(QRV410_PROGRAM).parent_path() / refhost::module_file_name()).string();
+
+    program_result registered = run_qrv410({"register", "--store", store});
+    ASSERT_EQ(registered.status, 0) << registered.err;
+    EXPECT_EQ(registered.out, "Registered " + module + " in " + store + "\n");
+    const std::string text = tool_test::read_file(store);
+    EXPECT_EQ(text.rfind(foreign, 0), 0u) << text;
+    EXPECT_NE(text.find("\\InprocServer32\t\t" + module + "\n"), std::string::npos) << text;
+
+    program_result unregistered = run_qrv410({"unregister", "--store", store});
+    ASSERT_EQ(unregistered.status, 0) << unregistered.err;
+    EXPECT_EQ(tool_test::read_file(store), foreign);
+
+    // A store that cannot be read is not replaced.
+    std::filesystem::create_directory(dir / "folder_store");
+    program_result refused = run_qrv410({"register", "--store", (dir / "folder_store").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("DllRegisterServer failed: 0x80040150"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("is a directory"), std::string::npos) << refused.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder_store"));
+}
+
+}  // namespace
