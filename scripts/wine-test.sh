@@ -163,5 +163,14 @@ if grep -qxF "error 429" <<< "$output" && grep -qxF "script finished" <<< "$outp
   pass "CreateObject fails after unregistering (error 429)"
 else fail "CreateObject after unregistering printed: $output"; fi
 
+echo "== qrv410 register and unregister, as an installer would"
+prog_id_key="HKLM\\Software\\Classes\\XDLKVS_H9ed40201.KernelInformation"
+output=$(cd "$bin" && wine64 qrv410.exe register 2>&1 | tr -d '\r')
+if [ "$output" = "Registered $dll in HKEY_LOCAL_MACHINE\\Software\\Classes" ] && key_exists "$prog_id_key"; then
+  pass "qrv410 register writes the classes"
+else fail "qrv410 register printed: $output"; fi
+(cd "$bin" && wine64 qrv410.exe unregister >/dev/null 2>&1) || true
+if key_exists "$prog_id_key"; then fail "qrv410 unregister left $prog_id_key"; else pass "qrv410 unregister removes them"; fi
+
 echo "wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -48,7 +48,7 @@ std::string registration_store_path() {
 }
 
 void use_registration_store_file(const std::string&) {
-    throw_hresult(E_NOTIMPL, "registrations on Windows are kept in the registry, not in a file");
+    throw hresult_error(E_NOTIMPL, "registrations on Windows are kept in the registry, not in a file", hresult_error::origin::own);
 }
 
 // Values go to the one writable store; removals apply to the user's store and, when writable, the
