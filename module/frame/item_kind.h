@@ -32,8 +32,29 @@ enum class announcement {
 //       static constexpr announcement announced_in = announcement::none;
 //       static std::span<const row> rows();  // in registration order, defined with the rows
 //   };
+// and written with item_kind_traits as
+//   struct menu_kind : item_kind_traits<menu_entry, IDDMenu, host::item_kind::menu, CLSID_DDMenu, announcement::none> {
+//       static std::span<const row> rows();
+//   };
 // Every row has `name` and an `attributes` procedure; dispatch and registration read no other
 // field, so a row's other fields are the kind's own business.
+template <class Row, class Item, host::item_kind Code, const CLSID& HostClass, announcement Announced>
+struct item_kind_traits {
+    using row = Row;
+    using item = Item;
+    static constexpr host::item_kind code = Code;
+    static constexpr const CLSID& host_class = HostClass;
+    static constexpr announcement announced_in = Announced;
+};
+
+// The row of a kind whose items have only an attribute procedure. A procedure still null leaves
+// the object as the host holds it.
+template <class Item>
+struct attributes_only_entry {
+    olestring_view name;
+    item_procedure<Item> attributes = nullptr;
+};
+
 template <class Kind>
 concept item_kind_description = requires(const typename Kind::row& row) {
     typename Kind::item;

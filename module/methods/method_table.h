@@ -15,12 +15,7 @@ struct method_entry {
 };
 
 // Registered by InitMethods, announced in no list.
-struct method_kind {
-    using row = method_entry;
-    using item = IDDMethod;
-    static constexpr host::item_kind code = host::item_kind::method;
-    static constexpr const CLSID& host_class = CLSID_DDMethod;
-    static constexpr announcement announced_in = announcement::none;
+struct method_kind : item_kind_traits<method_entry, IDDMethod, host::item_kind::method, CLSID_DDMethod, announcement::none> {
     static std::span<const row> rows();
 };
 

@@ -6,43 +6,19 @@
 
 namespace qrv {
 
-// A procedure still null leaves the object as the host holds it.
-struct menu_entry {
-    olestring_view name;
-    item_procedure<IDDMenu> attributes = nullptr;
-};
-struct array_entry {
-    olestring_view name;
-    item_procedure<IDDArray> attributes = nullptr;
-};
-struct collection_entry {
-    olestring_view name;
-    item_procedure<IDDItemCollection> attributes = nullptr;
-};
+using menu_entry = attributes_only_entry<IDDMenu>;
+using array_entry = attributes_only_entry<IDDArray>;
+using collection_entry = attributes_only_entry<IDDItemCollection>;
 
 // Registered by InitMenus, InitArrays and InitCollections; announced in no list.
-struct menu_kind {
-    using row = menu_entry;
-    using item = IDDMenu;
-    static constexpr host::item_kind code = host::item_kind::menu;
-    static constexpr const CLSID& host_class = CLSID_DDMenu;
-    static constexpr announcement announced_in = announcement::none;
+struct menu_kind : item_kind_traits<menu_entry, IDDMenu, host::item_kind::menu, CLSID_DDMenu, announcement::none> {
     static std::span<const row> rows();
 };
-struct array_kind {
-    using row = array_entry;
-    using item = IDDArray;
-    static constexpr host::item_kind code = host::item_kind::array;
-    static constexpr const CLSID& host_class = CLSID_DDArray;
-    static constexpr announcement announced_in = announcement::none;
+struct array_kind : item_kind_traits<array_entry, IDDArray, host::item_kind::array, CLSID_DDArray, announcement::none> {
     static std::span<const row> rows();
 };
-struct collection_kind {
-    using row = collection_entry;
-    using item = IDDItemCollection;
-    static constexpr host::item_kind code = host::item_kind::collection;
-    static constexpr const CLSID& host_class = CLSID_DDItemCollection;
-    static constexpr announcement announced_in = announcement::none;
+struct collection_kind
+    : item_kind_traits<collection_entry, IDDItemCollection, host::item_kind::collection, CLSID_DDItemCollection, announcement::none> {
     static std::span<const row> rows();
 };
 

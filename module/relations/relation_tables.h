@@ -6,31 +6,16 @@
 
 namespace qrv {
 
-// A procedure still null leaves the object as the host holds it.
-struct unit_relation_entry {
-    olestring_view name;
-    item_procedure<IDDUnitRelation> attributes = nullptr;
-};
-struct refresh_relation_entry {
-    olestring_view name;
-    item_procedure<IDDRefreshRelation> attributes = nullptr;
-};
+using unit_relation_entry = attributes_only_entry<IDDUnitRelation>;
+using refresh_relation_entry = attributes_only_entry<IDDRefreshRelation>;
 
 // Both announced in RelationList.
-struct unit_relation_kind {
-    using row = unit_relation_entry;
-    using item = IDDUnitRelation;
-    static constexpr host::item_kind code = host::item_kind::unit_relation;
-    static constexpr const CLSID& host_class = CLSID_DDUnitRelation;
-    static constexpr announcement announced_in = announcement::relation_list;
+struct unit_relation_kind
+    : item_kind_traits<unit_relation_entry, IDDUnitRelation, host::item_kind::unit_relation, CLSID_DDUnitRelation, announcement::relation_list> {
     static std::span<const row> rows();
 };
-struct refresh_relation_kind {
-    using row = refresh_relation_entry;
-    using item = IDDRefreshRelation;
-    static constexpr host::item_kind code = host::item_kind::refresh_relation;
-    static constexpr const CLSID& host_class = CLSID_DDRefreshRelation;
-    static constexpr announcement announced_in = announcement::relation_list;
+struct refresh_relation_kind
+    : item_kind_traits<refresh_relation_entry, IDDRefreshRelation, host::item_kind::refresh_relation, CLSID_DDRefreshRelation, announcement::relation_list> {
     static std::span<const row> rows();
 };
 

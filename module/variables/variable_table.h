@@ -13,12 +13,8 @@ struct variable_entry {
 };
 
 // Registered by InitVariables, announced in no list.
-struct variable_kind {
-    using row = variable_entry;
-    using item = IDDVariable;
-    static constexpr host::item_kind code = host::item_kind::variable;
-    static constexpr const CLSID& host_class = CLSID_DDVariable;
-    static constexpr announcement announced_in = announcement::none;
+struct variable_kind
+    : item_kind_traits<variable_entry, IDDVariable, host::item_kind::variable, CLSID_DDVariable, announcement::none> {
     static std::span<const row> rows();
 };
 

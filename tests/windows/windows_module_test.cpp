@@ -1,11 +1,10 @@
-// The Windows library as a host and a script see it under the OS's COM: its resources read with
-// the version API, its type library and the host's, classes created by ProgID, calls by name
+// The Windows library as a host and a script see it under the OS's COM: files that are no library
+// with resources, its type library and the host's, classes created by ProgID, calls by name
 // through IDispatch, calls from another apartment through the automation marshaler, and icons
 // made from the icon resources. Expects the library and the host's type library registered (see
 // scripts/wine-test.sh).
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,35 +43,8 @@ protected:
 
 // ---- resources
 
-TEST(module_resources, version_block_strings_and_icons_read_back_with_the_version_api) {
-    const std::map<std::string, std::string> expected = {
-        {"version.FixedFileVersion", "1.4.188.39"},
-        {"version.FixedProductVersion", "1.4.0.188"},
-        {"version.FileOS", "0x4"},
-        {"version.FileType", "0x2"},
-        {"version.FileFlags", "0x0"},
-        {"version.Language", "1033"},
-        {"version.CodePage", "1200"},
-        {"version.CompanyName", "Korvanta"},
-        {"version.ProductName", "Calvex / QRV 410 / V1.1"},
-        {"version.FileVersion", "1.04.0188"},
-        {"version.ProductVersion", "1.4.188.39"},
-        {"version.InternalName", "XDLKVS_H9ed40201"},
-        {"version.OriginalFilename", "XDLKVS_H9ed40201.dll"},
-        {"version.OLESelfRegister", ""},
-        {"string.1000", "KORVANTA"},
-        {"icon.100", "32x32x24"},
-        {"icon.101", "48x48x24"},
-    };
-    std::map<std::string, std::string> resources = platform::read_module_resources(module_file());
-    for (const auto& [key, text] : expected) {
-        auto found = resources.find(key);
-        ASSERT_NE(found, resources.end()) << key;
-        EXPECT_EQ(found->second, text) << key;
-    }
-    ASSERT_TRUE(resources.contains("version.LegalCopyright"));
-    EXPECT_NE(resources["version.LegalCopyright"], "");
-}
+// (The version block, strings and icon sizes read back through the version API are checked by
+// module_tests, which runs here too.)
 
 TEST(module_resources, files_without_a_library_or_resources_are_definite_errors) {
     const std::string text_file = program_directory() + "\\not_a_library.txt";
