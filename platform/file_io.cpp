@@ -1,7 +1,9 @@
-// The parts of the file calls that both systems share.
+// The parts of the file calls that both systems share: reasons for errno values, and moving an
+// edit lock (each system acquires and releases it in its own way).
 #include "file_io.h"
 
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -10,6 +12,18 @@ std::string system_reason(int error) {
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
         text[0] = static_cast<char>(text[0] - 'A' + 'a');
     return text;
+}
+
+file_edit_lock::file_edit_lock(file_edit_lock&& other) noexcept
+    : path_(std::move(other.path_)), shown_(std::move(other.shown_)), lock_handle_(std::exchange(other.lock_handle_, -1)),
+      file_exists_(other.file_exists_) {}
+
+file_edit_lock& file_edit_lock::operator=(file_edit_lock&& other) noexcept {
+    std::swap(path_, other.path_);
+    std::swap(shown_, other.shown_);
+    std::swap(lock_handle_, other.lock_handle_);
+    std::swap(file_exists_, other.file_exists_);
+    return *this;
 }
 
 }  // namespace platform

@@ -212,18 +212,6 @@ file_edit_lock file_edit_lock::acquire(const std::string& path) {
     return lock;
 }
 
-file_edit_lock::file_edit_lock(file_edit_lock&& other) noexcept
-    : path_(std::move(other.path_)), shown_(std::move(other.shown_)), lock_handle_(std::exchange(other.lock_handle_, -1)),
-      file_exists_(other.file_exists_) {}
-
-file_edit_lock& file_edit_lock::operator=(file_edit_lock&& other) noexcept {
-    std::swap(path_, other.path_);
-    std::swap(shown_, other.shown_);
-    std::swap(lock_handle_, other.lock_handle_);
-    std::swap(file_exists_, other.file_exists_);
-    return *this;
-}
-
 // A mutex belongs to the thread that took it: the lock is given up on that thread.
 file_edit_lock::~file_edit_lock() {
     if (lock_handle_ == -1) return;
