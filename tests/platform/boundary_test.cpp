@@ -37,6 +37,18 @@ TEST(boundary, keeps_the_error_info_of_the_failed_callee) {
     EXPECT_EQ(description_of_current_error(), OLESTR("injected failure of DDVariable.SetLabel"));
 }
 
+TEST(boundary, error_info_left_by_an_earlier_call_is_not_passed_on) {
+    platform::set_error_info(OLESTR("earlier"), OLESTR("an earlier call's failure that nobody took"));
+    EXPECT_EQ(platform::com_boundary(OLESTR("test"), [] {}), S_OK);
+    EXPECT_EQ(description_of_current_error(), OLESTR("<none>")) << "a method that succeeds leaves none";
+
+    platform::set_error_info(OLESTR("earlier"), OLESTR("an earlier call's failure that nobody took"));
+    EXPECT_EQ(platform::com_boundary(OLESTR("test"), [] { platform::throw_hresult(E_ACCESSDENIED, "SetLabel"); }), E_ACCESSDENIED);
+    const olestring description = description_of_current_error();
+    EXPECT_NE(description.find(OLESTR("SetLabel")), olestring::npos);
+    EXPECT_EQ(description.find(OLESTR("earlier")), olestring::npos);
+}
+
 TEST(boundary, require_pointer_rejects_null) {
     int* none = nullptr;
     EXPECT_EQ(platform::com_boundary(OLESTR("test"), [&] { platform::require_pointer(none); }), E_POINTER);
