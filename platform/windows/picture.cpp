@@ -14,6 +14,22 @@ struct bitmap_handle {
     }
 };
 
+// A picture object that takes over the icon (and destroys it when it goes, or now if it cannot be
+// made).
+com_ptr<IPicture> picture_owning(HICON icon) {
+    PICTDESC description{};
+    description.cbSizeofstruct = sizeof description;
+    description.picType = PICTYPE_ICON;
+    description.icon.hicon = icon;
+    com_ptr<IPicture> picture;
+    HRESULT hr = OleCreatePictureIndirect(&description, iid_of<IPicture>(), TRUE, picture.put_void());
+    if (FAILED(hr)) {
+        DestroyIcon(icon);
+        throw_hresult(hr, "OleCreatePictureIndirect");
+    }
+    return picture;
+}
+
 }  // namespace
 
 com_ptr<IPicture> create_icon_picture(const icon_image& image) {
@@ -34,17 +50,7 @@ com_ptr<IPicture> create_icon_picture(const icon_image& image) {
     info.hbmMask = mask_bitmap.handle;
     HICON icon = CreateIconIndirect(&info);
     if (!icon) throw_hresult(HRESULT_FROM_WIN32(GetLastError()), "CreateIconIndirect");
-    PICTDESC description{};
-    description.cbSizeofstruct = sizeof description;
-    description.picType = PICTYPE_ICON;
-    description.icon.hicon = icon;
-    com_ptr<IPicture> picture;
-    HRESULT hr = OleCreatePictureIndirect(&description, iid_of<IPicture>(), TRUE, picture.put_void());
-    if (FAILED(hr)) {
-        DestroyIcon(icon);
-        throw_hresult(hr, "OleCreatePictureIndirect");
-    }
-    return picture;
+    return picture_owning(icon);
 }
 
 com_ptr<IPicture> create_icon_picture(const void* anchor, int resource_id, const icon_image& drawn) {
@@ -56,17 +62,7 @@ com_ptr<IPicture> create_icon_picture(const void* anchor, int resource_id, const
     HICON icon = static_cast<HICON>(
         LoadImageW(module, MAKEINTRESOURCEW(resource_id), IMAGE_ICON, drawn.width, drawn.height, LR_DEFAULTCOLOR));
     if (!icon) throw hresult_error(HRESULT_FROM_WIN32(GetLastError()), "LoadImageW of icon resource " + std::to_string(resource_id));
-    PICTDESC description{};
-    description.cbSizeofstruct = sizeof description;
-    description.picType = PICTYPE_ICON;
-    description.icon.hicon = icon;
-    com_ptr<IPicture> picture;
-    HRESULT hr = OleCreatePictureIndirect(&description, iid_of<IPicture>(), TRUE, picture.put_void());
-    if (FAILED(hr)) {
-        DestroyIcon(icon);
-        throw_hresult(hr, "OleCreatePictureIndirect");
-    }
-    return picture;
+    return picture_owning(icon);
 }
 
 icon_pixels read_icon_picture(IPicture* picture) {

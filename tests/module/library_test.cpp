@@ -2,6 +2,7 @@
 // resources a host reads from the file. (Self-registration and the platform's own forms: see
 // linux_library_test.cpp and tests/windows.)
 #include "module_fixture.h"
+#include "module_classes.h"
 
 #include <map>
 
@@ -29,18 +30,7 @@ TEST_F(library_exports, hands_out_class_factories_only_for_its_two_classes) {
 }
 
 TEST_F(library_exports, factories_make_objects_with_their_interfaces_and_refuse_aggregation) {
-    struct class_case {
-        const char* name;
-        const CLSID& clsid;
-        const IID& own_interface;
-        const IID& host_interface;
-    };
-    const class_case cases[] = {
-        {"KernelInformation", CLSID_KernelInformation, platform::iid_of<_KernelInformation>(),
-         platform::iid_of<IKernelInformation>()},
-        {"DDDataModel", CLSID_DDDataModel, platform::iid_of<_DDDataModel>(), platform::iid_of<IDDDataModel>()},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : module_classes) {
         com_ptr<IClassFactory> factory = module.class_factory(c.clsid);
         for (const IID* iid : {&platform::iid_of<IUnknown>(), &c.own_interface, &c.host_interface,
                                &platform::iid_of<ISupportErrorInfo>(), &platform::iid_of<IDispatch>()}) {

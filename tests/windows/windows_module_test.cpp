@@ -18,6 +18,7 @@
 #include "platform/module_resources.h"
 #include "platform/utf.h"
 #include "platform/variant.h"
+#include "tests/module/module_classes.h"
 
 namespace windows_test {
 namespace {
@@ -94,6 +95,14 @@ type_attributes attributes_of(ITypeInfo* info) {
     return result;
 }
 
+TLIBATTR library_attributes(ITypeLib* library) {
+    TLIBATTR* raw = nullptr;
+    EXPECT_EQ(library->GetLibAttr(&raw), S_OK);
+    TLIBATTR result = *raw;
+    library->ReleaseTLibAttr(raw);
+    return result;
+}
+
 com_ptr<ITypeLib> load_type_library(const std::string& file) {
     com_ptr<ITypeLib> library;
     EXPECT_EQ(LoadTypeLibEx(platform::from_utf8(file).c_str(), REGKIND_NONE, library.put()), S_OK) << file;
@@ -103,28 +112,16 @@ com_ptr<ITypeLib> load_type_library(const std::string& file) {
 TEST(type_libraries, the_module_library_describes_both_classes_with_their_interfaces) {
     com_ptr<ITypeLib> library = load_type_library(module_file());
     ASSERT_TRUE(library);
-    TLIBATTR* attributes = nullptr;
-    ASSERT_EQ(library->GetLibAttr(&attributes), S_OK);
-    EXPECT_TRUE(attributes->guid == LIBID_XDLKVS_H9ed40201);
-    EXPECT_EQ(attributes->wMajorVerNum, 1);
-    EXPECT_EQ(attributes->wMinorVerNum, 0);
-    EXPECT_EQ(attributes->lcid, 1033u);
-    library->ReleaseTLibAttr(attributes);
+    const TLIBATTR attributes = library_attributes(library.get());
+    EXPECT_TRUE(attributes.guid == LIBID_XDLKVS_H9ed40201);
+    EXPECT_EQ(attributes.wMajorVerNum, 1);
+    EXPECT_EQ(attributes.wMinorVerNum, 0);
+    EXPECT_EQ(attributes.lcid, 1033u);
     platform::bstr name;
     ASSERT_EQ(library->GetDocumentation(-1, name.put(), nullptr, nullptr, nullptr), S_OK);
     EXPECT_EQ(utf8(name), "XDLKVS_H9ed40201");
 
-    struct class_case {
-        const char* name;
-        const CLSID& clsid;
-        const IID& own_interface;
-        const IID& host_interface;
-    };
-    const class_case cases[] = {
-        {"KernelInformation", CLSID_KernelInformation, platform::iid_of<_KernelInformation>(), platform::iid_of<IKernelInformation>()},
-        {"DDDataModel", CLSID_DDDataModel, platform::iid_of<_DDDataModel>(), platform::iid_of<IDDDataModel>()},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : module_test::module_classes) {
         com_ptr<ITypeInfo> coclass;
         ASSERT_EQ(library->GetTypeInfoOfGuid(c.clsid, coclass.put()), S_OK) << c.name;
         type_attributes shape = attributes_of(coclass.get());
@@ -154,12 +151,10 @@ TEST(type_libraries, the_module_library_describes_both_classes_with_their_interf
 TEST(type_libraries, the_host_library_declares_the_dual_interfaces_and_the_host_classes) {
     com_ptr<ITypeLib> library = load_type_library(host_library_file());
     ASSERT_TRUE(library);
-    TLIBATTR* attributes = nullptr;
-    ASSERT_EQ(library->GetLibAttr(&attributes), S_OK);
-    EXPECT_TRUE(attributes->guid == LIBID_XDLHartTypes);
-    EXPECT_EQ(attributes->wMajorVerNum, XDLHartTypes_version_major);
-    EXPECT_EQ(attributes->wMinorVerNum, XDLHartTypes_version_minor);
-    library->ReleaseTLibAttr(attributes);
+    const TLIBATTR attributes = library_attributes(library.get());
+    EXPECT_TRUE(attributes.guid == LIBID_XDLHartTypes);
+    EXPECT_EQ(attributes.wMajorVerNum, XDLHartTypes_version_major);
+    EXPECT_EQ(attributes.wMinorVerNum, XDLHartTypes_version_minor);
 
     struct interface_case {
         const char* name;

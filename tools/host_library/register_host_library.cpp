@@ -9,6 +9,9 @@
 
 #include "host/host_model.h"
 #include "platform/com.h"
+#include "platform/hresult_error.h"
+#include "platform/registration_store.h"
+#include "platform/utf.h"
 
 namespace {
 
@@ -28,14 +31,11 @@ int failed(const char* what, HRESULT hr) {
 void remove_library_key_if_empty() {
     wchar_t libid[40];
     StringFromGUID2(LIBID_XDLHartTypes, libid, 40);
-    const std::wstring key = std::wstring(L"TypeLib\\") + libid;
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return;
-    DWORD subkeys = 0, values = 0;
-    LSTATUS status = RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
-                                      nullptr, nullptr);
-    RegCloseKey(opened);
-    if (status == ERROR_SUCCESS && subkeys == 0 && values == 0) RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str());
+    try {
+        platform::apply_registration({{platform::registration_edit::action::delete_if_empty, "TypeLib\\" + platform::to_utf8(libid), "", ""}});
+    } catch (const platform::hresult_error&) {
+        // Left behind, as UnRegisterTypeLib itself may leave it: nothing of the library remains in it.
+    }
 }
 
 }  // namespace
