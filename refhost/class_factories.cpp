@@ -151,7 +151,7 @@ host_class_override::~host_class_override() {
     try {
         registration_of_this_thread().register_class(index_);
     } catch (const platform::hresult_error&) {
-        // The thread is ending: its apartment has gone already.
+        // The thread has left its apartment already: there is nothing to put the host class back in.
     }
 }
 
