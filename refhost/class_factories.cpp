@@ -62,38 +62,10 @@ private:
     create_function make_;
 };
 
-class_factory factories[] = {
-    {CLSID_DDItemRef, "DDItemRef", &create<DDItemRef>},
-    {CLSID_DDItemRefList, "DDItemRefList", &create<DDItemRefList>},
-    {CLSID_DDVariable, "DDVariable", &create<DDVariable>},
-    {CLSID_DDTypeSpec, "DDTypeSpec", &create<DDTypeSpec>},
-    {CLSID_DDEnumValue, "DDEnumValue", &create<DDEnumValue>},
-    {CLSID_DDBitEnumValue, "DDBitEnumValue", &create<DDBitEnumValue>},
-    {CLSID_DDStatusClass, "DDStatusClass", &create<DDStatusClass>},
-    {CLSID_DDOutputClassList, "DDOutputClassList", &create<DDOutputClassList>},
-    {CLSID_DDOutputClass, "DDOutputClass", &create<DDOutputClass>},
-    {CLSID_DDIndexValueList, "DDIndexValueList", &create<DDIndexValueList>},
-    {CLSID_DDHartCommand, "DDHartCommand", &create<DDHartCommand>},
-    {CLSID_DDTransaction, "DDTransaction", &create<DDTransaction>},
-    {CLSID_DDDataItemList, "DDDataItemList", &create<DDDataItemList>},
-    {CLSID_DDDataItem, "DDDataItem", &create<DDDataItem>},
-    {CLSID_DDResponseCodeList, "DDResponseCodeList", &create<DDResponseCodeList>},
-    {CLSID_DDResponseCode, "DDResponseCode", &create<DDResponseCode>},
-    {CLSID_DDMenu, "DDMenu", &create<DDMenu>},
-    {CLSID_DDMenuItemList, "DDMenuItemList", &create<DDMenuItemList>},
-    {CLSID_DDMenuItem, "DDMenuItem", &create<DDMenuItem>},
-    {CLSID_DDArray, "DDArray", &create<DDArray>},
-    {CLSID_DDArrayElementList, "DDArrayElementList", &create<DDArrayElementList>},
-    {CLSID_DDArrayElement, "DDArrayElement", &create<DDArrayElement>},
-    {CLSID_DDItemCollection, "DDItemCollection", &create<DDItemCollection>},
-    {CLSID_DDItemCollectionMemberList, "DDItemCollectionMemberList", &create<DDItemCollectionMemberList>},
-    {CLSID_DDItemCollectionMember, "DDItemCollectionMember", &create<DDItemCollectionMember>},
-    {CLSID_DDUnitRelation, "DDUnitRelation", &create<DDUnitRelation>},
-    {CLSID_DDRefreshRelation, "DDRefreshRelation", &create<DDRefreshRelation>},
-    {CLSID_DDItemRefSet, "DDItemRefSet", &create<DDItemRefSet>},
-    {CLSID_DDMethod, "DDMethod", &create<DDMethod>},
-    {CLSID_DDByteString, "DDByteString", &create<DDByteString>},
-};
+// One per host class, each making the reference host's object of the class's name.
+#define REFHOST_CLASS_FACTORY(class_name, interface_name) {CLSID_##class_name, #class_name, &create<class_name>},
+class_factory factories[] = {HOST_CLASSES(REFHOST_CLASS_FACTORY)};
+#undef REFHOST_CLASS_FACTORY
 
 // The OS's COM keeps class objects per apartment: each thread registers the host classes in its
 // own, and revokes them when it ends (after CoUninitialize the OS has revoked them already, and

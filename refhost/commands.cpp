@@ -69,7 +69,7 @@ HRESULT DDResponseCodeList::Add(IDDResponseCode* Code) {
 }
 
 DDHartCommand::DDHartCommand(std::shared_ptr<host_context> context)
-    : item_class("DDHartCommand", host::item_kind::command, std::move(context)) {
+    : item_class(std::move(context)) {
     reset_attributes();
 }
 void DDHartCommand::reset_attributes() {

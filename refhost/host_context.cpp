@@ -34,25 +34,29 @@ public:
 
 std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
 
-template <class Interface, class Compute>
-void compute_through(host_context& context, item_object& item, const char* op, Compute member) {
+// Runs the kind's compute operation (Traits::compute) or, with Validity, its validity operation on
+// the item's object.
+template <host::item_kind Kind, bool Validity = false>
+VARIANT_BOOL call_compute(host_context& context, item_object& item) {
+    using traits = host::kind_traits<Kind>;
+    using item_interface = typename traits::item;
     platform::bstr name(platform::from_utf8(item.name()));
-    com_ptr<Interface> object(dynamic_cast<Interface*>(item.unknown()));
-    com_ptr<Interface> result;
     // Obj travels by reference: the module hands it back (and could replace it), so it gets a
     // reference of its own.
-    HRESULT hr = (context.data_model.get()->*member)(context.kernel.get(), context.component_model.get(), name.address(),
-                                                     object.address(), result.put());
-    if (FAILED(hr)) throw platform::hresult_error(hr, std::string(op) + "(" + item.name() + ")");
-}
-
-template <class Interface, class Validity>
-VARIANT_BOOL validity_through(host_context& context, item_object& item, const char* op, Validity member) {
-    platform::bstr name(platform::from_utf8(item.name()));
-    com_ptr<Interface> object(dynamic_cast<Interface*>(item.unknown()));
+    com_ptr<item_interface> object(dynamic_cast<item_interface*>(item.unknown()));
     VARIANT_BOOL answer = VARIANT_TRUE;
-    HRESULT hr = (context.data_model.get()->*member)(context.kernel.get(), context.component_model.get(), name.address(),
-                                                     object.address(), &answer);
+    HRESULT hr;
+    const char* op;
+    if constexpr (Validity) {
+        op = traits::validity_name;
+        hr = (context.data_model.get()->*traits::validity)(context.kernel.get(), context.component_model.get(), name.address(),
+                                                          object.address(), &answer);
+    } else {
+        op = traits::compute_name;
+        com_ptr<item_interface> result;
+        hr = (context.data_model.get()->*traits::compute)(context.kernel.get(), context.component_model.get(), name.address(),
+                                                         object.address(), result.put());
+    }
     if (FAILED(hr)) throw platform::hresult_error(hr, std::string(op) + "(" + item.name() + ")");
     return answer;
 }
@@ -129,12 +133,10 @@ void host_context::initialise() {
     IDDDataModel* model = data_model.get();
     if (!model) raise(E_UNEXPECTED, "initialise: no module data model is set");
     running_call current(shared_from_this());
-    using init = HRESULT (IDDDataModel::*)(IComponentModel*, IDDItemRefList*, IDDItemRefList*);
-    static constexpr std::pair<init, const char*> steps[] = {
-        {&IDDDataModel::InitVariables, "InitVariables"},     {&IDDDataModel::InitCommands, "InitCommands"},
-        {&IDDDataModel::InitMenus, "InitMenus"},             {&IDDDataModel::InitEditDisplays, "InitEditDisplays"},
-        {&IDDDataModel::InitMethods, "InitMethods"},         {&IDDDataModel::InitRelations, "InitRelations"},
-        {&IDDDataModel::InitArrays, "InitArrays"},           {&IDDDataModel::InitCollections, "InitCollections"},
+    static constexpr std::pair<host::init_call, const char*> steps[] = {
+#define REFHOST_INIT_STEP(init_operation) {&IDDDataModel::init_operation, #init_operation},
+        HOST_INIT_CALLS(REFHOST_INIT_STEP)
+#undef REFHOST_INIT_STEP
     };
     for (const auto& [step, name] : steps)
         platform::throw_if_failed((model->*step)(component_model.get(), command_list.get(), relation_list.get()), name);
@@ -158,41 +160,23 @@ void host_context::compute(item_object& item) {
     // Values that change while the module computes leave the result stale.
     const std::uint64_t version = values_version_;
     item.begin_compute();
-    switch (item.kind()) {
-    case host::item_kind::variable: compute_through<IDDVariable>(*this, item, "ComputeVarAttrs", &IDDDataModel::ComputeVarAttrs); break;
-    case host::item_kind::command: compute_through<IDDHartCommand>(*this, item, "ComputeCmdAttrs", &IDDDataModel::ComputeCmdAttrs); break;
-    case host::item_kind::menu: compute_through<IDDMenu>(*this, item, "ComputeMenuAttrs", &IDDDataModel::ComputeMenuAttrs); break;
-    case host::item_kind::method: compute_through<IDDMethod>(*this, item, "ComputeMethodAttrs", &IDDDataModel::ComputeMethodAttrs); break;
-    case host::item_kind::refresh_relation:
-        compute_through<IDDRefreshRelation>(*this, item, "ComputeRefreshSpecifier", &IDDDataModel::ComputeRefreshSpecifier);
-        break;
-    case host::item_kind::unit_relation:
-        compute_through<IDDUnitRelation>(*this, item, "ComputeUnitSpecifier", &IDDDataModel::ComputeUnitSpecifier);
-        break;
-    case host::item_kind::array: compute_through<IDDArray>(*this, item, "ComputeArrayAttrs", &IDDDataModel::ComputeArrayAttrs); break;
-    case host::item_kind::collection:
-        compute_through<IDDItemCollection>(*this, item, "ComputeCollectionAttrs", &IDDDataModel::ComputeCollectionAttrs);
-        break;
-    }
+    host::visit_kind(item.kind(), [&]<host::item_kind Kind>() { call_compute<Kind>(*this, item); });
     item.end_compute(version);
 }
 
 bool host_context::compute_validity(item_object& item) {
     if (!data_model) raise(E_UNEXPECTED, "no module data model is set to compute the validity of " + in_quotes(item.name()));
     running_call current(shared_from_this());
-    VARIANT_BOOL answer = VARIANT_TRUE;
     const char* op = nullptr;
-    switch (item.kind()) {
-    case host::item_kind::variable:
-        op = "ComputeVarValidity";
-        answer = validity_through<IDDVariable>(*this, item, op, &IDDDataModel::ComputeVarValidity);
-        break;
-    case host::item_kind::method:
-        op = "ComputeMethodValidity";
-        answer = validity_through<IDDMethod>(*this, item, op, &IDDDataModel::ComputeMethodValidity);
-        break;
-    default: raise(E_INVALIDARG, std::string("only variables and methods have a validity, not the ") + item.class_name() + " " + in_quotes(item.name()));
-    }
+    VARIANT_BOOL answer = host::visit_kind(item.kind(), [&]<host::item_kind Kind>() -> VARIANT_BOOL {
+        if constexpr (host::kind_traits<Kind>::has_validity) {
+            op = host::kind_traits<Kind>::validity_name;
+            return call_compute<Kind, true>(*this, item);
+        } else {
+            raise(E_INVALIDARG, std::string("only variables and methods have a validity, not the ") + item.class_name() + " " +
+                                    in_quotes(item.name()));
+        }
+    });
     if (answer != VARIANT_TRUE && answer != VARIANT_FALSE)
         raise(E_UNEXPECTED, std::string(op) + "(" + item.name() + ") answered " + std::to_string(answer) +
                                 ", which is no Boolean (VARIANT_TRUE -1 or VARIANT_FALSE 0)");

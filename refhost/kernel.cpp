@@ -100,7 +100,7 @@ HRESULT Kernel::resolve(const char* op, host::item_kind kind, IDDItemRef* ref, I
             raise(E_INVALIDARG, where + ": the reference to " + in_quotes(name) + " has kind " + std::to_string(ref_kind) + ", not " +
                                     std::to_string(host::code_of(kind)));
         item_object* found = context()->registry->find(name, kind);
-        if (!found) raise(E_INVALIDARG, where + ": no " + item_class_name(kind) + " named " + in_quotes(name) + " is registered");
+        if (!found) raise(E_INVALIDARG, where + ": no " + host::class_name_of(kind) + " named " + in_quotes(name) + " is registered");
         context()->ensure_computed(*found);
         return put_out(result, com_ptr<Item>(found->as<Item>()), where.c_str());
     }, ref);

@@ -47,7 +47,7 @@ HRESULT DDArrayElementList::Item(LONG Position, IDDArrayElement** result) {
     }, Position);
 }
 
-DDArray::DDArray(std::shared_ptr<host_context> context) : item_class("DDArray", host::item_kind::array, std::move(context)) {}
+DDArray::DDArray(std::shared_ptr<host_context> context) : item_class(std::move(context)) {}
 REFHOST_TEXT_SETTER(DDArray, SetLabel, label)
 REFHOST_TEXT_SETTER(DDArray, SetHelp, help)
 HRESULT DDArray::Elements(IDDArrayElementList** result) {
@@ -78,7 +78,7 @@ HRESULT DDItemCollectionMemberList::Add(IDDItemCollectionMember** Member) {
 }
 
 DDItemCollection::DDItemCollection(std::shared_ptr<host_context> context)
-    : item_class("DDItemCollection", host::item_kind::collection, std::move(context)) {}
+    : item_class(std::move(context)) {}
 HRESULT DDItemCollection::Members(IDDItemCollectionMemberList** result) {
     return call("Members", [&] { return put_out(result, members.get(), "DDItemCollection.Members"); });
 }
@@ -111,7 +111,7 @@ HRESULT DDMenuItemList::Add(IDDMenuItem** Item, LONG* Before, LONG* After) {
     }, Item, Before, After);
 }
 
-DDMenu::DDMenu(std::shared_ptr<host_context> context) : item_class("DDMenu", host::item_kind::menu, std::move(context)) {}
+DDMenu::DDMenu(std::shared_ptr<host_context> context) : item_class(std::move(context)) {}
 HRESULT DDMenu::Items(IDDMenuItemList** result) {
     return call("Items", [&] { return put_out(result, items.get(), "DDMenu.Items"); });
 }
@@ -125,7 +125,7 @@ void DDMenu::reset_attributes() { static_cast<menu_attributes&>(*this) = menu_at
 // ---- relations
 
 DDUnitRelation::DDUnitRelation(std::shared_ptr<host_context> context)
-    : item_class("DDUnitRelation", host::item_kind::unit_relation, std::move(context)) {}
+    : item_class(std::move(context)) {}
 HRESULT DDUnitRelation::Dependents(IDDItemRefSet** result) {
     return call("Dependents", [&] { return put_out(result, dependents.get(), "DDUnitRelation.Dependents"); });
 }
@@ -142,7 +142,7 @@ REFHOST_ITEM_BINDING(DDUnitRelation)
 void DDUnitRelation::reset_attributes() { static_cast<unit_relation_attributes&>(*this) = unit_relation_attributes(); }
 
 DDRefreshRelation::DDRefreshRelation(std::shared_ptr<host_context> context)
-    : item_class("DDRefreshRelation", host::item_kind::refresh_relation, std::move(context)) {}
+    : item_class(std::move(context)) {}
 HRESULT DDRefreshRelation::Refreshed(IDDItemRefSet** result) {
     return call("Refreshed", [&] { return put_out(result, refreshed.get(), "DDRefreshRelation.Refreshed"); });
 }

@@ -17,7 +17,7 @@ HRESULT DDMethodClassFlags::Set(LONG* Index, VARIANT_BOOL Value) {
 }
 
 DDMethod::DDMethod(std::shared_ptr<host_context> context)
-    : item_class("DDMethod", host::item_kind::method, std::move(context)) {
+    : item_class(std::move(context)) {
     reset_attributes();
 }
 void DDMethod::reset_attributes() {

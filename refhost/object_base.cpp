@@ -11,20 +11,6 @@ namespace {
 std::atomic<long> live_count{0};
 }  // namespace
 
-const char* item_class_name(host::item_kind kind) noexcept {
-    switch (kind) {
-    case host::item_kind::variable: return "DDVariable";
-    case host::item_kind::command: return "DDHartCommand";
-    case host::item_kind::menu: return "DDMenu";
-    case host::item_kind::method: return "DDMethod";
-    case host::item_kind::refresh_relation: return "DDRefreshRelation";
-    case host::item_kind::unit_relation: return "DDUnitRelation";
-    case host::item_kind::array: return "DDArray";
-    case host::item_kind::collection: return "DDItemCollection";
-    }
-    return "";
-}
-
 void raise(HRESULT hr, const std::string& description) {
     platform::set_error_info(error_source, platform::from_utf8(description));
     throw platform::hresult_error(hr, description);

@@ -13,8 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/contract_codes.h"
-#include "host/host_model.h"
+#include "host/item_kinds.h"
 #include "platform/com_ptr.h"
 #include "platform/unknown_object.h"
 #include "refhost/trace.h"
@@ -27,9 +26,6 @@ using platform::make_object;
 class host_context;
 class item_object;
 class DDItemRef;
-
-// The host class name of an item kind ("DDVariable"), or "" for a code that names no item kind.
-const char* item_class_name(host::item_kind kind) noexcept;
 
 // A stored attribute that knows whether it was ever set, so that "never set" and "set to the
 // initial value" differ.
@@ -163,7 +159,10 @@ public:
     }
 
 protected:
-    using host_class<Interface, item_object>::host_class;
+    // The class's name and kind are the host's for the interface (DDMenu, menu for IDDMenu).
+    explicit item_class(std::shared_ptr<host_context> context)
+        : host_class<Interface, item_object>(host::class_of<Interface>::name, host::item_kind_of<Interface>::kind,
+                                             std::move(context)) {}
 };
 
 // ---- Helpers of the object families

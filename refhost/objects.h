@@ -15,3 +15,21 @@
 #include "refhost/object_base.h"
 #include "refhost/references.h"
 #include "refhost/variables.h"
+
+namespace refhost {
+
+// The reference host's class of an item kind: item_class_of<host::item_kind::menu>::type is DDMenu.
+template <host::item_kind Kind>
+struct item_class_of;
+#define REFHOST_ITEM_CLASS_OF(kind_name, item_interface, class_name, ...) \
+    template <>                                                          \
+    struct item_class_of<host::item_kind::kind_name> {                   \
+        using type = class_name;                                         \
+    };
+HOST_ITEM_KINDS(REFHOST_ITEM_CLASS_OF)
+#undef REFHOST_ITEM_CLASS_OF
+
+template <host::item_kind Kind>
+using item_class_t = typename item_class_of<Kind>::type;
+
+}  // namespace refhost

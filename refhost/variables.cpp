@@ -135,7 +135,7 @@ HRESULT DDTypeSpec::IndexValues(IDDIndexValueList** result) {
 }
 
 DDVariable::DDVariable(std::shared_ptr<host_context> context)
-    : item_class("DDVariable", host::item_kind::variable, std::move(context)) {
+    : item_class(std::move(context)) {
     reset_attributes();
 }
 void DDVariable::reset_attributes() {

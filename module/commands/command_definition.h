@@ -1,14 +1,14 @@
-// A HART command as data: number, operation, the data items of request and reply in wire order,
+// A HART command as data: operation, the data items of request and reply in wire order,
 // and its response codes. One procedure (fill_command) turns a definition into the host's
 // DDHartCommand, so the 24 commands are rows that read like their layout tables.
 #pragma once
 
 #include <cstddef>
 
-#include "module/frame/item_procedure.h"
+#include "module/vocabulary/call_context.h"
 #include "module/util/fixed_list.h"
-#include "module/util/item_names.h"
-#include "module/variables/reference_expressions.h"
+#include "module/schema/item_names.h"
+#include "module/vocabulary/reference_expressions.h"
 
 namespace qrv {
 
@@ -78,8 +78,8 @@ struct response_code {
 inline constexpr std::size_t max_data_items = 11;
 inline constexpr std::size_t max_response_codes = 9;
 
+// What a command is beyond its name and number (which the item list holds).
 struct command_definition {
-    SHORT number = 0;
     host::command_operation operation = host::command_operation::read;
     fixed_list<data_item, max_data_items> request{};
     // The reply after response_code and device_status, with which every reply begins.
@@ -88,9 +88,10 @@ struct command_definition {
     fixed_list<response_code, max_response_codes> response_codes{};
 };
 
-// Fills the host's command: number and operation, one transaction 0 with its request and reply
+// Fills the host's command: the number of its name and the operation, one transaction 0 with its request and reply
 // lists (items added from the last to the first, each in front, so the lists end in wire order),
 // then a new response-code list.
-void fill_command(const call_context& context, IDDHartCommand* command, const command_definition& definition);
+void fill_command(const call_context& context, IDDHartCommand* command, const command_name& name,
+                  const command_definition& definition);
 
 }  // namespace qrv

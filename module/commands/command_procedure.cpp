@@ -1,8 +1,8 @@
 // The one procedure every command follows, in the host's call order.
 #include "module/commands/command_definition.h"
 
-#include "module/util/new_host_object.h"
-#include "module/variables/references.h"
+#include "module/vocabulary/host_objects.h"
+#include "module/vocabulary/references.h"
 
 namespace qrv {
 namespace {
@@ -58,8 +58,9 @@ void add_items(const call_context& context, IDDTransaction* transaction, list_ge
 
 }  // namespace
 
-void fill_command(const call_context& context, IDDHartCommand* command, const command_definition& definition) {
-    check(command->SetNumber(definition.number));
+void fill_command(const call_context& context, IDDHartCommand* command, const command_name& name,
+                  const command_definition& definition) {
+    check(command->SetNumber(name.number));
     check(command->SetOperation(host::code_of(definition.operation)));
 
     auto transaction = new_host_object<IDDTransaction>();

@@ -46,28 +46,24 @@ constexpr fixed_list<data_item, max_data_items> unique_identifier_reply{
 namespace definition {
 
 constexpr command_definition read_unique_identifier{
-    .number = 0,
     .operation = read,
     .reply = unique_identifier_reply,
     .response_codes = {no_specific_error, device_specific_error, access_restricted},
 };
 
 constexpr command_definition read_pv{
-    .number = 1,
     .operation = read,
     .reply = {pv_member("DIGITAL_UNITS"_t, universal(668, 94)), pv_member("DIGITAL_VALUE"_t, universal(668, 132))},
     .response_codes = {no_specific_error, device_specific_error, update_fail, access_restricted},
 };
 
 constexpr command_definition read_pv_current_and_percent_range{
-    .number = 2,
     .operation = read,
     .reply = {pv_member("ANALOG_VALUE"_t, universal(694, 94)), pv_member("PERCENT_RANGE"_t, universal(694, 131))},
     .response_codes = {no_specific_error, device_specific_error, update_fail, access_restricted},
 };
 
 constexpr command_definition read_dynamic_variables_and_pv_current{
-    .number = 3,
     .operation = read,
     .reply = {pv_member("ANALOG_VALUE"_t, device_import(122, 64)),
               pv_member("DIGITAL_UNITS"_t, device_import(123, 64)),
@@ -78,7 +74,6 @@ constexpr command_definition read_dynamic_variables_and_pv_current{
 };
 
 constexpr command_definition write_polling_address{
-    .number = 6,
     .operation = write,
     .request = {item(var::polling_address)},
     .reply = {item(var::polling_address)},
@@ -87,7 +82,6 @@ constexpr command_definition write_polling_address{
 };
 
 constexpr command_definition read_unique_identifier_with_tag{
-    .number = 11,
     .operation = command,
     .request = {item(var::tag)},
     .reply = unique_identifier_reply,
@@ -95,14 +89,12 @@ constexpr command_definition read_unique_identifier_with_tag{
 };
 
 constexpr command_definition read_message{
-    .number = 12,
     .operation = read,
     .reply = {item(var::message)},
     .response_codes = {no_specific_error, device_specific_error, access_restricted},
 };
 
 constexpr command_definition read_tag_descriptor_date{
-    .number = 13,
     .operation = read,
     .reply = {item(var::tag), item(var::descriptor), item(var::date)},
     .response_codes = {no_specific_error, device_specific_error, access_restricted},
@@ -110,7 +102,6 @@ constexpr command_definition read_tag_descriptor_date{
 
 // byte_vuoto twice and sensor_type fill the three bytes of the transducer serial number.
 constexpr command_definition read_pv_sensor_info{
-    .number = 14,
     .operation = read,
     .reply = {item(var::byte_vuoto),
               item(var::byte_vuoto),
@@ -123,7 +114,6 @@ constexpr command_definition read_pv_sensor_info{
 };
 
 constexpr command_definition read_pv_output_info{
-    .number = 15,
     .operation = read,
     .reply = {pv_member("ALARM_CODE"_t, universal(997, 64)),
               pv_member("TRANSFER_FUNCTION"_t, universal(997, 99)),
@@ -137,14 +127,12 @@ constexpr command_definition read_pv_output_info{
 };
 
 constexpr command_definition read_final_assembly_number{
-    .number = 16,
     .operation = read,
     .reply = {item(var::final_assembly_number)},
     .response_codes = {no_specific_error, device_specific_error, access_restricted},
 };
 
 constexpr command_definition write_message{
-    .number = 17,
     .operation = write,
     .request = {item(var::message)},
     .reply = {item(var::message)},
@@ -152,7 +140,6 @@ constexpr command_definition write_message{
 };
 
 constexpr command_definition write_tag_descriptor_date{
-    .number = 18,
     .operation = write,
     .request = {item(var::tag), item(var::descriptor), item(var::date)},
     .reply = {item(var::tag), item(var::descriptor), item(var::date)},
@@ -160,7 +147,6 @@ constexpr command_definition write_tag_descriptor_date{
 };
 
 constexpr command_definition write_final_assembly_number{
-    .number = 19,
     .operation = write,
     .request = {item(var::final_assembly_number)},
     .reply = {item(var::final_assembly_number)},
@@ -168,7 +154,6 @@ constexpr command_definition write_final_assembly_number{
 };
 
 constexpr command_definition write_pv_damping_value{
-    .number = 34,
     .operation = write,
     .request = {pv_member("DAMPING_VALUE"_t, common_practice(130, 48))},
     .reply = {pv_member("DAMPING_VALUE"_t, common_practice(135, 78))},
@@ -177,13 +162,11 @@ constexpr command_definition write_pv_damping_value{
 };
 
 constexpr command_definition reset_configuration_change_flag{
-    .number = 38,
     .operation = command,
     .response_codes = {no_specific_error, device_specific_error, in_write_protect_mode, access_restricted},
 };
 
 constexpr command_definition enter_exit_fixed_pv_current_mode{
-    .number = 40,
     .operation = command,
     .request = {pv_member("ANALOG_VALUE"_t, common_practice(331, 48))},
     .reply = {pv_member("ANALOG_VALUE"_t, common_practice(335, 78))},
@@ -192,7 +175,6 @@ constexpr command_definition enter_exit_fixed_pv_current_mode{
 };
 
 constexpr command_definition write_pv_units{
-    .number = 44,
     .operation = write,
     .request = {pv_member("DIGITAL_UNITS"_t, common_practice(440, 48))},
     .reply = {pv_member("DIGITAL_UNITS"_t, common_practice(445, 78))},
@@ -201,14 +183,12 @@ constexpr command_definition write_pv_units{
 };
 
 constexpr command_definition read_additional_transmitter_status{
-    .number = 48,
     .operation = read,
     .reply = {item(var::xmtr_specific_status_0)},
     .response_codes = {no_specific_error, device_specific_error, update_in_progress, access_restricted},
 };
 
 constexpr command_definition write_number_of_response_preambles{
-    .number = 59,
     .operation = write,
     .request = {item(var::response_preambles)},
     .reply = {item(var::response_preambles)},
@@ -217,7 +197,6 @@ constexpr command_definition write_number_of_response_preambles{
 };
 
 constexpr command_definition write_burst_command_number{
-    .number = 108,
     .operation = write,
     .request = {item(var::burst_command_number)},
     .reply = {item(var::burst_command_number)},
@@ -226,7 +205,6 @@ constexpr command_definition write_burst_command_number{
 };
 
 constexpr command_definition burst_mode_control{
-    .number = 109,
     .operation = write,
     .request = {item(var::burst_mode_select)},
     .reply = {item(var::burst_mode_select)},
@@ -237,7 +215,6 @@ constexpr command_definition burst_mode_control{
 // The parameter that variable_array_index selects, with its unit; the unit of a write travels
 // for information only.
 constexpr command_definition read_unit_parameter{
-    .number = 144,
     .operation = read,
     .request = {item(var::variable_array_index).with_info().with_index()},
     .reply = {item(var::variable_array_index), selected_unit(device_commands(35, 44)), selected_parameter(device_commands(36, 43))},
@@ -245,7 +222,6 @@ constexpr command_definition read_unit_parameter{
 };
 
 constexpr command_definition write_unit_parameter{
-    .number = 145,
     .operation = write,
     .request = {item(var::variable_array_index).with_info().with_index(), selected_unit(device_commands(58, 44)).with_info(),
                 selected_parameter(device_commands(59, 43))},
@@ -256,17 +232,17 @@ constexpr command_definition write_unit_parameter{
 
 }  // namespace definition
 
-template <const command_definition& Definition>
+template <const command_name& Name, const command_definition& Definition>
 void fill(const call_context& context, IDDHartCommand* command) {
-    fill_command(context, command, Definition);
+    fill_command(context, command, Name, Definition);
 }
 
-#define QRV_COMMAND_ROW(command_item) {.name = command::command_item.name.view(), .attributes = &fill<definition::command_item>},
+#define QRV_COMMAND_ROW(item, ...) {.name = command::item.name, .attributes = &fill<command::item, definition::item>},
 constexpr command_entry commands[] = {QRV_COMMANDS(QRV_COMMAND_ROW)};
 #undef QRV_COMMAND_ROW
 
 }  // namespace
 
-std::span<const command_entry> command_kind::rows() { return commands; }
+std::span<const command_entry> item_table<host::item_kind::command>::rows() { return commands; }
 
 }  // namespace qrv

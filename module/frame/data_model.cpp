@@ -2,16 +2,12 @@
 // requests to the dispatch of the item kind. It keeps nothing between calls.
 #include "module/frame/data_model.h"
 
-#include "host/host_model.h"
-#include "module/commands/command_table.h"
+#include "host/item_kinds.h"
 #include "module/frame/dispatch.h"
 #include "module/frame/identity.h"
 #include "module/frame/item_registration.h"
+#include "module/frame/item_tables.h"
 #include "module/frame/library_lifetime.h"
-#include "module/methods/method_table.h"
-#include "module/presentation/presentation_tables.h"
-#include "module/relations/relation_tables.h"
-#include "module/variables/variable_table.h"
 #include "platform/automation.h"
 #include "platform/boundary.h"
 #include "platform/bstr.h"
@@ -47,7 +43,7 @@ void forward_validity(IKernel* kernel, IComponentModel* component_model, BSTR* n
     *result = compute_validity<Kind>(call_context{kernel, component_model}, platform::bstr_view(*name), object.get());
 }
 
-// Edit displays and write-as-one relations: the module has none, so the object comes back as it is.
+// The object comes back as it is.
 void hand_back(BSTR* name, IUnknown** obj, IUnknown** result) {
     require_pointer(name);
     require_pointer(obj);
@@ -63,87 +59,50 @@ public:
         return riid == platform::iid_of<IDDDataModel>() ? S_OK : S_FALSE;
     }
 
-    // ---- Initialisation
+    // ---- Initialisation: InitVariables, InitCommands, ... each registers the kinds it names.
 
-    STDMETHOD(InitVariables)(IComponentModel* ComponentModel, IDDItemRefList* CommandList, IDDItemRefList* RelationList) override {
-        return call([&] { register_variables(ComponentModel, CommandList, RelationList); });
+#define QRV_INIT_CALL(init_operation)                                                                   \
+    STDMETHOD(init_operation)(IComponentModel * ComponentModel, IDDItemRefList * CommandList,         \
+                              IDDItemRefList * RelationList) override {                               \
+        return call([&] { register_items<&IDDDataModel::init_operation>(ComponentModel, CommandList, RelationList); }); \
     }
-    STDMETHOD(InitCommands)(IComponentModel* ComponentModel, IDDItemRefList* CommandList, IDDItemRefList* RelationList) override {
-        return call([&] { register_commands(ComponentModel, CommandList, RelationList); });
-    }
-    STDMETHOD(InitMenus)(IComponentModel* ComponentModel, IDDItemRefList* CommandList, IDDItemRefList* RelationList) override {
-        return call([&] { register_menus(ComponentModel, CommandList, RelationList); });
-    }
-    STDMETHOD(InitEditDisplays)(IComponentModel* ComponentModel, IDDItemRefList* CommandList,
-                                IDDItemRefList* RelationList) override {
-        return call([&] { register_edit_displays(ComponentModel, CommandList, RelationList); });
-    }
-    STDMETHOD(InitMethods)(IComponentModel* ComponentModel, IDDItemRefList* CommandList, IDDItemRefList* RelationList) override {
-        return call([&] { register_methods(ComponentModel, CommandList, RelationList); });
-    }
-    STDMETHOD(InitRelations)(IComponentModel* ComponentModel, IDDItemRefList* CommandList, IDDItemRefList* RelationList) override {
-        return call([&] { register_relations(ComponentModel, CommandList, RelationList); });
-    }
-    STDMETHOD(InitArrays)(IComponentModel* ComponentModel, IDDItemRefList* CommandList, IDDItemRefList* RelationList) override {
-        return call([&] { register_arrays(ComponentModel, CommandList, RelationList); });
-    }
-    STDMETHOD(InitCollections)(IComponentModel* ComponentModel, IDDItemRefList* CommandList,
-                               IDDItemRefList* RelationList) override {
-        return call([&] { register_collections(ComponentModel, CommandList, RelationList); });
-    }
+    HOST_INIT_CALLS(QRV_INIT_CALL)
+#undef QRV_INIT_CALL
 
-    // ---- Compute requests
+    // ---- Compute requests: ComputeVarAttrs, ComputeCmdAttrs, ... each through its kind's dispatch.
 
-    STDMETHOD(ComputeVarAttrs)(IKernel* Kernel, IComponentModel* ComponentModel, BSTR* Name, IDDVariable** Obj,
-                               IDDVariable** result) override {
-        return call([&] { forward_attributes<variable_kind>(Kernel, ComponentModel, Name, Obj, result); });
+#define QRV_COMPUTE_ATTRIBUTES(kind_name, item_interface, class_name, init_operation, compute_operation)          \
+    STDMETHOD(compute_operation)(IKernel * Kernel, IComponentModel * ComponentModel, BSTR * Name, item_interface * *Obj, \
+                                 item_interface * *result) override {                                               \
+        return call([&] {                                                                                            \
+            forward_attributes<kind_description<host::item_kind::kind_name>>(Kernel, ComponentModel, Name, Obj, result); \
+        });                                                                                                          \
     }
+    HOST_ITEM_KINDS(QRV_COMPUTE_ATTRIBUTES)
+#undef QRV_COMPUTE_ATTRIBUTES
+
+#define QRV_COMPUTE_VALIDITY(kind_name, validity_operation)                                                   \
+    STDMETHOD(validity_operation)(IKernel * Kernel, IComponentModel * ComponentModel, BSTR * Name,           \
+                                  host::kind_traits<host::item_kind::kind_name>::item * *Obj,              \
+                                  VARIANT_BOOL * result) override {                                          \
+        return call([&] {                                                                                    \
+            forward_validity<kind_description<host::item_kind::kind_name>>(Kernel, ComponentModel, Name, Obj, result); \
+        });                                                                                                  \
+    }
+    HOST_VALIDITY_KINDS(QRV_COMPUTE_VALIDITY)
+#undef QRV_COMPUTE_VALIDITY
+
     // The module has no separate type computation: the full attributes.
     STDMETHOD(ComputeVarType)(IKernel* Kernel, IComponentModel* ComponentModel, BSTR* Name, IDDVariable** Obj,
                               IDDVariable** result) override {
         return ComputeVarAttrs(Kernel, ComponentModel, Name, Obj, result);
     }
-    STDMETHOD(ComputeVarValidity)(IKernel* Kernel, IComponentModel* ComponentModel, BSTR* Name, IDDVariable** Obj,
-                                  VARIANT_BOOL* result) override {
-        return call([&] { forward_validity<variable_kind>(Kernel, ComponentModel, Name, Obj, result); });
-    }
-    STDMETHOD(ComputeCmdAttrs)(IKernel* Kernel, IComponentModel* ComponentModel, BSTR* Name, IDDHartCommand** Obj,
-                               IDDHartCommand** result) override {
-        return call([&] { forward_attributes<command_kind>(Kernel, ComponentModel, Name, Obj, result); });
-    }
-    STDMETHOD(ComputeMenuAttrs)(IKernel* Kernel, IComponentModel* ComponentModel, BSTR* Name, IDDMenu** Obj,
-                                IDDMenu** result) override {
-        return call([&] { forward_attributes<menu_kind>(Kernel, ComponentModel, Name, Obj, result); });
-    }
+    // Edit displays and write-as-one relations: the module has none, so the object comes back as it is.
     STDMETHOD(ComputeEditDisplayAttrs)(IKernel*, IComponentModel*, BSTR* Name, IUnknown** Obj, IUnknown** result) override {
         return call([&] { hand_back(Name, Obj, result); });
     }
-    STDMETHOD(ComputeMethodAttrs)(IKernel* Kernel, IComponentModel* ComponentModel, BSTR* Name, IDDMethod** Obj,
-                                  IDDMethod** result) override {
-        return call([&] { forward_attributes<method_kind>(Kernel, ComponentModel, Name, Obj, result); });
-    }
-    STDMETHOD(ComputeMethodValidity)(IKernel* Kernel, IComponentModel* ComponentModel, BSTR* Name, IDDMethod** Obj,
-                                     VARIANT_BOOL* result) override {
-        return call([&] { forward_validity<method_kind>(Kernel, ComponentModel, Name, Obj, result); });
-    }
-    STDMETHOD(ComputeRefreshSpecifier)(IKernel* Kernel, IComponentModel* ComponentModel, BSTR* Name, IDDRefreshRelation** Obj,
-                                       IDDRefreshRelation** result) override {
-        return call([&] { forward_attributes<refresh_relation_kind>(Kernel, ComponentModel, Name, Obj, result); });
-    }
-    STDMETHOD(ComputeUnitSpecifier)(IKernel* Kernel, IComponentModel* ComponentModel, BSTR* Name, IDDUnitRelation** Obj,
-                                    IDDUnitRelation** result) override {
-        return call([&] { forward_attributes<unit_relation_kind>(Kernel, ComponentModel, Name, Obj, result); });
-    }
     STDMETHOD(ComputeWriteAsOneSpecifier)(IKernel*, IComponentModel*, BSTR* Name, IUnknown** Obj, IUnknown** result) override {
         return call([&] { hand_back(Name, Obj, result); });
-    }
-    STDMETHOD(ComputeArrayAttrs)(IKernel* Kernel, IComponentModel* ComponentModel, BSTR* Name, IDDArray** Obj,
-                                 IDDArray** result) override {
-        return call([&] { forward_attributes<array_kind>(Kernel, ComponentModel, Name, Obj, result); });
-    }
-    STDMETHOD(ComputeCollectionAttrs)(IKernel* Kernel, IComponentModel* ComponentModel, BSTR* Name, IDDItemCollection** Obj,
-                                      IDDItemCollection** result) override {
-        return call([&] { forward_attributes<collection_kind>(Kernel, ComponentModel, Name, Obj, result); });
     }
 
     // The body reads InAbort and never writes it.
@@ -154,7 +113,7 @@ public:
             require_pointer(Obj);
             require_pointer(InAbort);
             platform::com_ptr<IUnknown> object(*Obj);
-            run_method_body(method_call{Kernel, ComponentModel, *Name, object.get(), *InAbort != VARIANT_FALSE});
+            run_method_body(method_call{{Kernel, ComponentModel}, *Name, object.get(), *InAbort != VARIANT_FALSE});
         });
     }
 

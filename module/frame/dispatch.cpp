@@ -18,7 +18,7 @@ void require_item_object(const void* obj) {
 void run_method_body(const method_call& call) {
     const method_entry* row = lookup_of<method_kind>().find(platform::bstr_view(call.name));
     if (!row || !row->body) return;
-    require_host({call.kernel, call.component_model});
+    require_host(call.context);
     row->body(call);
 }
 

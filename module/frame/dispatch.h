@@ -4,7 +4,7 @@
 // whose procedure is still null.
 #pragma once
 
-#include "module/frame/item_kind.h"
+#include "module/vocabulary/item_kind.h"
 #include "module/frame/name_lookup.h"
 #include "platform/hresult_error.h"
 

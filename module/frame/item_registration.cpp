@@ -3,12 +3,9 @@
 // and relations only), bound to the item object and then the object added to the registry.
 #include "module/frame/item_registration.h"
 
-#include "module/commands/command_table.h"
-#include "module/methods/method_table.h"
-#include "module/presentation/presentation_tables.h"
-#include "module/relations/relation_tables.h"
-#include "module/util/host_objects.h"
-#include "module/variables/variable_table.h"
+#include "module/frame/item_tables.h"
+#include "module/vocabulary/host_objects.h"
+#include "module/vocabulary/references.h"
 
 namespace qrv {
 namespace {
@@ -44,13 +41,13 @@ void require_model(IComponentModel* component_model) {
 }
 
 template <item_kind_description Kind>
-void register_item(IComponentModel* component_model, olestring_view name, IDDItemRefList* list) {
+void register_item(IComponentModel* component_model, text name, IDDItemRefList* list) {
     using item = typename Kind::item;
     // A command's object is made only once its reference is announced.
     constexpr bool object_first = Kind::announced_in != announcement::command_list;
     com_ptr<item> object;
     if constexpr (object_first) object = create_host_object<item>(Kind::host_class);
-    com_ptr<IDDItemRef> ref = make_item_ref(name, Kind::code);
+    com_ptr<IDDItemRef> ref = new_item_ref(name, Kind::kind);
     if constexpr (Kind::announced_in != announcement::none) check(list->Add(ref.get(), 0, 0), "DDItemRefList.Add");
     if constexpr (!object_first) object = create_host_object<item>(Kind::host_class);
     check(object->SetRef(ref.address()), "SetRef");
@@ -59,46 +56,29 @@ void register_item(IComponentModel* component_model, olestring_view name, IDDIte
     check(registry->Add(view.get()), "DDItemRegistry.Add");
 }
 
-// The kinds in this order, each in row order.
-template <item_kind_description... Kinds>
-void register_kinds(IComponentModel* component_model, const host_lists& lists) {
-    require_model(component_model);
-    (require_list<Kinds>(lists), ...);
-    auto register_rows = [&]<class Kind>() {
-        for (const auto& row : Kind::rows()) register_item<Kind>(component_model, row.name, list_of<Kind>(lists));
-    };
-    (register_rows.template operator()<Kinds>(), ...);
-}
-
 }  // namespace
 
-void add_variable(IComponentModel* component_model, olestring_view name) {
+template <host::init_call Init>
+void register_items(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
+    const host_lists lists{command_list, relation_list};
+    bool any = false;
+    host::for_each_kind([&]<host::item_kind Code>() { any = any || host::kind_traits<Code>::init == Init; });
+    if (!any) return;
     require_model(component_model);
-    register_item<variable_kind>(component_model, name, nullptr);
+    host::for_each_kind([&]<host::item_kind Code>() {
+        if constexpr (host::kind_traits<Code>::init == Init) require_list<kind_description<Code>>(lists);
+    });
+    host::for_each_kind([&]<host::item_kind Code>() {
+        using Kind = kind_description<Code>;
+        if constexpr (Kind::init == Init)
+            for (const auto& row : Kind::rows()) register_item<Kind>(component_model, row.name, list_of<Kind>(lists));
+    });
 }
 
-void register_variables(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
-    register_kinds<variable_kind>(component_model, {command_list, relation_list});
-}
-void register_commands(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
-    register_kinds<command_kind>(component_model, {command_list, relation_list});
-}
-void register_menus(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
-    register_kinds<menu_kind>(component_model, {command_list, relation_list});
-}
-// The module has no edit displays.
-void register_edit_displays(IComponentModel*, IDDItemRefList*, IDDItemRefList*) {}
-void register_methods(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
-    register_kinds<method_kind>(component_model, {command_list, relation_list});
-}
-void register_relations(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
-    register_kinds<unit_relation_kind, refresh_relation_kind>(component_model, {command_list, relation_list});
-}
-void register_arrays(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
-    register_kinds<array_kind>(component_model, {command_list, relation_list});
-}
-void register_collections(IComponentModel* component_model, IDDItemRefList* command_list, IDDItemRefList* relation_list) {
-    register_kinds<collection_kind>(component_model, {command_list, relation_list});
-}
+#define QRV_INSTANTIATE_REGISTRATION(init_operation)                                                    \
+    template void register_items<&IDDDataModel::init_operation>(IComponentModel*, IDDItemRefList*, \
+                                                                    IDDItemRefList*);
+HOST_INIT_CALLS(QRV_INSTANTIATE_REGISTRATION)
+#undef QRV_INSTANTIATE_REGISTRATION
 
 }  // namespace qrv

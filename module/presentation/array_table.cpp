@@ -53,12 +53,12 @@ void transmitter_variables(const call_context&, IDDArray* obj) {
                {{0, collection::pv, pv_text}, {1, collection::sv, sv_text}});
 }
 
-#define QRV_ARRAY_ROW(item) {.name = array::item.name.view(), .attributes = &item},
+#define QRV_ARRAY_ROW(item) {.name = array::item.name, .attributes = &item},
 constexpr array_entry arrays[] = {QRV_ARRAYS(QRV_ARRAY_ROW)};
 #undef QRV_ARRAY_ROW
 
 }  // namespace
 
-std::span<const array_entry> array_kind::rows() { return arrays; }
+std::span<const array_entry> item_table<host::item_kind::array>::rows() { return arrays; }
 
 }  // namespace qrv

@@ -1,9 +1,8 @@
 // Filling arrays and collections: a new list installed first, then each entry built and added.
 #include "module/presentation/arrays_and_collections.h"
 
-#include "module/util/host_objects.h"
-#include "module/util/new_host_object.h"
-#include "module/variables/references.h"
+#include "module/vocabulary/host_objects.h"
+#include "module/vocabulary/references.h"
 
 namespace qrv {
 

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <optional>
 
-#include "module/frame/item_procedure.h"
-#include "module/util/item_names.h"
+#include "module/vocabulary/call_context.h"
+#include "module/schema/item_names.h"
 
 namespace qrv {
 

@@ -54,12 +54,12 @@ void sv(const call_context&, IDDItemCollection* obj) {
         {{"RJ_VALUE"_t, var::temp_compensation, "Int. Temp"_t}, {"RJ_UNIT"_t, var::unit, "RJ unit"_t}});
 }
 
-#define QRV_COLLECTION_ROW(item) {.name = collection::item.name.view(), .attributes = &item},
+#define QRV_COLLECTION_ROW(item) {.name = collection::item.name, .attributes = &item},
 constexpr collection_entry collections[] = {QRV_COLLECTIONS(QRV_COLLECTION_ROW)};
 #undef QRV_COLLECTION_ROW
 
 }  // namespace
 
-std::span<const collection_entry> collection_kind::rows() { return collections; }
+std::span<const collection_entry> item_table<host::item_kind::collection>::rows() { return collections; }
 
 }  // namespace qrv

@@ -6,10 +6,10 @@
 
 #include <cstddef>
 
-#include "module/frame/item_procedure.h"
+#include "module/vocabulary/call_context.h"
 #include "module/util/fixed_list.h"
-#include "module/util/item_names.h"
-#include "module/variables/conditions.h"
+#include "module/schema/item_names.h"
+#include "module/vocabulary/conditions.h"
 
 namespace qrv {
 

@@ -1,9 +1,9 @@
 // The one procedure every menu follows, in the host's call order.
 #include "module/presentation/menu_definition.h"
 
-#include "module/util/new_host_object.h"
-#include "module/variables/reference_expressions.h"
-#include "module/variables/references.h"
+#include "module/vocabulary/host_objects.h"
+#include "module/vocabulary/reference_expressions.h"
+#include "module/vocabulary/references.h"
 
 namespace qrv {
 namespace {

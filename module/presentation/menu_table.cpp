@@ -131,17 +131,12 @@ constexpr menu_definition menuObserveTrend{"Observe"_t,
 
 }  // namespace definition
 
-template <const menu_definition& Definition>
-void fill(const call_context& context, IDDMenu* menu) {
-    fill_menu(context, menu, Definition);
-}
-
-#define QRV_MENU_ROW(menu_item_name) {.name = menu::menu_item_name.name.view(), .attributes = &fill<definition::menu_item_name>},
+#define QRV_MENU_ROW(menu_item_name) {.name = menu::menu_item_name.name, .attributes = &fill_from_definition<fill_menu, definition::menu_item_name>},
 constexpr menu_entry menus[] = {QRV_MENUS(QRV_MENU_ROW)};
 #undef QRV_MENU_ROW
 
 }  // namespace
 
-std::span<const menu_entry> menu_kind::rows() { return menus; }
+std::span<const menu_entry> item_table<host::item_kind::menu>::rows() { return menus; }
 
 }  // namespace qrv

@@ -2,7 +2,7 @@
 // procedures.
 #pragma once
 
-#include "module/frame/item_kind.h"
+#include "module/vocabulary/item_kind.h"
 
 namespace qrv {
 
@@ -11,15 +11,26 @@ using array_entry = attributes_only_entry<IDDArray>;
 using collection_entry = attributes_only_entry<IDDItemCollection>;
 
 // Registered by InitMenus, InitArrays and InitCollections; announced in no list.
-struct menu_kind : item_kind_traits<menu_entry, IDDMenu, host::item_kind::menu, CLSID_DDMenu, announcement::none> {
+template <>
+struct item_table<host::item_kind::menu> {
+    using row = menu_entry;
+    static constexpr announcement announced_in = announcement::none;
     static std::span<const row> rows();
 };
-struct array_kind : item_kind_traits<array_entry, IDDArray, host::item_kind::array, CLSID_DDArray, announcement::none> {
+using menu_kind = kind_description<host::item_kind::menu>;
+template <>
+struct item_table<host::item_kind::array> {
+    using row = array_entry;
+    static constexpr announcement announced_in = announcement::none;
     static std::span<const row> rows();
 };
-struct collection_kind
-    : item_kind_traits<collection_entry, IDDItemCollection, host::item_kind::collection, CLSID_DDItemCollection, announcement::none> {
+using array_kind = kind_description<host::item_kind::array>;
+template <>
+struct item_table<host::item_kind::collection> {
+    using row = collection_entry;
+    static constexpr announcement announced_in = announcement::none;
     static std::span<const row> rows();
 };
+using collection_kind = kind_description<host::item_kind::collection>;
 
 }  // namespace qrv

@@ -3,9 +3,9 @@
 #include "module/relations/relation_tables.h"
 
 #include "module/util/fixed_list.h"
-#include "module/util/item_names.h"
-#include "module/util/new_host_object.h"
-#include "module/variables/references.h"
+#include "module/schema/item_names.h"
+#include "module/vocabulary/host_objects.h"
+#include "module/vocabulary/references.h"
 
 namespace qrv {
 namespace {
@@ -34,21 +34,19 @@ void add_all(Relation* relation, Getter installed_set, const char* getter_name, 
     }
 }
 
-template <const unit_relation& Relation>
-void fill_unit_relation(const call_context&, IDDUnitRelation* obj) {
-    auto unit = new_item_ref(Relation.unit);
+void fill_unit_relation(const call_context&, IDDUnitRelation* obj, const unit_relation& relation) {
+    auto unit = new_item_ref(relation.unit);
     IDDItemRef* passed = unit.get();
     check(obj->SetUnitVariable(&passed));
     check(obj->SetDependents(new_host_object<IDDItemRefSet>().get()));
-    add_all(obj, &IDDUnitRelation::Dependents, "DDUnitRelation.Dependents", Relation.dependents);
+    add_all(obj, &IDDUnitRelation::Dependents, "DDUnitrelation.Dependents", relation.dependents);
 }
 
-template <const refresh_relation& Relation>
-void fill_refresh_relation(const call_context&, IDDRefreshRelation* obj) {
+void fill_refresh_relation(const call_context&, IDDRefreshRelation* obj, const refresh_relation& relation) {
     check(obj->SetRefreshed(new_host_object<IDDItemRefSet>().get()));
-    add_all(obj, &IDDRefreshRelation::Refreshed, "DDRefreshRelation.Refreshed", Relation.refreshed);
+    add_all(obj, &IDDRefreshRelation::Refreshed, "DDRefreshrelation.Refreshed", relation.refreshed);
     check(obj->SetTriggers(new_host_object<IDDItemRefSet>().get()));
-    add_all(obj, &IDDRefreshRelation::Triggers, "DDRefreshRelation.Triggers", Relation.triggers);
+    add_all(obj, &IDDRefreshRelation::Triggers, "DDRefreshrelation.Triggers", relation.triggers);
 }
 
 namespace definition {
@@ -85,8 +83,8 @@ constexpr refresh_relation sim_mode_refresh{{var::simulation_mode}, {var::simula
 
 }  // namespace definition
 
-#define QRV_UNIT_RELATION_ROW(item) {.name = relation::item.name.view(), .attributes = &fill_unit_relation<definition::item>},
-#define QRV_REFRESH_RELATION_ROW(item) {.name = relation::item.name.view(), .attributes = &fill_refresh_relation<definition::item>},
+#define QRV_UNIT_RELATION_ROW(item) {.name = relation::item.name, .attributes = &fill_from_definition<fill_unit_relation, definition::item>},
+#define QRV_REFRESH_RELATION_ROW(item) {.name = relation::item.name, .attributes = &fill_from_definition<fill_refresh_relation, definition::item>},
 constexpr unit_relation_entry unit_relations[] = {QRV_UNIT_RELATIONS(QRV_UNIT_RELATION_ROW)};
 constexpr refresh_relation_entry refresh_relations[] = {QRV_REFRESH_RELATIONS(QRV_REFRESH_RELATION_ROW)};
 #undef QRV_UNIT_RELATION_ROW
@@ -94,7 +92,7 @@ constexpr refresh_relation_entry refresh_relations[] = {QRV_REFRESH_RELATIONS(QR
 
 }  // namespace
 
-std::span<const unit_relation_entry> unit_relation_kind::rows() { return unit_relations; }
-std::span<const refresh_relation_entry> refresh_relation_kind::rows() { return refresh_relations; }
+std::span<const unit_relation_entry> item_table<host::item_kind::unit_relation>::rows() { return unit_relations; }
+std::span<const refresh_relation_entry> item_table<host::item_kind::refresh_relation>::rows() { return refresh_relations; }
 
 }  // namespace qrv

@@ -2,7 +2,7 @@
 // procedures. InitRelations registers the unit relations before the refresh relations.
 #pragma once
 
-#include "module/frame/item_kind.h"
+#include "module/vocabulary/item_kind.h"
 
 namespace qrv {
 
@@ -10,13 +10,19 @@ using unit_relation_entry = attributes_only_entry<IDDUnitRelation>;
 using refresh_relation_entry = attributes_only_entry<IDDRefreshRelation>;
 
 // Both announced in RelationList.
-struct unit_relation_kind
-    : item_kind_traits<unit_relation_entry, IDDUnitRelation, host::item_kind::unit_relation, CLSID_DDUnitRelation, announcement::relation_list> {
+template <>
+struct item_table<host::item_kind::unit_relation> {
+    using row = unit_relation_entry;
+    static constexpr announcement announced_in = announcement::relation_list;
     static std::span<const row> rows();
 };
-struct refresh_relation_kind
-    : item_kind_traits<refresh_relation_entry, IDDRefreshRelation, host::item_kind::refresh_relation, CLSID_DDRefreshRelation, announcement::relation_list> {
+using unit_relation_kind = kind_description<host::item_kind::unit_relation>;
+template <>
+struct item_table<host::item_kind::refresh_relation> {
+    using row = refresh_relation_entry;
+    static constexpr announcement announced_in = announcement::relation_list;
     static std::span<const row> rows();
 };
+using refresh_relation_kind = kind_description<host::item_kind::refresh_relation>;
 
 }  // namespace qrv

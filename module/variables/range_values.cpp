@@ -1,5 +1,5 @@
 // The two range values, limited to the measuring range of the selected sensor.
-#include "module/variables/sensor_range_table.h"
+#include "module/vocabulary/sensor_range_table.h"
 #include "module/variables/variable_procedures.h"
 
 namespace qrv::variables {

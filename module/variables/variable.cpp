@@ -1,8 +1,8 @@
 // The steps of a variable procedure and the fixed order of their host calls.
 #include "module/variables/variable.h"
 
-#include "module/frame/default_procedures.h"
-#include "module/variables/references.h"
+#include "module/variables/flag_resets.h"
+#include "module/vocabulary/references.h"
 #include "platform/bstr.h"
 
 namespace qrv {

@@ -16,11 +16,11 @@
 #include <optional>
 #include <span>
 
-#include "module/frame/default_procedures.h"
-#include "module/util/item_names.h"
-#include "module/variables/conditions.h"
+#include "module/variables/flag_resets.h"
+#include "module/schema/item_names.h"
+#include "module/vocabulary/conditions.h"
 #include "module/variables/entries.h"
-#include "module/variables/numbers.h"
+#include "module/vocabulary/numbers.h"
 #include "platform/com_ptr.h"
 
 namespace qrv {

@@ -31,7 +31,7 @@ constexpr item_procedure<IDDVariable> validity_procedure() {
 }
 
 #define QRV_VARIABLE_ROW(item, rule)                              \
-    {.name = var::item.name.view(),                               \
+    {.name = var::item.name,                               \
      .attributes = &attributes<&variables::item, validity::rule>, \
      .validity = validity_procedure<validity::rule>()},
 
@@ -41,6 +41,6 @@ constexpr variable_entry variable_rows[] = {QRV_VARIABLES(QRV_VARIABLE_ROW)};
 
 }  // namespace
 
-std::span<const variable_entry> variable_kind::rows() { return variable_rows; }
+std::span<const variable_entry> item_table<host::item_kind::variable>::rows() { return variable_rows; }
 
 }  // namespace qrv

@@ -2,7 +2,8 @@
 // module's procedures are linked into this test for that).
 #include "module_fixture.h"
 
-#include "module/frame/default_procedures.h"
+#include "module/methods/method_flags.h"
+#include "module/variables/flag_resets.h"
 
 namespace module_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "module/util/host_objects.h"
+#include "module/vocabulary/host_objects.h"
 #include "platform/boundary.h"
 #include "platform/unknown_object.h"
 

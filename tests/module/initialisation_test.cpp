@@ -22,7 +22,7 @@ using init_operation = HRESULT (IDDDataModel::*)(IComponentModel*, IDDItemRefLis
 template <class Entry>
 std::vector<std::string> names_of(std::span<const Entry> table) {
     std::vector<std::string> names;
-    for (const Entry& entry : table) names.push_back(platform::to_utf8(entry.name));
+    for (const Entry& entry : table) names.push_back(platform::to_utf8(entry.name.view()));
     return names;
 }
 

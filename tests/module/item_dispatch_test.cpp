@@ -1,5 +1,5 @@
-// The dispatch written over a kind description, driven with a kind of the test's own whose rows
-// have procedures (the device's rows have none yet): who is called, with what, and when not.
+// The dispatch written over a kind description, driven with a kind of the test's own whose
+// procedures record their calls: who is called, with what, and when not.
 #include "module_fixture.h"
 
 #include "module/frame/dispatch.h"
@@ -28,8 +28,10 @@ void invalidate(const qrv::call_context& context, IDDVariable* obj) {
     platform::check(obj->SetValidity(VARIANT_FALSE), "DDVariable.SetValidity");
 }
 
+using namespace qrv::text_literals;
+
 struct test_row {
-    olestring_view name;
+    qrv::text name;
     qrv::item_procedure<IDDVariable> attributes = nullptr;
     qrv::item_procedure<IDDVariable> validity = nullptr;
 };
@@ -37,13 +39,13 @@ struct test_row {
 struct test_kind {
     using row = test_row;
     using item = IDDVariable;
-    static constexpr host::item_kind code = host::item_kind::variable;
+    static constexpr host::item_kind kind = host::item_kind::variable;
     static constexpr const CLSID& host_class = CLSID_DDVariable;
     static constexpr qrv::announcement announced_in = qrv::announcement::none;
     static std::span<const row> rows() {
         static constexpr test_row rows[] = {
-            {.name = OLESTR("described"), .attributes = describe, .validity = invalidate},
-            {.name = OLESTR("without_procedures")},
+            {.name = "described"_t, .attributes = describe, .validity = invalidate},
+            {.name = "without_procedures"_t},
         };
         return rows;
     }

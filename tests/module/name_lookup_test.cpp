@@ -18,7 +18,7 @@ namespace {
 template <class Entry>
 void expect_only_exact(const qrv::name_lookup<Entry>& lookup, olestring_view query, const char* kind) {
     if (const Entry* found = lookup.find(query)) {
-        EXPECT_EQ(found->name, query) << kind;
+        EXPECT_EQ(qrv::name_view(found->name), query) << kind;
     }
 }
 
@@ -26,16 +26,17 @@ template <class Entry>
 void expect_exact_lookup(std::span<const Entry> table, const char* kind) {
     qrv::name_lookup<Entry> lookup(table);
     for (const Entry& entry : table) {
-        EXPECT_EQ(lookup.find(entry.name), &entry) << kind;
-        olestring swapped(entry.name);
+        const olestring_view name = qrv::name_view(entry.name);
+        EXPECT_EQ(lookup.find(name), &entry) << kind;
+        olestring swapped(name);
         for (auto& c : swapped) {
             if (c >= u'a' && c <= u'z') c = static_cast<OLECHAR>(c - u'a' + u'A');
             else if (c >= u'A' && c <= u'Z') c = static_cast<OLECHAR>(c - u'A' + u'a');
         }
         expect_only_exact(lookup, swapped, kind);
-        expect_only_exact(lookup, olestring(entry.name) + OLESTR(" "), kind);
-        expect_only_exact(lookup, entry.name.substr(0, entry.name.size() - 1), kind);
-        expect_only_exact(lookup, entry.name.substr(1), kind);
+        expect_only_exact(lookup, olestring(name) + OLESTR(" "), kind);
+        expect_only_exact(lookup, name.substr(0, name.size() - 1), kind);
+        expect_only_exact(lookup, name.substr(1), kind);
     }
     EXPECT_EQ(lookup.find(OLESTR("")), nullptr) << kind;
     EXPECT_EQ(lookup.find(OLESTR("Measured_Temp")), nullptr) << kind;

@@ -73,7 +73,7 @@ TEST(module_commands, lay_out_to_their_table_sizes_and_carry_the_factory_values)
     EXPECT_EQ(host.names(host::code_of(host::item_kind::command)).size(), std::size(command_sizes));
     for (const command_size& expected : command_sizes) {
         SCOPED_TRACE(expected.name);
-        auto command = host.compute_command(expected.name);
+        auto command = host.compute<host::item_kind::command>(expected.name);
         ASSERT_EQ(command->transactions->entries.size(), 1u);
         const refhost::DDTransaction& transaction = *command->transactions->entries[0].get();
         const layout request = make_layout(transaction.request->get(), types);

@@ -106,16 +106,16 @@ private:
                 return variable_json(variable);
             }
             case host::item_kind::command:
-                return command_json(*host_.compute_command(name).get(), [this](std::string_view variable) {
+                return command_json(*host_.compute<host::item_kind::command>(name).get(), [this](std::string_view variable) {
                     auto found = types_.find(variable);
                     return found == types_.end() ? variable_type{} : found->second;
                 });
-            case host::item_kind::menu: return menu_json(*host_.compute_menu(name).get());
+            case host::item_kind::menu: return menu_json(*host_.compute<host::item_kind::menu>(name).get());
             case host::item_kind::method: return method_json(host_.compute_method(name));
-            case host::item_kind::unit_relation: return unit_relation_json(*host_.compute_unit_relation(name).get());
-            case host::item_kind::refresh_relation: return refresh_relation_json(*host_.compute_refresh_relation(name).get());
-            case host::item_kind::array: return array_json(*host_.compute_array(name).get());
-            default: return collection_json(*host_.compute_collection(name).get());
+            case host::item_kind::unit_relation: return unit_relation_json(*host_.compute<host::item_kind::unit_relation>(name).get());
+            case host::item_kind::refresh_relation: return refresh_relation_json(*host_.compute<host::item_kind::refresh_relation>(name).get());
+            case host::item_kind::array: return array_json(*host_.compute<host::item_kind::array>(name).get());
+            default: return collection_json(*host_.compute<host::item_kind::collection>(name).get());
         }
     }
 

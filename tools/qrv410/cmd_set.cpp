@@ -52,7 +52,7 @@ refresh refreshed_by(device_host& host, const std::vector<std::string>& changed)
     std::set<std::string> seen;
     const std::set<std::string> triggers(changed.begin(), changed.end());
     for (const std::string& relation_name : host.names(host::code_of(host::item_kind::refresh_relation))) {
-        com_ptr<refhost::DDRefreshRelation> relation = host.compute_refresh_relation(relation_name);
+        com_ptr<refhost::DDRefreshRelation> relation = host.compute<host::item_kind::refresh_relation>(relation_name);
         const refhost::DDItemRefSet* trigger_set = relation->triggers->get();
         const refhost::DDItemRefSet* refreshed = relation->refreshed->get();
         if (!trigger_set || !refreshed) continue;

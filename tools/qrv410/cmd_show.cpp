@@ -99,17 +99,17 @@ json item_json(presenter& view, LONG kind, const std::string& name, std::optiona
             return variable;
         }
         case host::item_kind::command:
-            return command_json(*host.compute_command(name, failure).get(), [&](std::string_view variable) {
+            return command_json(*host.compute<host::item_kind::command>(name, failure).get(), [&](std::string_view variable) {
                 std::string variable_name(variable);
                 return host.is_registered(variable_name, host::code_of(host::item_kind::variable)) ? type_of(*view.variable(variable_name).attrs.get())
                                                                                  : variable_type{};
             });
-        case host::item_kind::menu: return menu_json(*host.compute_menu(name, failure).get());
+        case host::item_kind::menu: return menu_json(*host.compute<host::item_kind::menu>(name, failure).get());
         case host::item_kind::method: return method_json(host.compute_method(name, failure));
-        case host::item_kind::unit_relation: return unit_relation_json(*host.compute_unit_relation(name, failure).get());
-        case host::item_kind::refresh_relation: return refresh_relation_json(*host.compute_refresh_relation(name, failure).get());
-        case host::item_kind::array: return array_json(*host.compute_array(name, failure).get());
-        default: return collection_json(*host.compute_collection(name, failure).get());
+        case host::item_kind::unit_relation: return unit_relation_json(*host.compute<host::item_kind::unit_relation>(name, failure).get());
+        case host::item_kind::refresh_relation: return refresh_relation_json(*host.compute<host::item_kind::refresh_relation>(name, failure).get());
+        case host::item_kind::array: return array_json(*host.compute<host::item_kind::array>(name, failure).get());
+        default: return collection_json(*host.compute<host::item_kind::collection>(name, failure).get());
     }
 }
 

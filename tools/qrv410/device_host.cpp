@@ -11,22 +11,6 @@
 namespace qrv410 {
 namespace {
 
-struct kind_entry {
-    host::item_kind kind;
-    const char* name;
-};
-// In the order the host registers the kinds.
-constexpr std::array<kind_entry, 8> kind_names{{
-    {host::item_kind::variable, "variable"},
-    {host::item_kind::command, "command"},
-    {host::item_kind::menu, "menu"},
-    {host::item_kind::method, "method"},
-    {host::item_kind::unit_relation, "unit_relation"},
-    {host::item_kind::refresh_relation, "refresh_relation"},
-    {host::item_kind::array, "array"},
-    {host::item_kind::collection, "collection"},
-}};
-
 refhost::loaded_module load_module(const std::string& file) {
     try {
         return refhost::loaded_module::load(file);
@@ -71,21 +55,20 @@ std::string error_text(const platform::hresult_error& failure) {
 }
 
 const char* kind_name(LONG kind) noexcept {
-    for (const kind_entry& entry : kind_names)
-        if (host::code_of(entry.kind) == kind) return entry.name;
-    return "item";
+    const char* name = host::kind_name(host::item_kind{kind});
+    return *name ? name : "item";
 }
 
 LONG kind_from_name(std::string_view name) noexcept {
-    for (const kind_entry& entry : kind_names)
-        if (name == entry.name) return host::code_of(entry.kind);
+    for (host::item_kind kind : host::item_kinds)
+        if (name == host::kind_name(kind)) return host::code_of(kind);
     return -1;
 }
 
 const std::vector<LONG>& registration_kinds() {
     static const std::vector<LONG> kinds = [] {
         std::vector<LONG> codes;
-        for (const kind_entry& entry : kind_names) codes.push_back(host::code_of(entry.kind));
+        for (host::item_kind kind : host::item_kinds) codes.push_back(host::code_of(kind));
         return codes;
     }();
     return kinds;
@@ -137,31 +120,37 @@ void device_host::fail_call_of_next_compute(std::uint64_t n, HRESULT hr) {
     fault_for_next_compute_ = true;
 }
 
-template <class Item>
-com_ptr<Item> device_host::fresh(std::string_view name, host::item_kind kind) {
-    const LONG code = host::code_of(kind);
+template <host::item_kind Kind>
+com_ptr<refhost::item_class_t<Kind>> device_host::fresh(std::string_view name) {
+    using item_class = refhost::item_class_t<Kind>;
+    const char* kind = host::kind_name(Kind);
     com_ptr<IUnknown> object;
-    module_call(std::string("creating a ") + kind_name(code) + " object for " + std::string(name),
-                [&] { object = session_->create_item(name, kind); });
-    Item* item = refhost::object_of<Item>(object.get());
-    if (!item) throw host_failure(E_UNEXPECTED, "the host made no " + std::string(kind_name(code)) + " object");
-    return com_ptr<Item>(item);
+    module_call(std::string("creating a ") + kind + " object for " + std::string(name),
+                [&] { object = session_->create_item(name, Kind); });
+    item_class* item = refhost::object_of<item_class>(object.get());
+    if (!item) throw host_failure(E_UNEXPECTED, "the host made no " + std::string(kind) + " object");
+    return com_ptr<item_class>(item);
 }
 
-template <class Item>
-com_ptr<Item> device_host::compute_fresh(std::string_view name, host::item_kind kind, std::optional<host_failure>* failure) {
+template <host::item_kind Kind>
+com_ptr<refhost::item_class_t<Kind>> device_host::compute(std::string_view name, std::optional<host_failure>* failure) {
     compute_scope scope(*this);
-    com_ptr<Item> item = fresh<Item>(name, kind);
-    attempt(std::string("computing ") + kind_name(host::code_of(kind)) + " " + std::string(name), failure,
+    com_ptr<refhost::item_class_t<Kind>> item = fresh<Kind>(name);
+    attempt(std::string("computing ") + host::kind_name(Kind) + " " + std::string(name), failure,
             [&] { session_->compute(*item.get()); });
     return item;
 }
+#define QRV410_INSTANTIATE_COMPUTE(kind_name, ...)                                                                  \
+    template com_ptr<refhost::item_class_t<host::item_kind::kind_name>> device_host::compute<host::item_kind::kind_name>( \
+        std::string_view, std::optional<host_failure>*);
+HOST_ITEM_KINDS(QRV410_INSTANTIATE_COMPUTE)
+#undef QRV410_INSTANTIATE_COMPUTE
 
 computed_variable device_host::compute_variable(std::string_view name, std::optional<host_failure>* failure) {
     compute_scope scope(*this);
-    computed_variable result{fresh<refhost::DDVariable>(name, host::item_kind::variable), true};
+    computed_variable result{fresh<host::item_kind::variable>(name), true};
     if (!attempt("computing variable " + std::string(name), failure, [&] { session_->compute(*result.attrs.get()); })) return result;
-    com_ptr<refhost::DDVariable> slot = fresh<refhost::DDVariable>(name, host::item_kind::variable);
+    com_ptr<refhost::DDVariable> slot = fresh<host::item_kind::variable>(name);
     if (!attempt("ComputeVarValidity for " + std::string(name), failure,
                  [&] { result.validity_request = session_->compute_validity(*slot.get()); }))
         result.validity_request = slot->validity.get();
@@ -170,36 +159,17 @@ computed_variable device_host::compute_variable(std::string_view name, std::opti
 
 computed_method device_host::compute_method(std::string_view name, std::optional<host_failure>* failure) {
     compute_scope scope(*this);
-    computed_method result{fresh<refhost::DDMethod>(name, host::item_kind::method), true};
+    computed_method result{fresh<host::item_kind::method>(name), true};
     if (!attempt("computing method " + std::string(name), failure, [&] { session_->compute(*result.attrs.get()); })) return result;
-    com_ptr<refhost::DDMethod> slot = fresh<refhost::DDMethod>(name, host::item_kind::method);
+    com_ptr<refhost::DDMethod> slot = fresh<host::item_kind::method>(name);
     if (!attempt("ComputeMethodValidity for " + std::string(name), failure,
                  [&] { result.validity_request = session_->compute_validity(*slot.get()); }))
         result.validity_request = slot->validity.get();
     return result;
 }
 
-com_ptr<refhost::DDHartCommand> device_host::compute_command(std::string_view name, std::optional<host_failure>* failure) {
-    return compute_fresh<refhost::DDHartCommand>(name, host::item_kind::command, failure);
-}
-com_ptr<refhost::DDMenu> device_host::compute_menu(std::string_view name, std::optional<host_failure>* failure) {
-    return compute_fresh<refhost::DDMenu>(name, host::item_kind::menu, failure);
-}
-com_ptr<refhost::DDUnitRelation> device_host::compute_unit_relation(std::string_view name, std::optional<host_failure>* failure) {
-    return compute_fresh<refhost::DDUnitRelation>(name, host::item_kind::unit_relation, failure);
-}
-com_ptr<refhost::DDRefreshRelation> device_host::compute_refresh_relation(std::string_view name, std::optional<host_failure>* failure) {
-    return compute_fresh<refhost::DDRefreshRelation>(name, host::item_kind::refresh_relation, failure);
-}
-com_ptr<refhost::DDArray> device_host::compute_array(std::string_view name, std::optional<host_failure>* failure) {
-    return compute_fresh<refhost::DDArray>(name, host::item_kind::array, failure);
-}
-com_ptr<refhost::DDItemCollection> device_host::compute_collection(std::string_view name, std::optional<host_failure>* failure) {
-    return compute_fresh<refhost::DDItemCollection>(name, host::item_kind::collection, failure);
-}
-
 void device_host::execute_method(std::string_view name) {
-    com_ptr<refhost::DDMethod> method = fresh<refhost::DDMethod>(name, host::item_kind::method);
+    com_ptr<refhost::DDMethod> method = fresh<host::item_kind::method>(name);
     module_call("running method " + std::string(name), [&] { session_->execute_method(*method.get()); });
 }
 

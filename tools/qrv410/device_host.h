@@ -61,12 +61,9 @@ public:
     // after its attributes failed).
     computed_variable compute_variable(std::string_view name, std::optional<host_failure>* failure = nullptr);
     computed_method compute_method(std::string_view name, std::optional<host_failure>* failure = nullptr);
-    com_ptr<refhost::DDHartCommand> compute_command(std::string_view name, std::optional<host_failure>* failure = nullptr);
-    com_ptr<refhost::DDMenu> compute_menu(std::string_view name, std::optional<host_failure>* failure = nullptr);
-    com_ptr<refhost::DDUnitRelation> compute_unit_relation(std::string_view name, std::optional<host_failure>* failure = nullptr);
-    com_ptr<refhost::DDRefreshRelation> compute_refresh_relation(std::string_view name, std::optional<host_failure>* failure = nullptr);
-    com_ptr<refhost::DDArray> compute_array(std::string_view name, std::optional<host_failure>* failure = nullptr);
-    com_ptr<refhost::DDItemCollection> compute_collection(std::string_view name, std::optional<host_failure>* failure = nullptr);
+    // Any other kind: compute<host::item_kind::menu>(name) is the DDMenu that ComputeMenuAttrs filled.
+    template <host::item_kind Kind>
+    com_ptr<refhost::item_class_t<Kind>> compute(std::string_view name, std::optional<host_failure>* failure = nullptr);
 
     // Makes the n-th host call of the next item computation above fail with `hr`, counted as
     // that computation's trace counts them (its own calls: attributes and, for variables and
@@ -83,10 +80,8 @@ public:
 
 private:
     class compute_scope;
-    template <class Item>
-    com_ptr<Item> compute_fresh(std::string_view name, host::item_kind kind, std::optional<host_failure>* failure);
-    template <class Item>
-    com_ptr<Item> fresh(std::string_view name, host::item_kind kind);
+    template <host::item_kind Kind>
+    com_ptr<refhost::item_class_t<Kind>> fresh(std::string_view name);
 
     refhost::loaded_module module_;
     std::unique_ptr<refhost::session> session_;  // ends before the module unloads

@@ -132,7 +132,7 @@ std::string field_type_text(const refhost::hart_layout::field& f) {
 }
 
 void describe_command(presenter& view, const std::string& name, std::ostream& out) {
-    com_ptr<refhost::DDHartCommand> command = view.host().compute_command(name);
+    com_ptr<refhost::DDHartCommand> command = view.host().compute<host::item_kind::command>(name);
     auto types = [&](std::string_view variable) {
         std::string variable_name(variable);
         return view.host().is_registered(variable_name, host::code_of(host::item_kind::variable)) ? type_of(*view.variable(variable_name).attrs.get())
@@ -162,7 +162,7 @@ void describe_command(presenter& view, const std::string& name, std::ostream& ou
 }
 
 void describe_menu(presenter& view, const std::string& name, std::ostream& out) {
-    com_ptr<refhost::DDMenu> menu = view.host().compute_menu(name);
+    com_ptr<refhost::DDMenu> menu = view.host().compute<host::item_kind::menu>(name);
     rows table("  ");
     add_text(view, table, "Label", menu->label);
     if (menu->items.touched()) {
@@ -196,7 +196,7 @@ void describe_method(presenter& view, const std::string& name, std::ostream& out
 }
 
 void describe_unit_relation(presenter& view, const std::string& name, std::ostream& out) {
-    com_ptr<refhost::DDUnitRelation> relation = view.host().compute_unit_relation(name);
+    com_ptr<refhost::DDUnitRelation> relation = view.host().compute<host::item_kind::unit_relation>(name);
     rows table("  ");
     if (relation->unit_variable.touched()) table.add({"Unit variable", ref_text(relation->unit_variable->get())});
     if (relation->dependents.touched()) table.add({"Dependents", joined(ref_names(relation->dependents->get()))});
@@ -204,7 +204,7 @@ void describe_unit_relation(presenter& view, const std::string& name, std::ostre
 }
 
 void describe_refresh_relation(presenter& view, const std::string& name, std::ostream& out) {
-    com_ptr<refhost::DDRefreshRelation> relation = view.host().compute_refresh_relation(name);
+    com_ptr<refhost::DDRefreshRelation> relation = view.host().compute<host::item_kind::refresh_relation>(name);
     rows table("  ");
     if (relation->triggers.touched()) table.add({"Triggers", joined(ref_names(relation->triggers->get()))});
     if (relation->refreshed.touched()) table.add({"Refreshed", joined(ref_names(relation->refreshed->get()))});
@@ -212,7 +212,7 @@ void describe_refresh_relation(presenter& view, const std::string& name, std::os
 }
 
 void describe_array(presenter& view, const std::string& name, std::ostream& out) {
-    com_ptr<refhost::DDArray> array = view.host().compute_array(name);
+    com_ptr<refhost::DDArray> array = view.host().compute<host::item_kind::array>(name);
     rows table("  ");
     add_text(view, table, "Label", array->label);
     add_text(view, table, "Help", array->help);
@@ -227,7 +227,7 @@ void describe_array(presenter& view, const std::string& name, std::ostream& out)
 }
 
 void describe_collection(presenter& view, const std::string& name, std::ostream& out) {
-    com_ptr<refhost::DDItemCollection> collection = view.host().compute_collection(name);
+    com_ptr<refhost::DDItemCollection> collection = view.host().compute<host::item_kind::collection>(name);
     rows table("  ");
     add_text(view, table, "Label", collection->label);
     add_text(view, table, "Help", collection->help);

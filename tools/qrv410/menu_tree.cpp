@@ -14,7 +14,7 @@ public:
 
     menu_node build(const std::string& name) {
         path_.insert(name);
-        com_ptr<refhost::DDMenu> menu = view_.host().compute_menu(name);
+        com_ptr<refhost::DDMenu> menu = view_.host().compute<host::item_kind::menu>(name);
         menu_node node{name, menu->label.touched() ? view_.text(*menu->label) : std::string(), menu->items.touched(), {}};
         if (const refhost::DDMenuItemList* list = menu->items->get())
             for (const auto& item : list->entries) node.entries.push_back(entry(item->item_ref->get()));

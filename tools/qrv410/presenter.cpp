@@ -138,7 +138,7 @@ const std::map<std::string, std::string>& presenter::unit_variables() {
     if (!unit_variables_) {
         unit_variables_.emplace();
         for (const std::string& relation_name : host_.names(host::code_of(host::item_kind::unit_relation))) {
-            com_ptr<refhost::DDUnitRelation> relation = host_.compute_unit_relation(relation_name);
+            com_ptr<refhost::DDUnitRelation> relation = host_.compute<host::item_kind::unit_relation>(relation_name);
             const refhost::DDItemRef* unit = relation->unit_variable->get();
             const refhost::DDItemRefSet* dependents = relation->dependents->get();
             if (!unit || !dependents) continue;

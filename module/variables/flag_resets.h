@@ -1,4 +1,4 @@
-// The resets that item procedures run before they set class and handling flags, so that the
+// The resets that the variable builder runs before it sets class and handling flags, so that the
 // flags come out the same whatever the host object held before.
 #pragma once
 
@@ -10,7 +10,5 @@ namespace qrv {
 void clear_class_flags(IDDVariableClassFlags* flags);
 // SetHandling(write, false), then SetHandling(read, false): neither write nor read.
 void clear_handling_flags(IDDVariable* variable);
-// Set(i, false) for the 11 method class flags, i = 0 to 10 in this order (index by reference).
-void clear_method_class_flags(IDDMethodClassFlags* flags);
 
 }  // namespace qrv

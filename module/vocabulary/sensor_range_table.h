@@ -4,7 +4,7 @@
 // both use it.
 #pragma once
 
-#include "module/variables/numbers.h"
+#include "module/vocabulary/numbers.h"
 
 namespace qrv {
 

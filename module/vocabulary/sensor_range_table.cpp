@@ -1,7 +1,7 @@
 // The sensor range table.
-#include "module/variables/sensor_range_table.h"
+#include "module/vocabulary/sensor_range_table.h"
 
-#include "module/variables/conditions.h"
+#include "module/vocabulary/conditions.h"
 
 namespace qrv {
 namespace {

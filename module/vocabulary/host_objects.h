@@ -7,8 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "host/contract_codes.h"
-#include "host/host_model.h"
+#include "host/item_kinds.h"
 #include "platform/bstr.h"
 #include "platform/com_ptr.h"
 #include "platform/hresult_error.h"
@@ -53,8 +52,12 @@ platform::com_ptr<T> create_host_object(REFCLSID clsid, platform::call_site site
     return result;
 }
 
-// A new DDItemRef, initialised with the name and kind.
-platform::com_ptr<IDDItemRef> make_item_ref(olestring_view name, host::item_kind kind);
+// A new object of the host class behind Interface (new_host_object<IDDEnumValue>() creates the
+// host's DDEnumValue); never null.
+template <class Interface>
+platform::com_ptr<Interface> new_host_object(platform::call_site site = "CoCreateInstance") {
+    return create_host_object<Interface>(host::class_of<Interface>::id, site);
+}
 
 // The host's item registry of the component model.
 inline platform::com_ptr<IDDItemRegistry> registry_of(IComponentModel* component_model,

@@ -1,5 +1,5 @@
 // Clearing class and handling flags, one host call per flag.
-#include "module/frame/default_procedures.h"
+#include "module/variables/flag_resets.h"
 
 #include "host/contract_codes.h"
 #include "platform/hresult_error.h"
@@ -16,13 +16,6 @@ void clear_class_flags(IDDVariableClassFlags* flags) {
 void clear_handling_flags(IDDVariable* variable) {
     check(variable->SetHandling(host::code_of(host::handling::write), VARIANT_FALSE), "DDVariable.SetHandling");
     check(variable->SetHandling(host::code_of(host::handling::read), VARIANT_FALSE), "DDVariable.SetHandling");
-}
-
-void clear_method_class_flags(IDDMethodClassFlags* flags) {
-    for (LONG index = 0; index < host::method_class_flag_count; ++index) {
-        LONG by_reference = index;
-        check(flags->Set(&by_reference, VARIANT_FALSE), "DDMethodClassFlags.Set");
-    }
 }
 
 }  // namespace qrv

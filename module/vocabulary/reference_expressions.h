@@ -4,8 +4,8 @@
 // position to the host's diagnostics and yields no reference, and the compute goes on.
 #pragma once
 
-#include "module/frame/item_procedure.h"
-#include "module/util/item_names.h"
+#include "module/vocabulary/call_context.h"
+#include "module/schema/item_names.h"
 #include "platform/com_ptr.h"
 #include "platform/variant.h"
 

@@ -1,14 +1,14 @@
-// What the frame knows of an item kind: each kind's table header describes it once (rows, host
-// item interface and class, kind code, the list its references are announced in), and the
-// dispatch, the interface forwarding and the registration are written once over that.
+// What the module knows of an item kind: the host's side (item interface, class, kind code, Init
+// call and compute operation, from host/item_kinds.h) and the module's own table of the kind's
+// items. Dispatch, interface forwarding and registration are written once over these.
 #pragma once
 
 #include <concepts>
 #include <span>
 
-#include "host/contract_codes.h"
-#include "host/host_model.h"
-#include "module/frame/item_procedure.h"
+#include "host/item_kinds.h"
+#include "module/util/static_text.h"
+#include "module/vocabulary/call_context.h"
 
 namespace qrv {
 
@@ -23,44 +23,43 @@ enum class announcement {
     relation_list,
 };
 
-// A kind description:
-//   struct menu_kind {
-//       using row = menu_entry;            // one row per item: its name and item procedures
-//       using item = IDDMenu;              // the host's item interface
-//       static constexpr host::item_kind code = host::item_kind::menu;
-//       static constexpr const CLSID& host_class = CLSID_DDMenu;
+// The module's table of one kind, defined by the kind's folder:
+//   template <>
+//   struct item_table<host::item_kind::menu> {
+//       using row = menu_entry;        // one row per item: its name and item procedures
 //       static constexpr announcement announced_in = announcement::none;
 //       static std::span<const row> rows();  // in registration order, defined with the rows
 //   };
-// and written with item_kind_traits as
-//   struct menu_kind : item_kind_traits<menu_entry, IDDMenu, host::item_kind::menu, CLSID_DDMenu, announcement::none> {
-//       static std::span<const row> rows();
-//   };
 // Every row has `name` and an `attributes` procedure; dispatch and registration read no other
 // field, so a row's other fields are the kind's own business.
-template <class Row, class Item, host::item_kind Code, const CLSID& HostClass, announcement Announced>
-struct item_kind_traits {
-    using row = Row;
-    using item = Item;
-    static constexpr host::item_kind code = Code;
-    static constexpr const CLSID& host_class = HostClass;
-    static constexpr announcement announced_in = Announced;
-};
+template <host::item_kind Code>
+struct item_table;
+
+// A kind as the frame sees it: the host's traits and the module's table.
+template <host::item_kind Code>
+struct kind_description : host::kind_traits<Code>, item_table<Code> {};
 
 // The row of a kind whose items have only an attribute procedure. A procedure still null leaves
 // the object as the host holds it.
 template <class Item>
 struct attributes_only_entry {
-    olestring_view name;
+    text name;
     item_procedure<Item> attributes = nullptr;
 };
+
+// The attribute procedure of an item described by a constant definition: Fill(context, obj,
+// Definition). One per kind whose items are rows of data (commands, menus, relations).
+template <auto Fill, const auto& Definition, class Item>
+void fill_from_definition(const call_context& context, Item* obj) {
+    Fill(context, obj, Definition);
+}
 
 template <class Kind>
 concept item_kind_description = requires(const typename Kind::row& row) {
     typename Kind::item;
-    { row.name } -> std::convertible_to<olestring_view>;
+    { row.name } -> std::convertible_to<text>;
     { row.attributes } -> std::convertible_to<item_procedure<typename Kind::item>>;
-    { Kind::code } -> std::convertible_to<host::item_kind>;
+    { Kind::kind } -> std::convertible_to<host::item_kind>;
     { Kind::host_class } -> std::convertible_to<const CLSID&>;
     { Kind::announced_in } -> std::convertible_to<announcement>;
     { Kind::rows() } -> std::same_as<std::span<const typename Kind::row>>;

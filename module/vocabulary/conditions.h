@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "module/util/item_names.h"
-#include "module/frame/item_procedure.h"
+#include "module/schema/item_names.h"
+#include "module/vocabulary/call_context.h"
 #include "platform/variant.h"
 
 namespace qrv {

@@ -2,7 +2,7 @@
 // temperature unit conversion that limits in degC go through.
 #pragma once
 
-#include "module/frame/item_procedure.h"
+#include "module/vocabulary/call_context.h"
 #include "platform/variant.h"
 
 namespace qrv {

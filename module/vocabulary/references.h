@@ -1,14 +1,15 @@
 // Item references and the items they name, resolved through the host's kernel.
 #pragma once
 
-#include "module/frame/item_procedure.h"
-#include "module/util/host_objects.h"
-#include "module/util/item_names.h"
-#include "module/util/new_host_object.h"
+#include "module/vocabulary/call_context.h"
+#include "module/vocabulary/host_objects.h"
+#include "module/schema/item_names.h"
 
 namespace qrv {
 
-// A new reference, initialised with the name and the kind code of its item.
+// A new reference, initialised with the name and the kind code of its item. The only way the
+// module makes references: registration, action lists, menu entries, elements, members,
+// relations and every read of another item.
 platform::com_ptr<IDDItemRef> new_item_ref(text name, host::item_kind kind);
 
 template <host::item_kind Kind>

@@ -1,10 +1,10 @@
 // Evaluating reference expressions and reporting the ones that do not resolve.
-#include "module/variables/reference_expressions.h"
+#include "module/vocabulary/reference_expressions.h"
 
 #include <cstdint>
 
-#include "module/variables/conditions.h"
-#include "module/variables/references.h"
+#include "module/vocabulary/conditions.h"
+#include "module/vocabulary/references.h"
 
 namespace qrv {
 

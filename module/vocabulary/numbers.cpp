@@ -1,7 +1,7 @@
 // Numbers as variants, and the temperature unit conversion.
-#include "module/variables/numbers.h"
+#include "module/vocabulary/numbers.h"
 
-#include "module/variables/conditions.h"
+#include "module/vocabulary/conditions.h"
 
 namespace qrv {
 

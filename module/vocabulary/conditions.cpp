@@ -1,9 +1,9 @@
 // Value reads and condition evaluation.
-#include "module/variables/conditions.h"
+#include "module/vocabulary/conditions.h"
 
 #include <limits>
 
-#include "module/variables/references.h"
+#include "module/vocabulary/references.h"
 
 namespace qrv {
 

@@ -1,4 +1,5 @@
-// The shapes of item procedures: what the dispatch hands to the procedure of a named DD item.
+// The call context of every item procedure and method body: what the dispatch hands to the
+// procedure of a named DD item.
 #pragma once
 
 #include "host/host_model.h"
@@ -22,8 +23,7 @@ using item_procedure = void (*)(const call_context& context, Item* obj);
 // MethodServices and on to abort methods; `in_abort` is true only for a method that runs as an
 // abort method of another.
 struct method_call {
-    IKernel* kernel;
-    IComponentModel* component_model;
+    call_context context;
     BSTR name;
     IUnknown* obj;
     bool in_abort;

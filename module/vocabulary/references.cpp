@@ -1,11 +1,11 @@
 // Item references and resolving them.
-#include "module/variables/references.h"
+#include "module/vocabulary/references.h"
 
 namespace qrv {
 
 platform::com_ptr<IDDItemRef> new_item_ref(text name, host::item_kind kind) {
-    auto ref = new_host_object<IDDItemRef>();
-    check(ref->Init(name.bstr(), host::code_of(kind)));
+    auto ref = new_host_object<IDDItemRef>("CoCreateInstance(DDItemRef)");
+    check(ref->Init(name.bstr(), host::code_of(kind)), "DDItemRef.Init");
     return ref;
 }
 

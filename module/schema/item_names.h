@@ -1,17 +1,18 @@
-// Names of the device's items as typed constants, made from the item lists: a procedure names
-// another item as var::sensor_type or method::reset_measured_unit, so that a misspelt name does
-// not compile and a name of the wrong kind cannot be passed where another kind is expected.
+// The module's schema: the names of the device's items as typed constants, made from the item
+// lists. A procedure names another item as var::sensor_type or method::reset_measured_unit, so
+// that a misspelt name does not compile and a name of the wrong kind cannot be passed where
+// another kind is expected; a command's name carries its number (command::read_pv.number is 1).
 #pragma once
 
 #include "host/contract_codes.h"
-#include "module/commands/command_list.h"
-#include "module/methods/method_list.h"
-#include "module/presentation/array_list.h"
-#include "module/presentation/collection_list.h"
-#include "module/presentation/menu_list.h"
-#include "module/relations/relation_list.h"
+#include "module/schema/command_list.h"
+#include "module/schema/method_list.h"
+#include "module/schema/array_list.h"
+#include "module/schema/collection_list.h"
+#include "module/schema/menu_list.h"
+#include "module/schema/relation_list.h"
 #include "module/util/static_text.h"
-#include "module/variables/variable_list.h"
+#include "module/schema/variable_list.h"
 
 namespace qrv {
 
@@ -23,7 +24,9 @@ struct item_name {
 };
 
 using variable_name = item_name<host::item_kind::variable>;
-using command_name = item_name<host::item_kind::command>;
+struct command_name : item_name<host::item_kind::command> {
+    SHORT number;
+};
 using menu_name = item_name<host::item_kind::menu>;
 using method_name = item_name<host::item_kind::method>;
 using array_name = item_name<host::item_kind::array>;
@@ -33,7 +36,7 @@ using refresh_relation_name = item_name<host::item_kind::refresh_relation>;
 
 #define QRV_NAME_CONSTANT(type, name, ...) inline constexpr type name{text_of<#name>()};
 #define QRV_VARIABLE_NAME(name, ...) QRV_NAME_CONSTANT(variable_name, name)
-#define QRV_COMMAND_NAME(name) QRV_NAME_CONSTANT(command_name, name)
+#define QRV_COMMAND_NAME(name, command_number) inline constexpr command_name name{{text_of<#name>()}, command_number};
 #define QRV_MENU_NAME(name) QRV_NAME_CONSTANT(menu_name, name)
 #define QRV_METHOD_NAME(name) QRV_NAME_CONSTANT(method_name, name)
 #define QRV_ARRAY_NAME(name) QRV_NAME_CONSTANT(array_name, name)
