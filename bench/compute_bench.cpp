@@ -8,6 +8,7 @@
 
 #include "bench/allocation_count.h"
 #include "bench/bench_fixture.h"
+#include "host/item_kinds.h"
 #include "platform/bstr.h"
 #include "platform/utf.h"
 
@@ -20,15 +21,13 @@ void report(benchmark::State& state, std::uint64_t allocations_before) {
         benchmark::Counter(static_cast<double>(bench::module_allocations() - allocations_before), benchmark::Counter::kAvgIterations);
 }
 
-// A compute request of the data model for one item kind: ComputeVarAttrs, ComputeCmdAttrs, ...
-template <class Item>
-using compute_request = HRESULT (STDMETHODCALLTYPE IDDDataModel::*)(IKernel*, IComponentModel*, BSTR*, Item**, Item**);
-
-// Computes the named item, failing the measurement when the module fails.
-template <class Item>
-void compute(bench::fixture& f, compute_request<Item> request, platform::bstr& name, com_ptr<Item>& obj) {
+// Computes the named item through its kind's compute request (ComputeVarAttrs, ComputeCmdAttrs,
+// ...), failing the measurement when the module fails.
+template <host::item_kind Kind, class Item = typename host::kind_traits<Kind>::item>
+void compute(bench::fixture& f, platform::bstr& name, com_ptr<Item>& obj) {
     com_ptr<Item> result;
-    if (FAILED((f.model.get()->*request)(f.kernel.get(), f.component_model.get(), name.address(), obj.address(), result.put())))
+    if (FAILED((f.model.get()->*host::kind_traits<Kind>::compute)(f.kernel.get(), f.component_model.get(), name.address(),
+                                                                  obj.address(), result.put())))
         throw std::runtime_error("the compute request failed for " + platform::to_utf8(name.view()));
 }
 
@@ -37,14 +36,15 @@ void compute(bench::fixture& f, compute_request<Item> request, platform::bstr& n
 // collects one transaction per compute, and making that object is not measured. The first compute
 // is not measured either: it also computes the items the procedure resolves, and the library's
 // first lookup builds its name index.
-template <class Item>
-void measure(benchmark::State& state, const char* item_name, host::item_kind kind, compute_request<Item> request) {
+template <host::item_kind Kind>
+void measure(benchmark::State& state, const char* item_name) {
+    using Item = typename host::kind_traits<Kind>::item;
     bench::fixture f;
     platform::bstr name(platform::from_utf8(item_name));
-    auto fresh_object = [&] { return f.session->create_item(item_name, kind).template query<Item>(); };
-    const bool fresh_each_time = kind == host::item_kind::command;
+    auto fresh_object = [&] { return f.session->create_item(item_name, Kind).template query<Item>(); };
+    constexpr bool fresh_each_time = Kind == host::item_kind::command;
     com_ptr<Item> obj = fresh_object();
-    compute(f, request, name, obj);
+    compute<Kind>(f, name, obj);
     std::uint64_t before = bench::module_allocations();
     for (auto _ : state) {
         if (fresh_each_time) {
@@ -53,18 +53,14 @@ void measure(benchmark::State& state, const char* item_name, host::item_kind kin
             state.ResumeTiming();
         }
         bench::counting_allocations counting;
-        compute(f, request, name, obj);
+        compute<Kind>(f, name, obj);
     }
     report(state, before);
 }
 
-void compute_variable(benchmark::State& state, const char* name) {
-    measure(state, name, host::item_kind::variable, &IDDDataModel::ComputeVarAttrs);
-}
-void compute_command(benchmark::State& state, const char* name) {
-    measure(state, name, host::item_kind::command, &IDDDataModel::ComputeCmdAttrs);
-}
-void compute_menu(benchmark::State& state, const char* name) { measure(state, name, host::item_kind::menu, &IDDDataModel::ComputeMenuAttrs); }
+void compute_variable(benchmark::State& state, const char* name) { measure<host::item_kind::variable>(state, name); }
+void compute_command(benchmark::State& state, const char* name) { measure<host::item_kind::command>(state, name); }
+void compute_menu(benchmark::State& state, const char* name) { measure<host::item_kind::menu>(state, name); }
 
 // The counter's own check: a host call that fails makes the module build an exception with its
 // message, which allocates; the count must show it.
