@@ -151,36 +151,25 @@ constexpr void for_each_kind(Visitor&& visit) {
 #undef HOST_VISIT_KIND
 }
 
-// Calls visit.template operator()<Kind>() for the kind given at run time, and returns its result.
-template <class Visitor>
-constexpr decltype(auto) visit_kind(item_kind kind, Visitor&& visit) {
+// Calls visit.template operator()<Kind>() for the kind given at run time and returns its result;
+// otherwise() for a code that names no kind.
+template <class Visitor, class Otherwise>
+constexpr decltype(auto) visit_kind(item_kind kind, Visitor&& visit, Otherwise&& otherwise) {
     switch (kind) {
 #define HOST_VISIT_CASE(kind_name, ...) \
     case item_kind::kind_name: return visit.template operator()<item_kind::kind_name>();
         HOST_ITEM_KINDS(HOST_VISIT_CASE)
 #undef HOST_VISIT_CASE
     }
-    return visit.template operator()<item_kind::variable>();
+    return otherwise();
 }
 
 // The names a person reads: "unit_relation", "DDUnitRelation"; empty for a code that is no kind.
 constexpr const char* kind_name(item_kind kind) noexcept {
-    switch (kind) {
-#define HOST_KIND_NAME_CASE(kind_name_, ...) \
-    case item_kind::kind_name_: return kind_traits<item_kind::kind_name_>::name;
-        HOST_ITEM_KINDS(HOST_KIND_NAME_CASE)
-#undef HOST_KIND_NAME_CASE
-    }
-    return "";
+    return visit_kind(kind, []<item_kind Kind>() { return kind_traits<Kind>::name; }, [] { return ""; });
 }
 constexpr const char* class_name_of(item_kind kind) noexcept {
-    switch (kind) {
-#define HOST_CLASS_NAME_CASE(kind_name_, ...) \
-    case item_kind::kind_name_: return kind_traits<item_kind::kind_name_>::class_name;
-        HOST_ITEM_KINDS(HOST_CLASS_NAME_CASE)
-#undef HOST_CLASS_NAME_CASE
-    }
-    return "";
+    return visit_kind(kind, []<item_kind Kind>() { return kind_traits<Kind>::class_name; }, [] { return ""; });
 }
 
 }  // namespace host

@@ -61,6 +61,11 @@ VARIANT_BOOL call_compute(host_context& context, item_object& item) {
     return answer;
 }
 
+[[noreturn]] VARIANT_BOOL no_validity(const item_object& item) {
+    raise(E_INVALIDARG, std::string("only variables and methods have a validity, not the ") + item.class_name() + " " +
+                            in_quotes(item.name()));
+}
+
 }  // namespace
 
 host_context::host_context() = default;
@@ -160,7 +165,7 @@ void host_context::compute(item_object& item) {
     // Values that change while the module computes leave the result stale.
     const std::uint64_t version = values_version_;
     item.begin_compute();
-    host::visit_kind(item.kind(), [&]<host::item_kind Kind>() { call_compute<Kind>(*this, item); });
+    host::visit_kind(item.kind(), [&]<host::item_kind Kind>() { call_compute<Kind>(*this, item); }, [] {});
     item.end_compute(version);
 }
 
@@ -173,10 +178,9 @@ bool host_context::compute_validity(item_object& item) {
             op = host::kind_traits<Kind>::validity_name;
             return call_compute<Kind, true>(*this, item);
         } else {
-            raise(E_INVALIDARG, std::string("only variables and methods have a validity, not the ") + item.class_name() + " " +
-                                    in_quotes(item.name()));
+            return no_validity(item);
         }
-    });
+    }, [&] { return no_validity(item); });
     if (answer != VARIANT_TRUE && answer != VARIANT_FALSE)
         raise(E_UNEXPECTED, std::string(op) + "(" + item.name() + ") answered " + std::to_string(answer) +
                                 ", which is no Boolean (VARIANT_TRUE -1 or VARIANT_FALSE 0)");
