@@ -43,6 +43,8 @@
 // The item kinds in the order a host registers them (InitRelations registers the unit relations
 // before the refresh relations): kind, host item interface, host class, the Init call that
 // registers the kind's items, the operation that computes an item's attributes.
+// Every expansion ends its parameters with "...", so that a new column is one edit here and one
+// where it is used.
 #define HOST_ITEM_KINDS(X)                                                                                \
     X(variable, IDDVariable, DDVariable, InitVariables, ComputeVarAttrs)                                  \
     X(command, IDDHartCommand, DDHartCommand, InitCommands, ComputeCmdAttrs)                              \
@@ -76,7 +78,7 @@ namespace host {
 // interface without a creatable class does not compile.
 template <class Interface>
 struct class_of;
-#define HOST_CLASS_OF(class_name, interface_name)          \
+#define HOST_CLASS_OF(class_name, interface_name, ...)        \
     template <>                                            \
     struct class_of<interface_name> {                      \
         static constexpr const CLSID& id = CLSID_##class_name; \
@@ -101,7 +103,7 @@ template <item_kind Kind>
 struct validity_traits {
     static constexpr bool has_validity = false;
 };
-#define HOST_VALIDITY_TRAITS(kind_name, validity_operation)                                 \
+#define HOST_VALIDITY_TRAITS(kind_name, validity_operation, ...)                              \
     template <>                                                                             \
     struct validity_traits<item_kind::kind_name> {                                          \
         static constexpr bool has_validity = true;                                          \
@@ -111,7 +113,7 @@ struct validity_traits {
 HOST_VALIDITY_KINDS(HOST_VALIDITY_TRAITS)
 #undef HOST_VALIDITY_TRAITS
 
-#define HOST_KIND_TRAITS(kind_name, item_interface, class_name_, init_operation, compute_operation) \
+#define HOST_KIND_TRAITS(kind_name, item_interface, class_name_, init_operation, compute_operation, ...) \
     template <>                                                                                     \
     struct kind_traits<item_kind::kind_name> : validity_traits<item_kind::kind_name> {              \
         using item = item_interface;                                                                \

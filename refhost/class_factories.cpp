@@ -63,7 +63,7 @@ private:
 };
 
 // One per host class, each making the reference host's object of the class's name.
-#define REFHOST_CLASS_FACTORY(class_name, interface_name) {CLSID_##class_name, #class_name, &create<class_name>},
+#define REFHOST_CLASS_FACTORY(class_name, interface_name, ...) {CLSID_##class_name, #class_name, &create<class_name>},
 class_factory factories[] = {HOST_CLASSES(REFHOST_CLASS_FACTORY)};
 #undef REFHOST_CLASS_FACTORY
 

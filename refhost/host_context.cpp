@@ -139,7 +139,7 @@ void host_context::initialise() {
     if (!model) raise(E_UNEXPECTED, "initialise: no module data model is set");
     running_call current(shared_from_this());
     static constexpr std::pair<host::init_call, const char*> steps[] = {
-#define REFHOST_INIT_STEP(init_operation) {&IDDDataModel::init_operation, #init_operation},
+#define REFHOST_INIT_STEP(init_operation, ...) {&IDDDataModel::init_operation, #init_operation},
         HOST_INIT_CALLS(REFHOST_INIT_STEP)
 #undef REFHOST_INIT_STEP
     };

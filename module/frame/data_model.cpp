@@ -61,7 +61,7 @@ public:
 
     // ---- Initialisation: InitVariables, InitCommands, ... each registers the kinds it names.
 
-#define QRV_INIT_CALL(init_operation)                                                                   \
+#define QRV_INIT_CALL(init_operation, ...)                                                                 \
     STDMETHOD(init_operation)(IComponentModel * ComponentModel, IDDItemRefList * CommandList,         \
                               IDDItemRefList * RelationList) override {                               \
         return call([&] { register_items<&IDDDataModel::init_operation>(ComponentModel, CommandList, RelationList); }); \
@@ -71,7 +71,7 @@ public:
 
     // ---- Compute requests: ComputeVarAttrs, ComputeCmdAttrs, ... each through its kind's dispatch.
 
-#define QRV_COMPUTE_ATTRIBUTES(kind_name, item_interface, class_name, init_operation, compute_operation)          \
+#define QRV_COMPUTE_ATTRIBUTES(kind_name, item_interface, class_name, init_operation, compute_operation, ...)         \
     STDMETHOD(compute_operation)(IKernel * Kernel, IComponentModel * ComponentModel, BSTR * Name, item_interface * *Obj, \
                                  item_interface * *result) override {                                               \
         return call([&] {                                                                                            \
@@ -81,7 +81,7 @@ public:
     HOST_ITEM_KINDS(QRV_COMPUTE_ATTRIBUTES)
 #undef QRV_COMPUTE_ATTRIBUTES
 
-#define QRV_COMPUTE_VALIDITY(kind_name, validity_operation)                                                   \
+#define QRV_COMPUTE_VALIDITY(kind_name, validity_operation, ...)                                                 \
     STDMETHOD(validity_operation)(IKernel * Kernel, IComponentModel * ComponentModel, BSTR * Name,           \
                                   host::kind_traits<host::item_kind::kind_name>::item * *Obj,              \
                                   VARIANT_BOOL * result) override {                                          \

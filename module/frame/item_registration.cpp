@@ -75,7 +75,7 @@ void register_items(IComponentModel* component_model, IDDItemRefList* command_li
     });
 }
 
-#define QRV_INSTANTIATE_REGISTRATION(init_operation)                                                    \
+#define QRV_INSTANTIATE_REGISTRATION(init_operation, ...)                                                  \
     template void register_items<&IDDDataModel::init_operation>(IComponentModel*, IDDItemRefList*, \
                                                                     IDDItemRefList*);
 HOST_INIT_CALLS(QRV_INSTANTIATE_REGISTRATION)
