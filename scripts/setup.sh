@@ -1,13 +1,34 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (when run as root), or says which are missing.
+#
+#   scripts/setup.sh [SET ...]      SET: tool, tests, windows, or all (the default)
+#
+#   tool     building and running qrv410 (with the module and the reference host)
+#   tests    the Linux test programs and the benchmark (GoogleTest, Google Benchmark)
+#   windows  the Windows cross-build and running it under Wine
 set -euo pipefail
 
-# wine64 runs the Windows build's tests; wine64-tools brings widl (type libraries) and winedump.
-packages=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libcli11-dev g++-mingw-w64-x86-64-posix python3 wine64 wine64-tools)
+tool=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev)
+tests=(googletest libgtest-dev libgmock-dev libbenchmark-dev)
+# googletest brings the sources the cross compiler builds GoogleTest from; python3 generates the
+# type libraries' IDL; wine64 runs the Windows build's tests; wine64-tools brings widl (type
+# libraries) and winedump.
+windows=(googletest g++-mingw-w64-x86-64-posix python3 wine64 wine64-tools)
+
+[ $# -eq 0 ] && set -- all
+packages=()
+for set in "$@"; do
+  case $set in
+    tool) packages+=("${tool[@]}") ;;
+    tests) packages+=("${tool[@]}" "${tests[@]}") ;;
+    windows) packages+=("${tool[@]}" "${windows[@]}") ;;
+    all) packages+=("${tool[@]}" "${tests[@]}" "${windows[@]}") ;;
+    *) echo "usage: scripts/setup.sh [tool|tests|windows|all ...]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
-for package in "${packages[@]}"; do
+for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 

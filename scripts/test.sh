@@ -1,34 +1,38 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the plain build, the sanitizer build (AddressSanitizer +
-# UndefinedBehaviorSanitizer), the Release build (-O3, whose warnings differ), and the Windows
-# cross-build, whose library and test suite run under Wine when it is installed.
+# Builds and runs every test, each build once: the Release build (-O3, as shipped: its tests run
+# at the shipped optimisation, and the benchmark runs briefly so that it keeps working), the
+# sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) with its tests, and the Windows
+# cross-build, whose library and test suites run under Wine. Each stage prints its time at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+started=$SECONDS
+scripts/setup.sh all
 jobs=$(nproc 2>/dev/null || echo 2)
 
-for preset in default sanitize; do
-  echo "== $preset build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset tests"
-  ctest --preset "$preset" -j "$jobs"
-done
+# Runs a stage: its name first, its time in seconds at its end.
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== $name"
+  "$@"
+  echo "== $name: $((SECONDS - start)) s"
+}
+build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"; }
+run_tests() { ctest --preset "$1" -j "$jobs"; }
+# A few iterations of each measurement: that it still runs, not what it measures.
+run_bench() { build/release/bin/module_bench --benchmark_min_time=0.001; }
+windows_build() {
+  build windows
+  scripts/check-windows-dll.sh build/windows/bin/XDLKVS_H9ed40201.dll
+}
 
-# Warnings that only optimisation brings out fail here rather than in someone's release build.
-echo "== release build"
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs"
-
-echo "== Windows build (mingw-w64): the library, the reference host, qrv410 and the test suites"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
-scripts/check-windows-dll.sh build/windows/bin/XDLKVS_H9ed40201.dll
-
-if [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null; then
-  echo "== Windows library and tests under Wine"
-  scripts/wine-test.sh build/windows/bin build/default/bin/qrv410
-else
-  echo "== Wine is not installed: the Windows tests did not run"
-fi
+stage "release build" build release
+stage "release tests" run_tests release
+stage "benchmark (brief)" run_bench
+stage "sanitize build" build sanitize
+stage "sanitize tests" run_tests sanitize
+stage "Windows build (mingw-w64): the library, the reference host, qrv410 and the test suites" windows_build
+# The Windows tool's JSON dump is compared with the Release build's qrv410.
+stage "Windows library and tests under Wine" scripts/wine-test.sh build/windows/bin build/release/bin/qrv410
+echo "== total: $((SECONDS - started)) s"
