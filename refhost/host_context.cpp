@@ -43,7 +43,7 @@ void compute_through(host_context& context, item_object& item, const char* op, C
     // reference of its own.
     HRESULT hr = (context.data_model.get()->*member)(context.kernel.get(), context.component_model.get(), name.address(),
                                                      object.address(), result.put());
-    if (FAILED(hr)) throw platform::hresult_error(hr, std::string(op) + "(" + item.name() + ")");
+    if (FAILED(hr)) platform::check(hr, (std::string(op) + "(" + item.name() + ")").c_str());
 }
 
 template <class Interface, class Validity>
@@ -53,7 +53,7 @@ VARIANT_BOOL validity_through(host_context& context, item_object& item, const ch
     VARIANT_BOOL answer = VARIANT_TRUE;
     HRESULT hr = (context.data_model.get()->*member)(context.kernel.get(), context.component_model.get(), name.address(),
                                                      object.address(), &answer);
-    if (FAILED(hr)) throw platform::hresult_error(hr, std::string(op) + "(" + item.name() + ")");
+    if (FAILED(hr)) platform::check(hr, (std::string(op) + "(" + item.name() + ")").c_str());
     return answer;
 }
 
@@ -127,7 +127,7 @@ void host_context::drop_default_on_this_thread() noexcept {
 
 void host_context::initialise() {
     IDDDataModel* model = data_model.get();
-    if (!model) raise(E_UNEXPECTED, "initialise: no module data model is set");
+    if (!model) platform::fail(E_UNEXPECTED, "initialise: no module data model is set");
     running_call current(shared_from_this());
     using init = HRESULT (IDDDataModel::*)(IComponentModel*, IDDItemRefList*, IDDItemRefList*);
     static constexpr std::pair<init, const char*> steps[] = {
@@ -137,7 +137,7 @@ void host_context::initialise() {
         {&IDDDataModel::InitArrays, "InitArrays"},           {&IDDDataModel::InitCollections, "InitCollections"},
     };
     for (const auto& [step, name] : steps)
-        platform::throw_if_failed((model->*step)(component_model.get(), command_list.get(), relation_list.get()), name);
+        platform::check((model->*step)(component_model.get(), command_list.get(), relation_list.get()), name);
 }
 
 void host_context::ensure_computed(item_object& item) {
@@ -147,7 +147,7 @@ void host_context::ensure_computed(item_object& item) {
 }
 
 void host_context::compute(item_object& item) {
-    if (!data_model) raise(E_UNEXPECTED, "no module data model is set to compute " + in_quotes(item.name()));
+    if (!data_model) platform::fail(E_UNEXPECTED, "no module data model is set to compute " + in_quotes(item.name()));
     running_call current(shared_from_this());
     struct computing_flag {
         item_object& item;
@@ -178,7 +178,7 @@ void host_context::compute(item_object& item) {
 }
 
 bool host_context::compute_validity(item_object& item) {
-    if (!data_model) raise(E_UNEXPECTED, "no module data model is set to compute the validity of " + in_quotes(item.name()));
+    if (!data_model) platform::fail(E_UNEXPECTED, "no module data model is set to compute the validity of " + in_quotes(item.name()));
     running_call current(shared_from_this());
     VARIANT_BOOL answer = VARIANT_TRUE;
     const char* op = nullptr;
@@ -191,24 +191,24 @@ bool host_context::compute_validity(item_object& item) {
         op = "ComputeMethodValidity";
         answer = validity_through<IDDMethod>(*this, item, op, &IDDDataModel::ComputeMethodValidity);
         break;
-    default: raise(E_INVALIDARG, std::string("only variables and methods have a validity, not the ") + item.class_name() + " " + in_quotes(item.name()));
+    default: platform::fail(E_INVALIDARG, std::string("only variables and methods have a validity, not the ") + item.class_name() + " " + in_quotes(item.name()));
     }
     if (answer != VARIANT_TRUE && answer != VARIANT_FALSE)
-        raise(E_UNEXPECTED, std::string(op) + "(" + item.name() + ") answered " + std::to_string(answer) +
-                                ", which is no Boolean (VARIANT_TRUE -1 or VARIANT_FALSE 0)");
+        platform::fail(E_UNEXPECTED, std::string(op) + "(" + item.name() + ") answered " + std::to_string(answer) +
+                                         ", which is no Boolean (VARIANT_TRUE -1 or VARIANT_FALSE 0)");
     return answer == VARIANT_TRUE;
 }
 
 void host_context::execute_method(item_object& method, bool in_abort) {
-    if (!data_model) raise(E_UNEXPECTED, "no module data model is set to run " + in_quotes(method.name()));
+    if (!data_model) platform::fail(E_UNEXPECTED, "no module data model is set to run " + in_quotes(method.name()));
     if (method.kind() != host::item_kind::method)
-        raise(E_INVALIDARG, std::string("only a method has a body, not the ") + method.class_name() + " " + in_quotes(method.name()));
+        platform::fail(E_INVALIDARG, std::string("only a method has a body, not the ") + method.class_name() + " " + in_quotes(method.name()));
     running_call current(shared_from_this());
     platform::bstr name(platform::from_utf8(method.name()));
     com_ptr<IUnknown> object(method.unknown());
     VARIANT_BOOL abort_flag = in_abort ? VARIANT_TRUE : VARIANT_FALSE;
     HRESULT hr = data_model->ExecuteMethodBody(kernel.get(), component_model.get(), name.address(), object.address(), &abort_flag);
-    if (FAILED(hr)) throw platform::hresult_error(hr, "ExecuteMethodBody(" + method.name() + ")");
+    if (FAILED(hr)) platform::check(hr, ("ExecuteMethodBody(" + method.name() + ")").c_str());
 }
 
 }  // namespace refhost
