@@ -1,4 +1,7 @@
-// Owning smart pointer for COM interface pointers: the only place that calls AddRef and Release.
+// Owning smart pointer for COM interface pointers: the way code holds a reference. AddRef and
+// Release are called by hand only where references are counted or handed across an interface:
+// the platform layer's objects, runtime, variants and error info, refhost's out-parameters and
+// its DDItem view, and the Windows host-library setup tool.
 #pragma once
 
 #include <utility>
