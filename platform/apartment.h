@@ -10,7 +10,7 @@ namespace platform {
 class com_apartment {
 public:
     explicit com_apartment(DWORD model = COINIT_APARTMENTTHREADED) {
-        throw_if_failed(CoInitializeEx(nullptr, model), "CoInitializeEx");
+        check(CoInitializeEx(nullptr, model), "CoInitializeEx");
     }
     ~com_apartment() { CoUninitialize(); }
     com_apartment(const com_apartment&) = delete;

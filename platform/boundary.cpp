@@ -7,10 +7,12 @@
 
 namespace platform {
 
-void set_error_info(olestring_view source, olestring_view description) noexcept {
+namespace {
+// Copies the texts first (the only step that may throw), so that a failure leaks no object.
+void set_error_info_or_throw(olestring_view source, olestring_view description) {
+    olestring source_text(source), description_text(description);
     ICreateErrorInfo* create = nullptr;
     if (FAILED(CreateErrorInfo(&create))) return;
-    olestring source_text(source), description_text(description);
     create->SetSource(source_text.data());
     create->SetDescription(description_text.data());
     IErrorInfo* info = nullptr;
@@ -20,6 +22,11 @@ void set_error_info(olestring_view source, olestring_view description) noexcept 
     }
     create->Release();
 }
+}  // namespace
+
+void set_error_info(olestring_view source, olestring_view description) noexcept {
+    without_throwing([&] { set_error_info_or_throw(source, description); });
+}
 
 void clear_error_info() noexcept { SetErrorInfo(0, nullptr); }
 
@@ -27,23 +34,16 @@ HRESULT report_current_exception(olestring_view source) noexcept {
     try {
         throw;
     } catch (const hresult_error& failure) {
-        if (failure.error_info()) {
+        if (failure.error_info())
             SetErrorInfo(0, failure.error_info());
-        } else {
-            try {
-                set_error_info(source, from_utf8(failure.what()));
-            } catch (...) {
-            }
-        }
+        else
+            without_throwing([&] { set_error_info_or_throw(source, from_utf8(failure.what())); });
         return failure.code();
     } catch (const std::bad_alloc&) {
         set_error_info(source, OLESTR("out of memory"));
         return E_OUTOFMEMORY;
     } catch (const std::exception& failure) {
-        try {
-            set_error_info(source, from_utf8(failure.what()));
-        } catch (...) {
-        }
+        without_throwing([&] { set_error_info_or_throw(source, from_utf8(failure.what())); });
         return E_UNEXPECTED;
     } catch (...) {
         set_error_info(source, OLESTR("unexpected failure"));

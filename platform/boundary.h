@@ -17,6 +17,21 @@ void clear_error_info() noexcept;
 // error info where it gave one, else a description made from the failure.
 HRESULT report_current_exception(olestring_view source) noexcept;
 
+// The one place where a failure is swallowed: on a path that must not throw (a boundary, a host
+// call's bookkeeping), the extras around an HRESULT (setting error info, tracing) run through it.
+// If `extra` throws (out of memory, as a rule), the failure is dropped here and the caller goes on:
+// it still returns its HRESULT, but the error info or trace entry that `extra` was making may be
+// missing. Whether `extra` ran to its end.
+template <class Extra>
+bool without_throwing(Extra&& extra) noexcept {
+    try {
+        extra();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Error info on the thread when the method returns belongs to this call: whatever an earlier call
 // left behind is cleared first, so that a later failure cannot pass it on as its own.
 template <class Body>
@@ -33,7 +48,7 @@ HRESULT com_boundary(olestring_view source, Body&& body) noexcept {
 // Out-parameters are checked before anything runs and filled only on success.
 template <class T>
 void require_pointer(T* pointer) {
-    if (!pointer) throw_hresult(E_POINTER, "null out-parameter");
+    if (!pointer) fail(E_POINTER, "null out-parameter");
 }
 
 }  // namespace platform

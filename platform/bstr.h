@@ -45,7 +45,7 @@ public:
 private:
     static BSTR allocate(olestring_view text) {
         BSTR result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-        if (!result) throw_hresult(E_OUTOFMEMORY, "SysAllocStringLen");
+        if (!result) fail(E_OUTOFMEMORY, "SysAllocStringLen: out of memory");
         return result;
     }
     BSTR text_ = nullptr;

@@ -1,4 +1,7 @@
-// Owning smart pointer for COM interface pointers: the only place that calls AddRef and Release.
+// Owning smart pointer for COM interface pointers: the way code holds a reference. AddRef and
+// Release are called by hand only where references are counted or handed across an interface:
+// the platform layer's objects, runtime, variants and error info, refhost's out-parameters and
+// its DDItem view, and the Windows host-library setup tool.
 #pragma once
 
 #include <utility>
@@ -72,8 +75,8 @@ public:
     template <class U>
     com_ptr<U> query() const {
         com_ptr<U> result;
-        if (!pointer_) throw_hresult(E_POINTER, "query of a null interface pointer");
-        throw_if_failed(pointer_->QueryInterface(iid_of<U>(), result.put_void()), "QueryInterface");
+        if (!pointer_) fail(E_POINTER, "query of a null interface pointer");
+        check(pointer_->QueryInterface(iid_of<U>(), result.put_void()), "QueryInterface");
         return result;
     }
     // QueryInterface that answers null instead of throwing.
@@ -97,8 +100,7 @@ bool operator==(const com_ptr<T>& a, const com_ptr<U>& b) noexcept {
 template <class T>
 com_ptr<T> create_instance(REFCLSID clsid) {
     com_ptr<T> result;
-    throw_if_failed(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid_of<T>(), result.put_void()),
-                    "CoCreateInstance");
+    check(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid_of<T>(), result.put_void()), "CoCreateInstance");
     return result;
 }
 

@@ -1,4 +1,4 @@
-// The exception that carries a failed call's HRESULT and error info.
+// The exception that carries a failure's HRESULT, and the two ways to raise it.
 #include <cstdio>
 #include <string_view>
 
@@ -6,20 +6,8 @@
 
 namespace platform {
 
-namespace {
-IErrorInfo* take_error_info(HRESULT code) noexcept {
-    if (SUCCEEDED(code)) return nullptr;
-    IErrorInfo* info = nullptr;
-    if (GetErrorInfo(0, &info) != S_OK) return nullptr;
-    return info;
-}
-}  // namespace
-
-hresult_error::hresult_error(HRESULT code, std::string where)
-    : hresult_error(code, std::move(where) + " failed with " + format_hresult(code), origin::callee) {}
-
-hresult_error::hresult_error(HRESULT code, std::string message, origin from)
-    : code_(code), message_(std::move(message)), info_(from == origin::callee ? take_error_info(code) : nullptr) {}
+hresult_error::hresult_error(HRESULT code, std::string message, IErrorInfo* info) noexcept
+    : code_(code), message_(std::move(message)), info_(info) {}
 
 hresult_error::hresult_error(const hresult_error& other)
     : std::exception(other), code_(other.code_), message_(other.message_), info_(other.info_) {
@@ -41,18 +29,23 @@ hresult_error::~hresult_error() {
     if (info_) info_->Release();
 }
 
-void throw_hresult(HRESULT code, const char* where) { throw hresult_error(code, where); }
+namespace detail {
+void throw_failed_call(HRESULT code, const call_site& site) {
+    std::string message = site.operation ? site.operation : "host call";
+    message += " failed (" + format_hresult(code) + ") at " + describe(site.where);
+    // Taken only once the message is made, so that a failure to make it leaks nothing.
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) != S_OK) info = nullptr;
+    throw hresult_error(code, std::move(message), info);
+}
+}  // namespace detail
+
+void fail(HRESULT code, std::string words) { throw hresult_error(code, std::move(words), nullptr); }
 
 std::string describe(const std::source_location& where) {
     std::string_view file = where.file_name();
     if (auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
     return std::string(file) + ":" + std::to_string(where.line()) + " in " + where.function_name();
-}
-
-void throw_failed_call(HRESULT code, const call_site& site) {
-    std::string message = site.operation ? site.operation : "host call";
-    message += " failed (" + format_hresult(code) + ") at " + describe(site.where);
-    throw hresult_error(code, std::move(message), hresult_error::origin::callee);
 }
 
 std::string format_hresult(HRESULT code) {

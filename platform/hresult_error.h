@@ -1,5 +1,10 @@
-// Failures inside our code: an exception that carries its HRESULT and the error info of the call
-// that failed, turned back into an HRESULT once, at the binary boundary.
+// Failures inside our code: an exception that carries its HRESULT (and, for a failed call, the
+// callee's error info), turned back into an HRESULT once, at the binary boundary. It is raised in
+// one of two ways, by whose failure it is:
+//   check(hr, site)   a call we made failed: "<operation> failed (0x...) at <file>:<line> in <function>",
+//                     with the error info the callee left on the thread;
+//   fail(hr, words)   a failure of our own: the message is `words` alone and no error info is
+//                     taken, since what the thread holds was left by some earlier call.
 #pragma once
 
 #include <exception>
@@ -10,36 +15,6 @@
 
 namespace platform {
 
-class hresult_error : public std::exception {
-public:
-    // A failed call: the message is "<where> failed with 0x...". Takes the thread's current error
-    // info (if the failing callee left one) along with the code.
-    hresult_error(HRESULT code, std::string where);
-    // A failure described in full by `message`. Only a callee's failure takes the thread's error
-    // info: a failure of our own must not pass off what an earlier call left behind as its cause.
-    enum class origin { callee, own };
-    hresult_error(HRESULT code, std::string message, origin from);
-    hresult_error(const hresult_error& other);
-    hresult_error& operator=(const hresult_error& other);
-    ~hresult_error() override;
-
-    HRESULT code() const noexcept { return code_; }
-    const char* what() const noexcept override { return message_.c_str(); }
-    // The error info left by the callee (may be null); owned by the exception.
-    IErrorInfo* error_info() const noexcept { return info_; }
-
-private:
-    HRESULT code_;
-    std::string message_;
-    IErrorInfo* info_ = nullptr;
-};
-
-[[noreturn]] void throw_hresult(HRESULT code, const char* where);
-
-inline void throw_if_failed(HRESULT code, const char* where) {
-    if (FAILED(code)) throw_hresult(code, where);
-}
-
 // Where a call is made: captured by default at the caller's line (also when a string converts
 // to it), with the operation's name where that helps the message.
 struct call_site {
@@ -49,17 +24,44 @@ struct call_site {
     std::source_location where;
 };
 
+class hresult_error;
+namespace detail {
+[[noreturn]] void throw_failed_call(HRESULT code, const call_site& site);
+}
+
+// A failed call: check(obj->SetLabel(text), "DDVariable.SetLabel"). Success codes pass.
+inline void check(HRESULT code, call_site site = {}) {
+    if (FAILED(code)) detail::throw_failed_call(code, site);
+}
+
+// A failure of our own, in its own words: fail(E_POINTER, "null Kernel").
+[[noreturn]] void fail(HRESULT code, std::string words);
+
+class hresult_error : public std::exception {
+public:
+    hresult_error(const hresult_error& other);
+    hresult_error& operator=(const hresult_error& other);
+    ~hresult_error() override;
+
+    HRESULT code() const noexcept { return code_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+    // The error info left by the callee of a failed call (null for an own failure, or a callee
+    // that left none); owned by the exception.
+    IErrorInfo* error_info() const noexcept { return info_; }
+
+private:
+    // Takes over `info`'s reference.
+    hresult_error(HRESULT code, std::string message, IErrorInfo* info) noexcept;
+    friend void detail::throw_failed_call(HRESULT code, const call_site& site);
+    friend void fail(HRESULT code, std::string words);
+
+    HRESULT code_;
+    std::string message_;
+    IErrorInfo* info_ = nullptr;
+};
+
 // "measured_temp.cpp:12 in void qrv::f(...)": the file without its directories.
 std::string describe(const std::source_location& where);
-
-// Throws a failed call's HRESULT with "<operation> failed (0x...) at <call site>"; the callee's
-// error info travels with it.
-[[noreturn]] void throw_failed_call(HRESULT code, const call_site& site);
-
-// The check for every host call the module makes: check(obj->SetLabel(text)).
-inline void check(HRESULT code, call_site site = {}) {
-    if (FAILED(code)) throw_failed_call(code, site);
-}
 
 // Hex form of an HRESULT as people read it: 0x80004005.
 std::string format_hresult(HRESULT code);

@@ -34,17 +34,17 @@ public:
             std::optional<olestring> folded;
             if (!is_missing(key)) {
                 variant plain;
-                throw_if_failed(VariantCopyInd(plain.put(), key), "VariantCopyInd");
-                if (plain.type() != VT_BSTR) throw_hresult(DISP_E_TYPEMISMATCH, "Collection.Add key");
+                check(VariantCopyInd(plain.put(), key), "VariantCopyInd");
+                if (plain.type() != VT_BSTR) fail(DISP_E_TYPEMISMATCH, "Collection.Add key");
                 folded = fold(bstr_view(plain.get().bstrVal));
-                if (find_key(*folded)) throw_hresult(E_INVALIDARG, "Collection.Add: key already used");
+                if (find_key(*folded)) fail(E_INVALIDARG, "Collection.Add: key already used");
             }
             size_t position = entries_.size();
-            if (!is_missing(before) && !is_missing(after)) throw_hresult(E_INVALIDARG, "Collection.Add: Before and After");
+            if (!is_missing(before) && !is_missing(after)) fail(E_INVALIDARG, "Collection.Add: Before and After");
             if (!is_missing(before)) position = locate(before);
             else if (!is_missing(after)) position = locate(after) + 1;
             variant value;
-            throw_if_failed(VariantCopyInd(value.put(), item), "VariantCopyInd");
+            check(VariantCopyInd(value.put(), item), "VariantCopyInd");
             entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(position), entry{std::move(folded), std::move(value)});
         });
     }
@@ -58,7 +58,7 @@ public:
             require_pointer(result);
             require_pointer(index);
             const variant& value = entries_[locate(index)].value;
-            throw_if_failed(VariantCopy(result, const_cast<VARIANT*>(&value.get())), "VariantCopy");
+            check(VariantCopy(result, const_cast<VARIANT*>(&value.get())), "VariantCopy");
         });
     }
     STDMETHOD(Remove)(VARIANT* index) override {
@@ -83,15 +83,15 @@ private:
     // Position (0-based) named by a 1-based index or a key.
     size_t locate(const VARIANT* index) const {
         variant plain;
-        throw_if_failed(VariantCopyInd(plain.put(), const_cast<VARIANT*>(index)), "VariantCopyInd");
+        check(VariantCopyInd(plain.put(), const_cast<VARIANT*>(index)), "VariantCopyInd");
         if (plain.type() == VT_BSTR) {
             auto found = find_key(fold(bstr_view(plain.get().bstrVal)));
-            if (!found) throw_hresult(E_INVALIDARG, "Collection: no item with that key");
+            if (!found) fail(E_INVALIDARG, "Collection: no item with that key");
             return *found;
         }
         auto number = numeric_value(plain.get());
         if (!number || *number < 1 || *number > static_cast<double>(entries_.size()))
-            throw_hresult(DISP_E_BADINDEX, "Collection: index out of range");
+            fail(DISP_E_BADINDEX, "Collection: index out of range");
         return static_cast<size_t>(*number) - 1;
     }
 

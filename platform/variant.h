@@ -12,9 +12,9 @@ namespace platform {
 class variant {
 public:
     variant() noexcept { VariantInit(&value_); }
-    variant(const variant& other) : variant() { throw_if_failed(VariantCopy(&value_, const_cast<VARIANT*>(&other.value_)), "VariantCopy"); }
+    variant(const variant& other) : variant() { check(VariantCopy(&value_, const_cast<VARIANT*>(&other.value_)), "VariantCopy"); }
     variant(variant&& other) noexcept : value_(other.value_) { VariantInit(&other.value_); }
-    explicit variant(const VARIANT& other) : variant() { throw_if_failed(VariantCopy(&value_, const_cast<VARIANT*>(&other)), "VariantCopy"); }
+    explicit variant(const VARIANT& other) : variant() { check(VariantCopy(&value_, const_cast<VARIANT*>(&other)), "VariantCopy"); }
     ~variant() { VariantClear(&value_); }
     variant& operator=(variant other) noexcept {
         std::swap(value_, other.value_);
@@ -47,7 +47,7 @@ public:
     }
     // For by-reference Variant arguments.
     VARIANT* address() noexcept { return &value_; }
-    void copy_to(VARIANT* out) const { throw_if_failed(VariantCopy(out, const_cast<VARIANT*>(&value_)), "VariantCopy"); }
+    void copy_to(VARIANT* out) const { check(VariantCopy(out, const_cast<VARIANT*>(&value_)), "VariantCopy"); }
     VARIANT detach() noexcept {
         VARIANT r = value_;
         VariantInit(&value_);

@@ -48,7 +48,7 @@ public:
         }
         return run_host_call(context.get(), nullptr, class_name_, "CreateInstance", [&] {
             com_ptr<IUnknown> made = make_(context);
-            platform::throw_if_failed(made->QueryInterface(riid, object), "QueryInterface");
+            platform::check(made->QueryInterface(riid, object), "QueryInterface");
             return object_value(class_name_);
         });
     }
@@ -85,17 +85,17 @@ public:
     std::size_t index_of(REFCLSID clsid) const {
         for (std::size_t i = 0; i < std::size(factories); ++i)
             if (factories[i].clsid() == clsid) return i;
-        platform::throw_hresult(REGDB_E_CLASSNOTREG, "host class override: no host class");
+        platform::fail(REGDB_E_CLASSNOTREG, "host class override: no host class");
     }
     void register_class(std::size_t index) {
         DWORD cookie = 0;
-        platform::throw_if_failed(
+        platform::check(
             CoRegisterClassObject(factories[index].clsid(), &factories[index], CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
             "CoRegisterClassObject");
         cookies_[index] = cookie;
     }
     void revoke_class(std::size_t index) {
-        platform::throw_if_failed(CoRevokeClassObject(std::exchange(cookies_[index], 0)), "CoRevokeClassObject");
+        platform::check(CoRevokeClassObject(std::exchange(cookies_[index], 0)), "CoRevokeClassObject");
     }
 
 private:
@@ -114,7 +114,7 @@ host_class_override::host_class_override(REFCLSID clsid, IClassFactory* factory)
     registration.revoke_class(index_);
     if (HRESULT result = CoRegisterClassObject(clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_); FAILED(result)) {
         registration.register_class(index_);
-        platform::throw_hresult(result, "CoRegisterClassObject");
+        platform::check(result, "CoRegisterClassObject");
     }
 }
 

@@ -9,9 +9,9 @@ namespace refhost {
 DDDataItem::DDDataItem(std::shared_ptr<host_context> context) : host_class("DDDataItem", std::move(context)) {}
 HRESULT DDDataItem::SetKind(LONG* Kind) {
     return call("SetKind", [&] {
-        if (!Kind) raise(E_POINTER, "DDDataItem.SetKind: null argument");
+        if (!Kind) platform::fail(E_POINTER, "DDDataItem.SetKind: null argument");
         if (*Kind != host::code_of(host::data_item_kind::constant) && *Kind != host::code_of(host::data_item_kind::reference))
-            raise(E_INVALIDARG, "DDDataItem.SetKind: kind " + std::to_string(*Kind) + " is neither 0 (constant) nor 1 (reference)");
+            platform::fail(E_INVALIDARG, "DDDataItem.SetKind: kind " + std::to_string(*Kind) + " is neither 0 (constant) nor 1 (reference)");
         kind.set(*Kind);
     }, Kind);
 }
@@ -32,7 +32,7 @@ HRESULT DDDataItem::SetIndexFlag(VARIANT_BOOL Value) {
 DDDataItemList::DDDataItemList(std::shared_ptr<host_context> context) : host_class("DDDataItemList", std::move(context)) {}
 HRESULT DDDataItemList::Add(IDDDataItem** Item, LONG* Before, LONG* After) {
     return call("Add", [&] {
-        if (!Item) raise(E_POINTER, "DDDataItemList.Add: null argument");
+        if (!Item) platform::fail(E_POINTER, "DDDataItemList.Add: null argument");
         insert_at(entries, own<DDDataItem>(*Item, "DDDataItemList.Add"), optional_position(Before), optional_position(After));
     }, Item, Before, After);
 }

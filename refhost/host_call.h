@@ -60,12 +60,14 @@ HRESULT run_host_call(host_context* context, const host_object* object, const ch
     auto receiver = [&] { return object ? object->receiver() : std::string(class_name); };
     if (calls) {
         if (std::optional<recorder::injected_fault> fault = calls->count_call()) {
-            try {
+            // The failure is returned even when its trace entry or error info cannot be made.
+            platform::without_throwing([&] {
                 if (calls->recording()) calls->close(calls->open(class_name, receiver(), op, {trace_arg(args)...}), {}, fault->hr);
+            });
+            platform::without_throwing([&] {
                 platform::set_error_info(error_source, platform::from_utf8("injected failure of call " + std::to_string(fault->number) +
                                                                           ", " + receiver() + "." + op));
-            } catch (...) {
-            }
+            });
             return fault->hr;
         }
     }
@@ -86,12 +88,7 @@ HRESULT run_host_call(host_context* context, const host_object* object, const ch
         else
             result = body();
     });
-    if (slot) {
-        try {
-            calls->close(*slot, FAILED(hr) ? trace_value{} : std::move(result), hr);
-        } catch (...) {
-        }
-    }
+    if (slot) platform::without_throwing([&] { calls->close(*slot, FAILED(hr) ? trace_value{} : std::move(result), hr); });
     return hr;
 }
 
@@ -104,7 +101,7 @@ HRESULT host_object::call(const char* op, Body&& body, const Args&... args) noex
 
 template <class T>
 void require_out(T* pointer, const char* where) {
-    if (!pointer) raise(E_POINTER, std::string(where) + ": null out-parameter");
+    if (!pointer) platform::fail(E_POINTER, std::string(where) + ": null out-parameter");
 }
 
 // The refhost object of class C behind an argument: null stays null; an object of another
@@ -113,13 +110,13 @@ template <class C, class I>
 com_ptr<C> own_or_null(I* object, const char* where) {
     if (!object) return {};
     C* mine = object_of<C>(object);
-    if (!mine) raise(E_INVALIDARG, std::string(where) + ": the object was not made by this host");
+    if (!mine) platform::fail(E_INVALIDARG, std::string(where) + ": the object was not made by this host");
     return com_ptr<C>(mine);
 }
 // As own_or_null, and null fails with E_POINTER.
 template <class C, class I>
 com_ptr<C> own(I* object, const char* where) {
-    if (!object) raise(E_POINTER, std::string(where) + ": null object");
+    if (!object) platform::fail(E_POINTER, std::string(where) + ": null object");
     return own_or_null<C>(object, where);
 }
 
@@ -147,7 +144,7 @@ platform::variant stored_variant(const VARIANT& value, const char* where);
 template <class Entry>
 Entry* entry_at(const std::vector<com_ptr<Entry>>& entries, LONG position, const char* where) {
     if (position < 1 || position > static_cast<long long>(entries.size()))
-        raise(DISP_E_BADINDEX, std::string(where) + ": position " + std::to_string(position) + " is outside 1.." + std::to_string(entries.size()));
+        platform::fail(DISP_E_BADINDEX, std::string(where) + ": position " + std::to_string(position) + " is outside 1.." + std::to_string(entries.size()));
     return entries[static_cast<std::size_t>(position - 1)].get();
 }
 
@@ -155,7 +152,7 @@ Entry* entry_at(const std::vector<com_ptr<Entry>>& entries, LONG position, const
 template <std::size_t N>
 void set_flag(std::array<bool, N>& flags, LONG index, bool value, const char* where) {
     if (index < 0 || index >= static_cast<LONG>(N))
-        raise(E_INVALIDARG, std::string(where) + ": flag index " + std::to_string(index) + " is outside 0.." + std::to_string(N - 1));
+        platform::fail(E_INVALIDARG, std::string(where) + ": flag index " + std::to_string(index) + " is outside 0.." + std::to_string(N - 1));
     flags[static_cast<std::size_t>(index)] = value;
 }
 

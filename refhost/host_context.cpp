@@ -57,13 +57,13 @@ VARIANT_BOOL call_compute(host_context& context, item_object& item) {
         hr = (context.data_model.get()->*traits::compute)(context.kernel.get(), context.component_model.get(), name.address(),
                                                          object.address(), result.put());
     }
-    if (FAILED(hr)) throw platform::hresult_error(hr, std::string(op) + "(" + item.name() + ")");
+    if (FAILED(hr)) platform::check(hr, (std::string(op) + "(" + item.name() + ")").c_str());
     return answer;
 }
 
 [[noreturn]] VARIANT_BOOL no_validity(const item_object& item) {
-    raise(E_INVALIDARG, std::string("only variables and methods have a validity, not the ") + item.class_name() + " " +
-                            in_quotes(item.name()));
+    platform::fail(E_INVALIDARG, std::string("only variables and methods have a validity, not the ") + item.class_name() + " " +
+                                     in_quotes(item.name()));
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ void host_context::drop_default_on_this_thread() noexcept {
 
 void host_context::initialise() {
     IDDDataModel* model = data_model.get();
-    if (!model) raise(E_UNEXPECTED, "initialise: no module data model is set");
+    if (!model) platform::fail(E_UNEXPECTED, "initialise: no module data model is set");
     running_call current(shared_from_this());
     static constexpr std::pair<host::init_call, const char*> steps[] = {
 #define REFHOST_INIT_STEP(init_operation, ...) {&IDDDataModel::init_operation, #init_operation},
@@ -144,7 +144,7 @@ void host_context::initialise() {
 #undef REFHOST_INIT_STEP
     };
     for (const auto& [step, name] : steps)
-        platform::throw_if_failed((model->*step)(component_model.get(), command_list.get(), relation_list.get()), name);
+        platform::check((model->*step)(component_model.get(), command_list.get(), relation_list.get()), name);
 }
 
 void host_context::ensure_computed(item_object& item) {
@@ -154,7 +154,7 @@ void host_context::ensure_computed(item_object& item) {
 }
 
 void host_context::compute(item_object& item) {
-    if (!data_model) raise(E_UNEXPECTED, "no module data model is set to compute " + in_quotes(item.name()));
+    if (!data_model) platform::fail(E_UNEXPECTED, "no module data model is set to compute " + in_quotes(item.name()));
     running_call current(shared_from_this());
     struct computing_flag {
         item_object& item;
@@ -170,7 +170,7 @@ void host_context::compute(item_object& item) {
 }
 
 bool host_context::compute_validity(item_object& item) {
-    if (!data_model) raise(E_UNEXPECTED, "no module data model is set to compute the validity of " + in_quotes(item.name()));
+    if (!data_model) platform::fail(E_UNEXPECTED, "no module data model is set to compute the validity of " + in_quotes(item.name()));
     running_call current(shared_from_this());
     const char* op = nullptr;
     VARIANT_BOOL answer = host::visit_kind(item.kind(), [&]<host::item_kind Kind>() -> VARIANT_BOOL {
@@ -182,21 +182,21 @@ bool host_context::compute_validity(item_object& item) {
         }
     }, [&] { return no_validity(item); });
     if (answer != VARIANT_TRUE && answer != VARIANT_FALSE)
-        raise(E_UNEXPECTED, std::string(op) + "(" + item.name() + ") answered " + std::to_string(answer) +
-                                ", which is no Boolean (VARIANT_TRUE -1 or VARIANT_FALSE 0)");
+        platform::fail(E_UNEXPECTED, std::string(op) + "(" + item.name() + ") answered " + std::to_string(answer) +
+                                         ", which is no Boolean (VARIANT_TRUE -1 or VARIANT_FALSE 0)");
     return answer == VARIANT_TRUE;
 }
 
 void host_context::execute_method(item_object& method, bool in_abort) {
-    if (!data_model) raise(E_UNEXPECTED, "no module data model is set to run " + in_quotes(method.name()));
+    if (!data_model) platform::fail(E_UNEXPECTED, "no module data model is set to run " + in_quotes(method.name()));
     if (method.kind() != host::item_kind::method)
-        raise(E_INVALIDARG, std::string("only a method has a body, not the ") + method.class_name() + " " + in_quotes(method.name()));
+        platform::fail(E_INVALIDARG, std::string("only a method has a body, not the ") + method.class_name() + " " + in_quotes(method.name()));
     running_call current(shared_from_this());
     platform::bstr name(platform::from_utf8(method.name()));
     com_ptr<IUnknown> object(method.unknown());
     VARIANT_BOOL abort_flag = in_abort ? VARIANT_TRUE : VARIANT_FALSE;
     HRESULT hr = data_model->ExecuteMethodBody(kernel.get(), component_model.get(), name.address(), object.address(), &abort_flag);
-    if (FAILED(hr)) throw platform::hresult_error(hr, "ExecuteMethodBody(" + method.name() + ")");
+    if (FAILED(hr)) platform::check(hr, ("ExecuteMethodBody(" + method.name() + ")").c_str());
 }
 
 }  // namespace refhost

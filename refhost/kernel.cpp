@@ -15,12 +15,12 @@ namespace {
 // The name and kind a reference gives: read directly from refhost references, through the
 // interface from any other.
 std::pair<std::string, LONG> ref_parts(IDDItemRef* ref, const char* where) {
-    if (!ref) raise(E_POINTER, std::string(where) + ": null reference");
+    if (!ref) platform::fail(E_POINTER, std::string(where) + ": null reference");
     if (auto* mine = object_of<DDItemRef>(ref)) return {mine->name.get(), mine->kind.get()};
     platform::bstr name;
     LONG kind = 0;
-    platform::throw_if_failed(ref->Name(name.put()), "IDDItemRef.Name");
-    platform::throw_if_failed(ref->Kind(&kind), "IDDItemRef.Kind");
+    platform::check(ref->Name(name.put()), "IDDItemRef.Name");
+    platform::check(ref->Kind(&kind), "IDDItemRef.Kind");
     return {platform::to_utf8(name.view()), kind};
 }
 
@@ -34,19 +34,19 @@ DDItemRegistry::DDItemRegistry(std::shared_ptr<host_context> context) : host_cla
 
 void DDItemRegistry::add(item_object& item) {
     DDItemRef* ref = item.ref();
-    if (!ref) raise(E_INVALIDARG, std::string("DDItemRegistry.Add: the ") + item.class_name() + " has no reference (SetRef first)");
+    if (!ref) platform::fail(E_INVALIDARG, std::string("DDItemRegistry.Add: the ") + item.class_name() + " has no reference (SetRef first)");
     if (ref->kind.get() != host::code_of(item.kind()))
-        raise(E_INVALIDARG, "DDItemRegistry.Add: " + in_quotes(ref->name.get()) + " is a " + item.class_name() + " but its reference has kind " +
-                                std::to_string(ref->kind.get()));
+        platform::fail(E_INVALIDARG, "DDItemRegistry.Add: " + in_quotes(ref->name.get()) + " is a " + item.class_name() + " but its reference has kind " +
+                                         std::to_string(ref->kind.get()));
     entries_.push_back(registered_item{ref->name.get(), item.kind(), com_ptr<IUnknown>(item.unknown()), &item});
     latest_[{item.kind(), ref->name.get()}] = entries_.size() - 1;
 }
 
 HRESULT DDItemRegistry::Add(IDDItem* Item) {
     return call("Add", [&] {
-        if (!Item) raise(E_POINTER, "DDItemRegistry.Add: null item");
+        if (!Item) platform::fail(E_POINTER, "DDItemRegistry.Add: null item");
         auto* item = object_of<item_object>(Item);
-        if (!item) raise(E_INVALIDARG, "DDItemRegistry.Add: the item was not made by this host");
+        if (!item) platform::fail(E_INVALIDARG, "DDItemRegistry.Add: the item was not made by this host");
         add(*item);
     }, Item);
 }
@@ -97,10 +97,10 @@ HRESULT Kernel::resolve(const char* op, host::item_kind kind, IDDItemRef* ref, I
         require_out(result, where.c_str());
         auto [name, ref_kind] = ref_parts(ref, where.c_str());
         if (ref_kind != host::code_of(kind))
-            raise(E_INVALIDARG, where + ": the reference to " + in_quotes(name) + " has kind " + std::to_string(ref_kind) + ", not " +
-                                    std::to_string(host::code_of(kind)));
+            platform::fail(E_INVALIDARG, where + ": the reference to " + in_quotes(name) + " has kind " + std::to_string(ref_kind) + ", not " +
+                                             std::to_string(host::code_of(kind)));
         item_object* found = context()->registry->find(name, kind);
-        if (!found) raise(E_INVALIDARG, where + ": no " + host::class_name_of(kind) + " named " + in_quotes(name) + " is registered");
+        if (!found) platform::fail(E_INVALIDARG, where + ": no " + host::class_name_of(kind) + " named " + in_quotes(name) + " is registered");
         context()->ensure_computed(*found);
         return put_out(result, com_ptr<Item>(found->as<Item>()), where.c_str());
     }, ref);
@@ -137,7 +137,7 @@ HRESULT Kernel::ResolveArrayElement(IDDArray* Array, VARIANT Index, IDDItem** re
         require_out(result, "Kernel.ResolveArrayElement");
         com_ptr<DDArray> array = own<DDArray>(Array, "Kernel.ResolveArrayElement");
         std::optional<double> number = platform::numeric_value(stored_variant(Index, "Kernel.ResolveArrayElement").get());
-        if (!number) raise(DISP_E_TYPEMISMATCH, "Kernel.ResolveArrayElement: the index is not a number");
+        if (!number) platform::fail(DISP_E_TYPEMISMATCH, "Kernel.ResolveArrayElement: the index is not a number");
         context()->ensure_computed(*array.get());
         DDItemRef* ref = nullptr;
         const bool whole = std::isfinite(*number) && *number == std::floor(*number) &&
@@ -160,7 +160,7 @@ HRESULT Kernel::ResolveCollectionMember(IDDItemCollection* Collection, VARIANT M
         require_out(result, "Kernel.ResolveCollectionMember");
         com_ptr<DDItemCollection> collection = own<DDItemCollection>(Collection, "Kernel.ResolveCollectionMember");
         platform::variant name = stored_variant(MemberName, "Kernel.ResolveCollectionMember");
-        if (name.type() != VT_BSTR) raise(DISP_E_TYPEMISMATCH, "Kernel.ResolveCollectionMember: the member name is not a String");
+        if (name.type() != VT_BSTR) platform::fail(DISP_E_TYPEMISMATCH, "Kernel.ResolveCollectionMember: the member name is not a String");
         const std::string wanted = utf8_of(name.get().bstrVal);
         context()->ensure_computed(*collection.get());
         DDItemRef* ref = nullptr;
@@ -193,7 +193,7 @@ HRESULT ComponentModel::MethodServices(IUnknown* Obj, BSTR Name, IDDMethodServic
         require_out(result, "ComponentModel.MethodServices");
         // The services of a running method (working values, HART commands through the simulated
         // transmitter, abort handling) are a separate part of the host that is not built yet.
-        raise(E_NOTIMPL, "ComponentModel.MethodServices: this host runs no methods yet");
+        platform::fail(E_NOTIMPL, "ComponentModel.MethodServices: this host runs no methods yet");
     }, Obj, Name);
 }
 

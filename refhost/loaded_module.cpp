@@ -16,11 +16,6 @@ namespace {
 // HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND): what a missing export is reported as.
 constexpr HRESULT export_not_found = static_cast<HRESULT>(0x8007007Fu);
 
-[[noreturn]] void fail(HRESULT hr, const std::string& description) {
-    platform::set_error_info(OLESTR("refhost"), platform::from_utf8(description));
-    throw platform::hresult_error(hr, description);
-}
-
 // An object of this library: its file is the running program's (refhost is linked into it).
 const char anchor = 0;
 }  // namespace
@@ -38,7 +33,7 @@ loaded_module loaded_module::load(const std::string& path) {
     module.library_ = platform::library::load(path);
     auto find = [&](const char* name) {
         void* address = module.library_.symbol(name);
-        if (!address) fail(export_not_found, path + " has no export " + name);
+        if (!address) platform::fail(export_not_found, path + " has no export " + name);
         return address;
     };
     module.can_unload_now_ = reinterpret_cast<can_unload_now_fn>(find("DllCanUnloadNow"));
@@ -50,22 +45,22 @@ loaded_module loaded_module::load(const std::string& path) {
 
 platform::com_ptr<IClassFactory> loaded_module::class_factory(REFCLSID clsid) const {
     platform::com_ptr<IClassFactory> factory;
-    platform::throw_if_failed(get_class_object_(clsid, platform::iid_of<IClassFactory>(), factory.put_void()), "DllGetClassObject");
-    if (!factory) fail(E_UNEXPECTED, "DllGetClassObject of " + path_ + " succeeded without a class factory");
+    platform::check(get_class_object_(clsid, platform::iid_of<IClassFactory>(), factory.put_void()), "DllGetClassObject");
+    if (!factory) platform::fail(E_UNEXPECTED, "DllGetClassObject of " + path_ + " succeeded without a class factory");
     return factory;
 }
 
 platform::com_ptr<IKernelInformation> loaded_module::create_kernel_information() const {
     platform::com_ptr<IKernelInformation> object;
-    platform::throw_if_failed(class_factory(CLSID_KernelInformation)->CreateInstance(nullptr, platform::iid_of<IKernelInformation>(), object.put_void()),
-                              "KernelInformation CreateInstance");
+    platform::check(class_factory(CLSID_KernelInformation)->CreateInstance(nullptr, platform::iid_of<IKernelInformation>(), object.put_void()),
+                    "KernelInformation CreateInstance");
     return object;
 }
 
 platform::com_ptr<IDDDataModel> loaded_module::create_data_model() const {
     platform::com_ptr<IDDDataModel> object;
-    platform::throw_if_failed(class_factory(CLSID_DDDataModel)->CreateInstance(nullptr, platform::iid_of<IDDDataModel>(), object.put_void()),
-                              "DDDataModel CreateInstance");
+    platform::check(class_factory(CLSID_DDDataModel)->CreateInstance(nullptr, platform::iid_of<IDDDataModel>(), object.put_void()),
+                    "DDDataModel CreateInstance");
     return object;
 }
 

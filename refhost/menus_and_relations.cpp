@@ -29,7 +29,7 @@ DDArrayElementList::DDArrayElementList(std::shared_ptr<host_context> context)
 
 HRESULT DDArrayElementList::Add(IDDArrayElement** Element, LONG* Before, LONG* After) {
     return call("Add", [&] {
-        if (!Element) raise(E_POINTER, "DDArrayElementList.Add: null argument");
+        if (!Element) platform::fail(E_POINTER, "DDArrayElementList.Add: null argument");
         insert_at(entries, own<DDArrayElement>(*Element, "DDArrayElementList.Add"), optional_position(Before), optional_position(After));
     }, Element, Before, After);
 }
@@ -72,7 +72,7 @@ DDItemCollectionMemberList::DDItemCollectionMemberList(std::shared_ptr<host_cont
     : host_class("DDItemCollectionMemberList", std::move(context)) {}
 HRESULT DDItemCollectionMemberList::Add(IDDItemCollectionMember** Member) {
     return call("Add", [&] {
-        if (!Member) raise(E_POINTER, "DDItemCollectionMemberList.Add: null argument");
+        if (!Member) platform::fail(E_POINTER, "DDItemCollectionMemberList.Add: null argument");
         entries.push_back(own<DDItemCollectionMember>(*Member, "DDItemCollectionMemberList.Add"));
     }, Member);
 }
@@ -97,8 +97,8 @@ HRESULT DDMenuItem::SetItemRef(IDDItemRef* Ref) {
 }
 HRESULT DDMenuItem::SetQualifier(LONG* Index, VARIANT_BOOL Value) {
     return call("SetQualifier", [&] {
-        if (!Index) raise(E_POINTER, "DDMenuItem.SetQualifier: null argument");
-        if (*Index < 0) raise(E_INVALIDARG, "DDMenuItem.SetQualifier: qualifier index " + std::to_string(*Index) + " is negative");
+        if (!Index) platform::fail(E_POINTER, "DDMenuItem.SetQualifier: null argument");
+        if (*Index < 0) platform::fail(E_INVALIDARG, "DDMenuItem.SetQualifier: qualifier index " + std::to_string(*Index) + " is negative");
         qualifiers[*Index] = boolean_value(Value, "DDMenuItem.SetQualifier");
     }, Index, boolean_arg{Value});
 }
@@ -106,7 +106,7 @@ HRESULT DDMenuItem::SetQualifier(LONG* Index, VARIANT_BOOL Value) {
 DDMenuItemList::DDMenuItemList(std::shared_ptr<host_context> context) : host_class("DDMenuItemList", std::move(context)) {}
 HRESULT DDMenuItemList::Add(IDDMenuItem** Item, LONG* Before, LONG* After) {
     return call("Add", [&] {
-        if (!Item) raise(E_POINTER, "DDMenuItemList.Add: null argument");
+        if (!Item) platform::fail(E_POINTER, "DDMenuItemList.Add: null argument");
         insert_at(entries, own<DDMenuItem>(*Item, "DDMenuItemList.Add"), optional_position(Before), optional_position(After));
     }, Item, Before, After);
 }
@@ -134,7 +134,7 @@ HRESULT DDUnitRelation::SetDependents(IDDItemRefSet* Set) {
 }
 HRESULT DDUnitRelation::SetUnitVariable(IDDItemRef** Ref) {
     return call("SetUnitVariable", [&] {
-        if (!Ref) raise(E_POINTER, "DDUnitRelation.SetUnitVariable: null argument");
+        if (!Ref) platform::fail(E_POINTER, "DDUnitRelation.SetUnitVariable: null argument");
         unit_variable.set(own_or_null<DDItemRef>(*Ref, "DDUnitRelation.SetUnitVariable"));
     }, Ref);
 }

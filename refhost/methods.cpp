@@ -10,7 +10,7 @@ DDMethodClassFlags::DDMethodClassFlags(std::shared_ptr<host_context> context)
     : host_class("DDMethodClassFlags", std::move(context)) {}
 HRESULT DDMethodClassFlags::Set(LONG* Index, VARIANT_BOOL Value) {
     return call("Set", [&] {
-        if (!Index) raise(E_POINTER, "DDMethodClassFlags.Set: null argument");
+        if (!Index) platform::fail(E_POINTER, "DDMethodClassFlags.Set: null argument");
         set_flag(flags, *Index, boolean_value(Value, "DDMethodClassFlags.Set"), "DDMethodClassFlags.Set");
         touched = true;
     }, Index, boolean_arg{Value});
@@ -41,14 +41,14 @@ DDByteString::DDByteString(std::shared_ptr<host_context> context) : host_class("
 HRESULT DDByteString::SetLength(LONG Count) {
     return call("SetLength", [&] {
         if (Count < 0 || Count > max_length)
-            raise(E_INVALIDARG, "DDByteString.SetLength: length " + std::to_string(Count) + " is outside 0.." + std::to_string(max_length));
+            platform::fail(E_INVALIDARG, "DDByteString.SetLength: length " + std::to_string(Count) + " is outside 0.." + std::to_string(max_length));
         bytes.resize(static_cast<std::size_t>(Count), 0);
     }, Count);
 }
 HRESULT DDByteString::SetByte(LONG Index, BYTE Value) {
     return call("SetByte", [&] {
         if (Index < 0 || Index >= static_cast<LONG>(bytes.size()))
-            raise(DISP_E_BADINDEX, "DDByteString.SetByte: index " + std::to_string(Index) + " is outside a string of " + std::to_string(bytes.size()) + " bytes");
+            platform::fail(DISP_E_BADINDEX, "DDByteString.SetByte: index " + std::to_string(Index) + " is outside a string of " + std::to_string(bytes.size()) + " bytes");
         bytes[static_cast<std::size_t>(Index)] = Value;
     }, Index, Value);
 }
@@ -63,7 +63,7 @@ HRESULT DDByteString::Byte(LONG Index, BYTE* result) {
     return call("Byte", [&] {
         require_out(result, "DDByteString.Byte");
         if (Index < 0 || Index >= static_cast<LONG>(bytes.size()))
-            raise(DISP_E_BADINDEX, "DDByteString.Byte: index " + std::to_string(Index) + " is outside a string of " + std::to_string(bytes.size()) + " bytes");
+            platform::fail(DISP_E_BADINDEX, "DDByteString.Byte: index " + std::to_string(Index) + " is outside a string of " + std::to_string(bytes.size()) + " bytes");
         *result = bytes[static_cast<std::size_t>(Index)];
         return trace_arg(*result);
     }, Index);

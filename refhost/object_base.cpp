@@ -11,20 +11,15 @@ namespace {
 std::atomic<long> live_count{0};
 }  // namespace
 
-void raise(HRESULT hr, const std::string& description) {
-    platform::set_error_info(error_source, platform::from_utf8(description));
-    throw platform::hresult_error(hr, description);
-}
-
 bool boolean_value(VARIANT_BOOL value, const char* where) {
     if (value == VARIANT_TRUE) return true;
     if (value == VARIANT_FALSE) return false;
-    raise(E_INVALIDARG, std::string(where) + ": " + std::to_string(value) + " is no Boolean (VARIANT_TRUE -1 or VARIANT_FALSE 0)");
+    platform::fail(E_INVALIDARG, std::string(where) + ": " + std::to_string(value) + " is no Boolean (VARIANT_TRUE -1 or VARIANT_FALSE 0)");
 }
 
 platform::variant stored_variant(const VARIANT& value, const char* where) {
     platform::variant copy;
-    platform::throw_if_failed(VariantCopyInd(copy.address(), const_cast<VARIANT*>(&value)), "VariantCopyInd");
+    platform::check(VariantCopyInd(copy.address(), const_cast<VARIANT*>(&value)), "VariantCopyInd");
     if (copy.type() == VT_BOOL) boolean_value(copy.get().boolVal, where);
     return copy;
 }
@@ -52,7 +47,7 @@ std::string item_object::receiver() const {
 void item_object::bind_ref(com_ptr<DDItemRef> ref) { ref_ = std::move(ref); }
 
 void item_object::bind(IDDItemRef** ref) {
-    if (!ref) raise(E_POINTER, std::string(class_name()) + ".SetRef: null argument");
+    if (!ref) platform::fail(E_POINTER, std::string(class_name()) + ".SetRef: null argument");
     ref_ = own<DDItemRef>(*ref, "SetRef");
 }
 

@@ -167,9 +167,6 @@ protected:
 
 // ---- Helpers of the object families
 
-// Fails the current host call with `hr`, leaving `description` as its error info.
-[[noreturn]] void raise(HRESULT hr, const std::string& description);
-
 // Inserts at the place that a host list's Add names: Before = k goes in front of the k-th entry
 // (1 <= k <= count + 1, so Before = 1 also fits an empty list), After = k behind it
 // (1 <= k <= count), both 0 appends; anything else (negative, out of range, both given) fails
@@ -178,14 +175,14 @@ template <class Entry>
 void insert_at(std::vector<Entry>& entries, Entry entry, LONG before, LONG after) {
     const auto count = static_cast<long long>(entries.size());
     if (before != 0 && after != 0)
-        raise(E_INVALIDARG, "Add: Before and After are both given (" + std::to_string(before) + ", " + std::to_string(after) + ")");
+        platform::fail(E_INVALIDARG, "Add: Before and After are both given (" + std::to_string(before) + ", " + std::to_string(after) + ")");
     if (before != 0) {
         if (before < 1 || before > count + 1)
-            raise(E_INVALIDARG, "Add: Before = " + std::to_string(before) + " is no position of a list of " + std::to_string(count));
+            platform::fail(E_INVALIDARG, "Add: Before = " + std::to_string(before) + " is no position of a list of " + std::to_string(count));
         entries.insert(entries.begin() + (before - 1), std::move(entry));
     } else if (after != 0) {
         if (after < 1 || after > count)
-            raise(E_INVALIDARG, "Add: After = " + std::to_string(after) + " is no position of a list of " + std::to_string(count));
+            platform::fail(E_INVALIDARG, "Add: After = " + std::to_string(after) + " is no position of a list of " + std::to_string(count));
         entries.insert(entries.begin() + after, std::move(entry));
     } else {
         entries.push_back(std::move(entry));

@@ -55,7 +55,7 @@ DDItemRefSet::DDItemRefSet(std::shared_ptr<host_context> context) : host_class("
 
 HRESULT DDItemRefSet::Add(IDDItemRef** Ref) {
     return call("Add", [&] {
-        if (!Ref) raise(E_POINTER, "DDItemRefSet.Add: null argument");
+        if (!Ref) platform::fail(E_POINTER, "DDItemRefSet.Add: null argument");
         entries.push_back(own<DDItemRef>(*Ref, "DDItemRefSet.Add"));
     }, Ref);
 }

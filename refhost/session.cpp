@@ -30,7 +30,7 @@ com_ptr<IUnknown> session::create_item(std::string_view name, host::item_kind ki
     case host::item_kind::array: object = make_object<DDArray>(context_); break;
     case host::item_kind::collection: object = make_object<DDItemCollection>(context_); break;
     }
-    if (!object) raise(E_INVALIDARG, "create_item: " + std::to_string(host::code_of(kind)) + " is no item kind code");
+    if (!object) platform::fail(E_INVALIDARG, "create_item: " + std::to_string(host::code_of(kind)) + " is no item kind code");
     auto ref = make_object<DDItemRef>(context_);
     ref->name.set(std::string(name));
     ref->kind.set(host::code_of(kind));

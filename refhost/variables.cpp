@@ -32,7 +32,7 @@ DDOutputClass::DDOutputClass(std::shared_ptr<host_context> context) : host_class
 HRESULT DDOutputClass::SetKind(LONG Kind) { return call("SetKind", [&] { kind.set(Kind); }, Kind); }
 HRESULT DDOutputClass::Set(LONG Index, VARIANT_BOOL Value) {
     return call("Set", [&] {
-        if (Index < 0 || Index > 1) raise(E_INVALIDARG, "DDOutputClass.Set: flag index " + std::to_string(Index) + " is outside 0..1");
+        if (Index < 0 || Index > 1) platform::fail(E_INVALIDARG, "DDOutputClass.Set: flag index " + std::to_string(Index) + " is outside 0..1");
         flags[static_cast<std::size_t>(Index)].set(boolean_value(Value, "DDOutputClass.Set"));
     }, Index, boolean_arg{Value});
 }
@@ -51,7 +51,7 @@ HRESULT DDStatusClass::OutputClasses(IDDOutputClassList** result) {
 }
 HRESULT DDStatusClass::Set(LONG Index, VARIANT_BOOL Value) {
     return call("Set", [&] {
-        if (Index < 0) raise(E_INVALIDARG, "DDStatusClass.Set: flag index " + std::to_string(Index) + " is negative");
+        if (Index < 0) platform::fail(E_INVALIDARG, "DDStatusClass.Set: flag index " + std::to_string(Index) + " is negative");
         flags[Index] = boolean_value(Value, "DDStatusClass.Set");
     }, Index, boolean_arg{Value});
 }
@@ -118,7 +118,7 @@ HRESULT DDTypeSpec::EnumValue(LONG Value, IDDEnumValue** result) {
         require_out(result, "DDTypeSpec.EnumValue");
         for (auto it = enum_values.rbegin(); it != enum_values.rend(); ++it)
             if (it->key == Value) return put_out(result, it->entry, "DDTypeSpec.EnumValue");
-        raise(DISP_E_BADINDEX, "DDTypeSpec.EnumValue: no enumeration entry has the value " + std::to_string(Value));
+        platform::fail(DISP_E_BADINDEX, "DDTypeSpec.EnumValue: no enumeration entry has the value " + std::to_string(Value));
     }, Value);
 }
 HRESULT DDTypeSpec::SetIndexedArray(IDDArray* Array) {

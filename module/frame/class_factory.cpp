@@ -15,7 +15,7 @@ public:
     STDMETHOD(CreateInstance)(IUnknown* outer, REFIID riid, void** object) override {
         return platform::com_boundary(source_, [&] {
             platform::require_pointer(object);
-            if (outer) platform::throw_hresult(CLASS_E_NOAGGREGATION, "CreateInstance: the class cannot be aggregated");
+            if (outer) platform::fail(CLASS_E_NOAGGREGATION, "CreateInstance: the class cannot be aggregated");
             platform::com_ptr<IUnknown> created = make_();
             void* answer = nullptr;
             platform::check(created->QueryInterface(riid, &answer), "CreateInstance: QueryInterface");
@@ -26,7 +26,7 @@ public:
     STDMETHOD(LockServer)(BOOL lock) override {
         return platform::com_boundary(source_, [&] {
             if (lock) server_locks().lock();
-            else if (!server_locks().unlock()) platform::throw_hresult(E_UNEXPECTED, "LockServer: no lock is held");
+            else if (!server_locks().unlock()) platform::fail(E_UNEXPECTED, "LockServer: no lock is held");
         });
     }
 

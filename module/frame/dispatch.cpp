@@ -7,12 +7,12 @@
 namespace qrv {
 
 void require_host(const call_context& context) {
-    if (!context.kernel) platform::throw_hresult(E_POINTER, "null Kernel");
-    if (!context.component_model) platform::throw_hresult(E_POINTER, "null ComponentModel");
+    if (!context.kernel) platform::fail(E_POINTER, "null Kernel");
+    if (!context.component_model) platform::fail(E_POINTER, "null ComponentModel");
 }
 
 void require_item_object(const void* obj) {
-    if (!obj) platform::throw_hresult(E_POINTER, "null item object");
+    if (!obj) platform::fail(E_POINTER, "null item object");
 }
 
 void run_method_body(const method_call& call) {

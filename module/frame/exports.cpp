@@ -38,7 +38,7 @@ STDAPI COM_EXPORT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
         else if (rclsid == CLSID_DDDataModel)
             factory = qrv::make_class_factory(qrv::make_data_model, qrv::identity::data_model_source);
         else
-            platform::throw_hresult(CLASS_E_CLASSNOTAVAILABLE, "DllGetClassObject: the library has no such class");
+            platform::fail(CLASS_E_CLASSNOTAVAILABLE, "DllGetClassObject: the library has no such class");
         void* answer = nullptr;
         platform::check(factory->QueryInterface(riid, &answer), "DllGetClassObject: QueryInterface");
         *ppv = answer;

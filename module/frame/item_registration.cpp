@@ -30,14 +30,14 @@ IDDItemRefList* list_of(const host_lists& lists) {
 template <item_kind_description Kind>
 void require_list(const host_lists& lists) {
     if constexpr (Kind::announced_in == announcement::command_list) {
-        if (!lists.command_list) platform::throw_hresult(E_POINTER, "null CommandList");
+        if (!lists.command_list) platform::fail(E_POINTER, "null CommandList");
     } else if constexpr (Kind::announced_in == announcement::relation_list) {
-        if (!lists.relation_list) platform::throw_hresult(E_POINTER, "null RelationList");
+        if (!lists.relation_list) platform::fail(E_POINTER, "null RelationList");
     }
 }
 
 void require_model(IComponentModel* component_model) {
-    if (!component_model) platform::throw_hresult(E_POINTER, "null ComponentModel");
+    if (!component_model) platform::fail(E_POINTER, "null ComponentModel");
 }
 
 template <item_kind_description Kind>

@@ -20,14 +20,14 @@ struct menu_item {
     text name{nullptr};  // the item's name, or the member's name in `collection`
     host::item_kind kind = host::item_kind::variable;
     collection_name collection{text{nullptr}};
-    bool qualifier_1 = false;
+    bool qualified = false;  // SetQualifier with host::menu_qualifier::unidentified_1 and true
     presence when = nullptr;
     // Present exactly when the entry before it is: one test governs both.
     bool same_test_as_previous = false;
 
     constexpr menu_item q1() const noexcept {
         menu_item copy = *this;
-        copy.qualifier_1 = true;
+        copy.qualified = true;
         return copy;
     }
     constexpr menu_item only_when(presence test) const noexcept {

@@ -16,8 +16,8 @@ platform::com_ptr<IDDItemRef> reference_of(const call_context& context, const me
 void add_entry(const call_context& context, IDDMenu* menu, const menu_item& item) {
     auto entry = new_host_object<IDDMenuItem>();
     check(entry->SetItemRef(reference_of(context, item).get()));
-    if (item.qualifier_1) {
-        LONG index = 1;
+    if (item.qualified) {
+        LONG index = host::code_of(host::menu_qualifier::unidentified_1);
         check(entry->SetQualifier(&index, VARIANT_TRUE));
     }
     IDDMenuItem* added = entry.get();

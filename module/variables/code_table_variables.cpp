@@ -9,7 +9,7 @@ namespace {
 // (the type comes before the class in these procedures).
 void code_table(variable& v, const enumeration& table) {
     v.enumerated(1, table);
-    v.class_flags({12});
+    v.class_flags({cls::local});
 }
 }  // namespace
 

@@ -42,7 +42,7 @@ void diagnostic_code(variable& v) {
     v.label("Error code|de|Fehlercode"_t);
     v.help("Shows the actual diagnostic message of the field device."
            "|de|Zeigt die aktuelle Diagnosemeldung des Feldgeräts."_t);
-    v.class_flags({9});
+    v.class_flags({cls::dynamic});
     v.handling(access::read_only);
     v.enumerated(2, simulation_active);
     v.entries(device_diagnoses);
@@ -54,13 +54,13 @@ void last_diagnostic_code(variable& v) {
     v.label("Last diagnostic |de|Letzter Fehlercode"_t);
     v.help("Shows the last occurred device status message."
            "|de|Zeigt die zuletzt aufgetretene Gerätestatusmeldung."_t);
-    v.class_flags({9});
+    v.class_flags({cls::dynamic});
     v.handling(access::read_only);
     v.enumerated(2, {.largest_value = device_diagnoses[std::size(device_diagnoses) - 1].value, .entries = device_diagnoses});
 }
 
 void ne107_diagnostic(variable& v) {
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.handling(access::read_only);
     v.enumerated(2, simulation_active);
     v.entries(device_diagnoses);
@@ -71,7 +71,7 @@ void configuration_changed(variable& v) {
     v.label("Config. changed |de|Einstell. geändert"_t);
     v.help("Shows if the unit set-up has been changed."
            "|de|Zeigt an, ob die Einstellungen des Geräts geändert wurden."_t);
-    v.class_flags({9});
+    v.class_flags({cls::dynamic});
     v.handling_by_rule();
     v.enumerated(1, {.largest_value = 1, .entries = no_yes});
 }
@@ -79,7 +79,7 @@ void configuration_changed(variable& v) {
 void min_indicator(variable& v) {
     v.label("Min Indication|de|Min Prozesswert"_t);
     v.help("Shows the minimum process value of sensor 1. |de|Zeigt den kleinsten Prozesswert von Sensor 1."_t);
-    v.class_flags({9});
+    v.class_flags({cls::dynamic});
     v.handling(access::read_only);
     v.floating({.display = ".2f"_t});
 }
@@ -87,7 +87,7 @@ void min_indicator(variable& v) {
 void max_indicator(variable& v) {
     v.label("Max Indication|de|Max. Prozesswert"_t);
     v.help("Shows the maximum process value of sensor 1. |de|Zeigt den größten Prozesswert von Sensor 1."_t);
-    v.class_flags({9});
+    v.class_flags({cls::dynamic});
     v.handling(access::read_only);
     v.floating({.display = ".2f"_t});
 }
@@ -96,7 +96,7 @@ void default_values(variable& v) {
     v.label("Default values|de|Werkseinstellung"_t);
     v.help("Parameters reset function default settings of transmitter datas."
            "|de|Rücksetzfunktion: setzt die Parameter des Transmitters auf die Werkseinstellungen zurück."_t);
-    v.class_flags({9});
+    v.class_flags({cls::dynamic});
     v.handling_by_rule();
     v.integer(2, {.display = "4d"_t, .edit = "4d"_t, .min = i2(0), .max = i2(9999)});
 }
@@ -108,7 +108,7 @@ void simulation_mode(variable& v) {
            "|de|Mit dem Simulationsmodus wird die Betriebsart des Geräts umgeschaltet. AUS für den normalen "
            "Messbetrieb, EIN für die Simulation des Analogausgangs. Der Wert des Analogausgangs wird im Parameter "
            "Ausg.-strom (Sim.) eingegeben."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.enumerated(1, {.largest_value = 1, .entries = off_on});
 }
@@ -117,7 +117,7 @@ void simulation_value(variable& v) {
     v.label("Simulation value|de|Ausg.-strom (Sim.)"_t);
     v.help("Current at the output when simulation is set to ON."
            "|de|Strom am Ausgang, wenn die Simulation eingeschaltet (EIN) ist."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.floating({.display = "5.2f"_t, .edit = "5.2f"_t, .min = r8(3.58), .max = r8(21.7)});
 }
@@ -125,14 +125,14 @@ void simulation_value(variable& v) {
 void security_locking(variable& v) {
     v.label(security_locking_label);
     v.help("Release code for setting up|de|Eingabe des Codes für die Entriegelung des Geräts"_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     // The release code must stay enterable while the device is locked.
     v.handling(access::read_write);
     v.unsigned_integer(2, {.display = "4d"_t, .edit = "4d"_t, .min = i2(0), .max = i2(9990)});
 }
 
 void backup_security_locking(variable& v) {
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.handling(access::read_write);
     v.unsigned_integer(2);
 }
@@ -140,14 +140,14 @@ void backup_security_locking(variable& v) {
 void product_code(variable& v) {
     v.label(device_release_label);
     v.help(device_release_help);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling(access::read_only);
     v.floating();
 }
 
 void software_version(variable& v) {
     v.label(firmware_version_label);
-    v.class_flags({9});
+    v.class_flags({cls::dynamic});
     v.handling(access::read_only);
     v.integer(2, {.display = "4d"_t});
 }
@@ -155,7 +155,7 @@ void software_version(variable& v) {
 void kv_serial_no(variable& v) {
     v.label("Serial number|de|Seriennummer"_t);
     v.help("Serialno. of device.|de|Seriennummer des Transmitters"_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling(access::read_only);
     v.packed_ascii(8);
     // Each goes in front: the host runs post_read_firmware_version first.
@@ -165,7 +165,7 @@ void kv_serial_no(variable& v) {
 void variable_array_index(variable& v) {
     v.label(""_t);
     v.index_type(array::variable_array_val);
-    v.class_flags({12});
+    v.class_flags({cls::local});
 }
 
 }  // namespace qrv::variables

@@ -68,7 +68,7 @@ constexpr LONG write_protect_values[] = {0, 1};
 // The flags the download framing keeps between its steps.
 void download_flag(variable& v, text label) {
     v.label(label);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.handling(access::read_write);
     v.unsigned_integer(1);
 }
@@ -77,7 +77,7 @@ void download_flag(variable& v, text label) {
 
 void __XDL__OnlineMode(variable& v) {
     v.label("Online Mode|de|Online Modus"_t);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.enumerated(1, {.largest_value = 2, .entries = online_modes});
 }
 
@@ -85,7 +85,7 @@ void __XDL__DynAvailTime(variable& v) {
     v.label("Dynamic Parameter Refresh|de|Aktualisierung dynamischer Parameter"_t);
     v.help("timer interval for refresh of dynamic parameters|de|Zeitintervall für die Aktualisierung dynamischer "
            "Parameter"_t);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.enumerated(2, {.largest_value = 60, .entries = dynamic_refresh_times});
 }
 
@@ -93,7 +93,7 @@ void __XDL__StaticAvailTime(variable& v) {
     v.label("Static Parameter Refresh|de|Aktualisierung statischer Parameter"_t);
     v.help("timer interval for refresh of static parameters|de|Zeitintervall für die Aktualisierung statischer "
            "Parameter"_t);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.enumerated(2, {.largest_value = 3600, .entries = static_refresh_times});
 }
 
@@ -108,32 +108,32 @@ void __XDL__RefreshOnConnect(variable& v) {
            "wurden, nicht erneut aus dem Gerät geladen. Die Daten werden dann nur in den Aktualisierungsintervallen "
            "aktualisiert.\r\n"
            "Ist die Aktualisierung eingeschaltet, werden alle Daten aus dem Gerät geladen."_t);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.enumerated(1, {.largest_value = 1, .entries = refresh_on_connect_choices});
 }
 
 void __XDL__InterfaceVersion(variable& v) {
     v.label("Interface Version"_t);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.enumerated(1, {.largest_value = 252, .entries = interface_versions});
 }
 
 void __XDL__PatchRev(variable& v) {
     v.label("Patch Rev."_t);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.handling(access::read_only);
     v.enumerated(1, {.largest_value = 0, .entries = patch_revisions});
 }
 
 void __XDL__abort_process(variable& v) {
     v.label("abort"_t);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.enumerated(1, {.largest_value = 5, .entries = abort_reasons});
 }
 
 void __XDL__INVOKEFUNCTIONID(variable& v) {
     v.label("__XDL__INVOKEFUNCTIONID"_t);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.handling(access::read_write);
     v.integer(1);
 }
@@ -141,7 +141,7 @@ void __XDL__INVOKEFUNCTIONID(variable& v) {
 void __XDLsingleStorage_write_protect_offline(variable& v) {
     v.label(write_protect_label);
     v.help(write_protect_help);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.handling(access::read_only);
     v.enumerated(1, 1);
     v.copied_entries(var::write_protect_code, write_protect_values);
@@ -149,7 +149,7 @@ void __XDLsingleStorage_write_protect_offline(variable& v) {
 
 void XDLsingleStorage__security_locking_OFFLINE(variable& v) {
     v.label(security_locking_label);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.handling(access::read_write);
     v.unsigned_integer(2, {.display = "4d"_t, .edit = "4d"_t, .min = i2(0), .max = i2(9990)});
     v.post_edit_actions({method::post_edit_security_locking_OFFLINE});
@@ -158,14 +158,14 @@ void XDLsingleStorage__security_locking_OFFLINE(variable& v) {
 void __XDL__XDLsingleStorage_loc_product_code(variable& v) {
     v.label(device_release_label);
     v.help(device_release_help);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.handling(access::read_only);
     v.ascii(8);
 }
 
 void __XDL__XDLsingleStorage_local_firmware_version(variable& v) {
     v.label(firmware_version_label);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.handling(access::read_only);
     v.ascii(8);
 }

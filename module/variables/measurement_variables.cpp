@@ -112,7 +112,7 @@ void coefficient(variable& v) {
                "degree."
                "|de|Koeffizient X# für eine benutzerdefinierte Linearisierung. Die Linearisierung erfolgt durch ein "
                "Polynom vierten Grades.")>());
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.floating({.display = "13.6f"_t, .edit = "13.6f"_t});
 }
@@ -121,20 +121,20 @@ void coefficient(variable& v) {
 
 void nul_unit(variable& v) {
     v.label("No unit|de|Einheitenlos"_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.enumerated(1, 251);
     v.entries({{251, ""_t}});
 }
 
 void current_unit(variable& v) {
     v.label("Current unit|de|Strom Einheit"_t);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.enumerated(1, 39);
     v.entries({{39, "mA"_t}});
 }
 
 void unit_ohm(variable& v) {
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.handling(access::read_write);
     v.enumerated(1, 37);
     v.entries({{37, "Ohm"_t}});
@@ -142,7 +142,7 @@ void unit_ohm(variable& v) {
 
 void unit_local(variable& v) {
     v.label("unit_local"_t);
-    v.class_flags({12});
+    v.class_flags({cls::local});
     v.handling(access::read_write);
     v.unsigned_integer(1, {.display = "%G"_t, .edit = "%G"_t});
 }
@@ -150,7 +150,7 @@ void unit_local(variable& v) {
 void measured_unit(variable& v) {
     v.label("Measuring unit|de|Einheit Messwert"_t);
     v.help(device_variable_unit_help);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     // The direct inputs have one unit each, so the unit cannot be chosen for them.
     v.handling_unless([&] {
         return any({protected_online(v.context), v.read(var::sensor_type) <= 2, protected_offline(v.context)});
@@ -166,7 +166,7 @@ void measured_unit(variable& v) {
 void unit(variable& v) {
     v.label("Device temperature unit|de|Einheit Gerätetemperatur"_t);
     v.help(device_variable_unit_help);
-    v.class_flags({0});
+    v.class_flags({cls::unidentified_0});
     v.handling_by_rule();
     // 36 and 37 show the degC text.
     v.enumerated(1, 37);
@@ -183,7 +183,7 @@ void measured_temp(variable& v) {
            "vorhanden) folgt."
            "|kt|itizi hennsuu- tuuzyouno dousa mo-dode, anarogu syuturyoku 1bann (aru baai) ni tuizyuusuru dezitaru "
            "hyouzi."_t);
-    v.class_flags({9});
+    v.class_flags({cls::dynamic});
     v.handling(access::read_only);
     v.floating({.display = ".2f"_t});
 }
@@ -192,7 +192,7 @@ void output_current(variable& v) {
     v.label("Output current|de|Ausgangsstrom"_t);
     v.help("Indication of the current value of the current output currently measured."
            "|de|Anzeige des aktuell gemessenen Werts des Stromausgangs."_t);
-    v.class_flags({4, 9});
+    v.class_flags({cls::unidentified_4, cls::dynamic});
     v.handling(access::read_only);
     v.constant_unit("mA|kt|.b.mA.e."_t);
     v.floating({.display = ".3f"_t});
@@ -212,7 +212,7 @@ void percent_range(variable& v) {
            "|kt|rennzino pa-sennto- tuuzyouno dousa mo-dode, kagenn rennzi ti to zyougenn rennzi tide teigisareta "
            "rennzini taisuru dezitaru tino hyouzini tuizyuusuru hennsuu. kono hennsuuno tanniha tuneni "
            "pa-senntodesu."_t);
-    v.class_flags({2, 9});
+    v.class_flags({cls::unidentified_2, cls::dynamic});
     v.handling(access::read_only);
     v.constant_unit("%|kt|%"_t);
     v.floating({.display = ".3f"_t});
@@ -222,7 +222,7 @@ void temp_compensation(variable& v) {
     v.label("Device temperature|de|Gerätetemperatur"_t);
     v.help("Indication of the current temperature of the electronics."
            "|de|Anzeige der aktuellen Temperatur der Elektronik."_t);
-    v.class_flags({9});
+    v.class_flags({cls::dynamic});
     v.handling(access::read_only);
     v.floating({.display = ".2f"_t});
 }
@@ -233,7 +233,7 @@ void sensor_upper_limit(variable& v) {
            "|fr|Limite haute du capteur- Définit la valeur maximale utilisable pour la valeur haute d'échelle."
            "|de|Obere Sensorgrenze- Legt den größten verwendbaren Wert für den Messbereichsendwert fest."
            "|kt|zyougenn sennsa-rimiltuto ti- zyougenn rennzi tini siyoudekiru saidaitiwo teigisimasu."_t);
-    v.class_flags({8, 9});
+    v.class_flags({cls::device, cls::dynamic});
     v.handling(access::read_only);
     v.floating({.display = ".1f"_t});
 }
@@ -244,7 +244,7 @@ void sensor_lower_limit(variable& v) {
            "|fr|Limite basse du capteur- Définit la valeur minimale utilisable pour la valeur basse d'échelle."
            "|de|Untere Sensorgrenze- Legt den kleinsten verwendbaren Wert für den Messbereichsanfang fest."
            "|kt|kagenn sennsa-rimiltuto ti- kagenn rennzi tini siyoudekiru saisyoutiwo teigisimasu."_t);
-    v.class_flags({8, 9});
+    v.class_flags({cls::device, cls::dynamic});
     v.handling(access::read_only);
     v.floating({.display = ".1f"_t});
 }
@@ -259,7 +259,7 @@ void sensor_minimum_span(variable& v) {
            "Messbereichsanfang fest."
            "|kt|saisyou supann ti- zyougenn rennzi tito kagenn rennzi tino sato site yurusareru saisyoutiwo "
            "teigisimasu."_t);
-    v.class_flags({8, 9});
+    v.class_flags({cls::device, cls::dynamic});
     v.handling(access::read_only);
     v.floating({.display = ".1f"_t});
 }
@@ -277,7 +277,7 @@ void input_transfer_function(variable& v) {
            "|kt|dennsou kannsuu- fwi-rudodebaisu hennsuukara anarogu syuturyoku oyobi rennzino pa-sennto he "
            "tekiyousareru hennkann kannsuuwo teigisimasu. dennsou kannsuuha dezitaru tino hyouziniha "
            "eikyousimasenn."_t);
-    v.class_flags({2, 9});
+    v.class_flags({cls::unidentified_2, cls::dynamic});
     v.handling(access::read_only);
     // The device is always linear: the one entry takes its text from the code table.
     v.enumerated(1, 0);
@@ -285,7 +285,7 @@ void input_transfer_function(variable& v) {
 }
 
 void byte_vuoto(variable& v) {
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling(access::read_only);
     v.integer(1, {.display = "%G"_t});
 }
@@ -293,7 +293,7 @@ void byte_vuoto(variable& v) {
 void sensor_type(variable& v) {
     v.label("Sensor input|de|Sensortyp"_t);
     v.help("Selection of sensor Type.|de|Auswahl des Sensortyps."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.enumerated(1, {.largest_value = 22, .entries = sensor_types});
     // A new sensor resets the offset and the unit; the host runs the offset reset first.
@@ -303,7 +303,7 @@ void sensor_type(variable& v) {
 void polytc_ref_type(variable& v) {
     v.label("Temp.-compensation|de|Temp.-kompensation"_t);
     v.help("Selection of RJ-compensation.|de|Auswahl der Vergleichsstellenkompensation."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     // Writable whatever the write protection says.
     v.handling(access::read_write);
     v.enumerated(1, {.largest_value = 22, .entries = junction_compensations});
@@ -313,7 +313,7 @@ void rtd_connection(variable& v) {
     v.label("RTD connection|de|RTD Anschlussart"_t);
     v.help("Allocation of connection mode (2-/3-/4-wire) on resistance thermometers and resistance transmitters."
            "|de|Festlegung der Anschlussart (2-/3-/4-Leiter) bei Widerstandsthermometern und Widerstandsgebern."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.enumerated(1, {.largest_value = 2, .entries = rtd_connections});
 }
@@ -324,7 +324,7 @@ void rtd_value_2_wire(variable& v) {
            "set up."
            "|de|Korrekturwert zur Kompensation des Leitungswiderstands bei Widerstandsthermometern in "
            "2-Leiter-Schaltung. Einstellbar sind 0 Ohm bis 30 Ohm."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.floating({.display = ".2f"_t, .edit = "6.2f"_t, .min = i2(0), .max = i2(30)});
 }
@@ -337,7 +337,7 @@ void rj_mode(variable& v) {
            "|de|Nur für Thermoelementeingang. Auswahl der Vergleichsstelle. Intern: Die von der internen "
            "Vergleichsstelle des Transmitters gemessene Temperatur wird zur Kompensation verwendet. Extern: Die fest "
            "eingestellte Temperatur wird zur Kompensation verwendet."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.enumerated(1, {.largest_value = 1, .entries = junction_modes});
 }
@@ -346,7 +346,7 @@ void ext_rj_value(variable& v) {
     v.label("RJ external value|de|RJ Externer Wert"_t);
     v.help("Fixed preset temperature. This is the temperature used for compensation when measuring using thermocouples."
            "|de|Fest eingestellte Temperatur. Mit dieser Temperatur wird bei der Messung mit Thermoelementen kompensiert."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.floating({.display = ".2f"_t, .edit = "6.2f"_t, .min = external_junction_lowest, .max = external_junction_highest});
 }
@@ -357,7 +357,7 @@ void bias(variable& v) {
            "or to compensate any sensor drift. An offset of -10 to +10 K (-18 F to 18 F) can be set up."
            "|de|Zusätzlicher Abgleich des Eingangssignals, um installationsbedingte Messabweichungen auszugleichen oder "
            "eine Sensordrift zu kompensieren. Einstellbar ist ein Offset von -10 bis +10 K (-18 F bis 18 F)."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     // The unit follows measured_unit; the limits do not (an offset is a difference).
     v.constant_unit(""_t);
@@ -370,7 +370,7 @@ void input_filter(variable& v) {
     v.label("Filter time|de|Filter Zeitkonst."_t);
     v.help("Input for filter, from measurement recording to output."
            "|de|Eingabe der Filterzeit von der Messwerterfassung bis zum Ausgang."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.constant_unit("s|kt|.b.s.e."_t);
     v.floating({.display = "2.0f"_t, .edit = "2.0f"_t, .min = i2(0), .max = i2(100)});
@@ -392,7 +392,7 @@ void direction_output(variable& v) {
            "operation 20..4 mA (small output signal on high process variables)."
            "|de|Auswahl zwischen Normalbetrieb 4..20 mA (kleines Ausgangssignal bei kleinen Prozesswerten) und "
            "inversem Betrieb 20..4 mA (kleines Ausgangssignal bei großen Prozesswerten)."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.enumerated(1, {.largest_value = 1, .entries = output_directions});
 }
@@ -403,7 +403,7 @@ void alarm_selection(variable& v) {
            "the defined output value."
            "|de|Auswahl der Fehlermeldung bei Sensorfehler. Wird ein Sensordefekt erkannt, gibt der Transmitter den "
            "festgelegten Ausgangswert aus."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.enumerated(1, {.largest_value = 1, .entries = sensor_error_outputs});
 }

@@ -7,7 +7,7 @@ namespace qrv::variables {
 namespace {
 // Both range values: the whole sensor range limits the lower as well as the upper one.
 void range_value(variable& v) {
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling_by_rule();
     v.floating({.display = ".2f"_t, .edit = "7.2f"_t, .min = sensor_range_lowest, .max = sensor_range_highest});
 }

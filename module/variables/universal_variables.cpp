@@ -57,7 +57,7 @@ void response_code(variable& v) {
            "|de|Kommandospezifischer Antwortcode- Daten, die in der Antwort des Feldgeräts zurückgegeben werden und "
            "angeben, inwieweit das in der Anfrage des Hosts gesendete Kommando erfolgreich war. Diese Information kann "
            "sich auf die Daten der Anfrage des Hosts oder auf das Kommando selbst beziehen."_t);
-    v.class_flags({10, 12});
+    v.class_flags({cls::diagnostic, cls::local});
     v.enumerated(1, 0);
     v.entries({{0, "Success|fr|Succès|de|Erfolg|kt|seikou"_t}});
 }
@@ -75,23 +75,23 @@ void comm_status(variable& v) {
            "|kt|tuusinn era-no gaiyou- fwi-rudodebaisuga hosutono rikuesutowo zyusinnsiyoutosita aidani tugino "
            "era-wo kenntisimasita. sonotame komanndoha zyurisarezu, hosutono rikuesutoniyoru fwi-rudodebaisuno "
            "hennkouha okorimasenndesita."_t);
-    v.class_flags({7, 9, 10});
+    v.class_flags({cls::hart, cls::dynamic, cls::diagnostic});
     v.bit_enumerated(64, {
         {.mask = 2,
          .description = "Buffer overflow|fr|Débordement tampon|de|Pufferüberlauf|kt|baltufwa- o-ba-huro-"_t,
-         .status_flags = {0, 9}},
+         .status_flags = {status_flag::unidentified_0, status_flag::unidentified_9}},
         {.mask = 8,
          .description = "Longitudinal parity error|fr|Erreur parité longitudinale|de|Längsparitätsfehler"_t,
-         .status_flags = {0, 9}},
+         .status_flags = {status_flag::unidentified_0, status_flag::unidentified_9}},
         {.mask = 16,
          .description = "Framing error|fr|Erreur trame|de|Formfehler|kt|hure-mu era-"_t,
-         .status_flags = {0, 9}},
+         .status_flags = {status_flag::unidentified_0, status_flag::unidentified_9}},
         {.mask = 32,
          .description = "Overrun error|fr|Erreur cadence|de|Ueberlauffehler|kt|o-ba-rann era-"_t,
-         .status_flags = {0, 9}},
+         .status_flags = {status_flag::unidentified_0, status_flag::unidentified_9}},
         {.mask = 64,
          .description = "Vertical parity error|fr|Erreur parité verticale|de|Vertikalparitätsfehl"_t,
-         .status_flags = {0, 9}},
+         .status_flags = {status_flag::unidentified_0, status_flag::unidentified_9}},
     });
 }
 
@@ -107,7 +107,7 @@ void device_status(variable& v) {
            "einen internen Prozess."
            "|kt|fwi-rudodebaisu sute-tasu- fwi-rudodebaisuga tugini kannsuru zyoutaiwo kenntisitakotowo simesu de-ta: "
            "ha-dowhea / hennsuuno yuukousei / dousa zyoutai / naibu purosesu."_t);
-    v.class_flags({7, 9, 10});
+    v.class_flags({cls::hart, cls::dynamic, cls::diagnostic});
     v.handling(access::read_only);
     v.bit_enumerated(128, {
         {.mask = 1,
@@ -115,13 +115,13 @@ void device_status(variable& v) {
                         "|fr|Variable primaire hors limites"
                         "|de|Prozeß der Hauptvariablen ist außerhalb des Arbeitsbereiches des Feldgeräts"
                         "|kt|purosesuno itizinyuuryokuga fwi-rudodebaisuno opere-thinngurimiltutowo koeteimasu"_t,
-         .output_classes = {{.kind = 0, .flag0 = false, .flag1 = true}}},
+         .output_classes = {{.kind = output_kind::process_variable, .fixed = false, .out_of_limits = true}}},
         {.mask = 2,
          .description = "Process applied to the non-primary variable is outside the operating limits of the field device"
                         "|fr|Variable non primaire hors lim."
                         "|de|Prozeß der Nebenvariablen ist außerhalb des Arbeitsbereiches des Feldgeräts"
                         "|kt|purosesuno itiziigainonyuuryokuga fwi-rudodebaisuno opere-thinngurimiltutowo koeteimasu"_t,
-         .output_classes = {{.kind = 0, .flag0 = false, .flag1 = true}}},
+         .output_classes = {{.kind = output_kind::process_variable, .fixed = false, .out_of_limits = true}}},
         {.mask = 4,
          .description = "Analog output 1 and its digital representation are outside the operating range limits, and not "
                         "responding to input"
@@ -129,7 +129,7 @@ void device_status(variable& v) {
                         "|de|Analogausgang 1 und der digitale Wert sind außerhalb Meßbereich, keine Reaktion auf Eingangswert"
                         "|kt|anarogusyuturyoku1to dezitaruhyouziga opere-thinngurennzirimiltutowo koeteimasu, "
                         "nyuuryokuni outousimasenn"_t,
-         .output_classes = {{.kind = 2, .flag0 = false, .flag1 = true}}},
+         .output_classes = {{.kind = output_kind::analog_output, .fixed = false, .out_of_limits = true}}},
         {.mask = 8,
          .description = "Analog output 1 and its digital representation are in fixed mode, and not responsive to input "
                         "changes"
@@ -137,26 +137,26 @@ void device_status(variable& v) {
                         "|de|Analogausgang 1 und der digitale Wert sind auf Festwert, keine Uebereinstimmung mit Eingangswert"
                         "|kt|anarogusyuturyoku1to dezitaruhyouziga koteimo-doni naltuteimasu, nyuuryokuga hennkasitemo "
                         "outousimasenn"_t,
-         .output_classes = {{.kind = 2, .flag0 = true, .flag1 = false}}},
+         .output_classes = {{.kind = output_kind::analog_output, .fixed = true, .out_of_limits = false}}},
         {.mask = 16,
          .description = "Field device has more status available|fr|Il y a d'autres infos d'état"
                         "|de|Feldgerät hat mehr Statusinformationen|kt|fwi-rudodebaisuniha madasute-tasuga nokoltuteimasu"_t,
-         .status_flags = {13}},
+         .status_flags = {status_flag::unidentified_13}},
         {.mask = 32,
          .description = "A reset or self test of the field device has occurred, or power has been removed and reapplied"
                         "|fr|Démarrage initial"
                         "|de|Feldgerät Kaltstart oder Selbsttest erfolgt, bzw.Energiezufuhr war unterbrochen"
                         "|kt|fwi-rudodebaisuwo riseltutomataha seruhutesutosuruka, denngennwo irenaositekudasai"_t,
-         .status_flags = {5}},
+         .status_flags = {status_flag::unidentified_5}},
         {.mask = 64,
          .description = "A modification has been made to the configuration of the field device"
                         "|fr|La configuration a changé|de|Feldgerät Konfiguration wurde verändert"_t,
-         .status_flags = {5, 15}},
+         .status_flags = {status_flag::unidentified_5, status_flag::unidentified_15}},
         {.mask = 128,
          .description = "Field device has malfunctioned due to a hardware error or failure"
                         "|fr|Mauvais fonctionnement instr.|de|Fehlfunktion Feldgerät: Gerätefehler oder Ausfall"
                         "|kt|fwi-rudodebaisuha ha-dowheaera- mataha kosyounotame seizyounidousasimasenn"_t,
-         .status_flags = {13}},
+         .status_flags = {status_flag::unidentified_13}},
     });
 }
 
@@ -170,34 +170,34 @@ void xmtr_specific_status_0(variable& v) {
            "Warnungen / Prozesszuständen."
            "|kt|fwi-rudodebaisu koyuu sute-tasu baito 1- tugini kannsuru fwi-rudodebaisuno sute-tasu zyouhouwo motu "
            "de-ta: kosyou / keikoku / purosesuno zyoutai."_t);
-    v.class_flags({8, 9, 10});
+    v.class_flags({cls::device, cls::dynamic, cls::diagnostic});
     v.handling(access::read_only);
     // The fourth field names the device's diagnosis code of the condition.
     v.bit_enumerated(128, {
         {.mask = 128,
          .description = status_text<"DEVICE NOT", "CALIBRATED", "REFER TO MANUAL", "ERROR   NO. 14">(),
-         .status_flags = {0}},
+         .status_flags = {status_flag::unidentified_0}},
         {.mask = 64,
          .description = status_text<"REVERENCE JUNCTION", "MEASUREMENT INCORRECT", "REFER TO MANUAL", "ERROR   NO. 13">(),
-         .status_flags = {0}},
+         .status_flags = {status_flag::unidentified_0}},
         {.mask = 32,
          .description = status_text<"UP-/DOWNLOAD", "ACTIVE", "REFER TO MANUAL", "WARNING NO. 106">(),
-         .status_flags = {0}},
+         .status_flags = {status_flag::unidentified_0}},
         {.mask = 16,
          .description = status_text<"MEASURED VALUE", "OVERRANGE", "REFER TO MANUAL", "WARNING NO. 202">(),
-         .status_flags = {0}},
+         .status_flags = {status_flag::unidentified_0}},
         {.mask = 8,
          .description = status_text<"MEASURED VALUE", "UNDERRANGE", "REFER TO MANUAL", "WARNING NO. 201">(),
-         .status_flags = {0}},
+         .status_flags = {status_flag::unidentified_0}},
         {.mask = 4,
          .description = status_text<"SENSOR LEAD BREAKAGE", "CHECK SENSOR+WIRING", "REFER TO MANUAL", "ERROR   NO. 12">(),
-         .status_flags = {0}},
+         .status_flags = {status_flag::unidentified_0}},
         {.mask = 2,
          .description = status_text<"SENSOR SHORT CUT", "CHECK SENSOR+WIRING", "REFER TO MANUAL", "ERROR   NO. 11">(),
-         .status_flags = {0}},
+         .status_flags = {status_flag::unidentified_0}},
         {.mask = 1,
          .description = status_text<"HARDWARE ERROR", "IN DEVICE", "REFER TO MANUAL", "ERROR   NO. 10">(),
-         .status_flags = {0}},
+         .status_flags = {status_flag::unidentified_0}},
     });
 }
 
@@ -211,7 +211,7 @@ void manufacturer_id(variable& v) {
            "Herstellung dieses Feldgeräts verantwortlich ist."
            "|kt|me-ka- sikibetu ko-do- kono fwi-rudodebaisuno seizouni sekininnwo motu tokuteino me-ka-wo simesimasu. "
            "tuuzyouha kaisyameidesu."_t);
-    v.class_flags({7});
+    v.class_flags({cls::hart});
     v.handling(access::read_only);
     v.enumerated(1, 158);
     v.entries({{158, "Korvanta|kt|.b.Korvanta.e."_t}});
@@ -227,7 +227,7 @@ void device_type(variable& v) {
            "einzelnen Hersteller eindeutig ist."
            "|kt|moderu- fwi-rudodebaisuno taipuwo simesimasu. tuuzyouha kouhyousareta moderu banngoude, hitotuno "
            "me-ka-no nakade yuiitudesu."_t);
-    v.class_flags({7});
+    v.class_flags({cls::hart});
     v.handling(access::read_only);
     v.enumerated(1, 212);
     v.entries({{212, "QRV410"_t}});
@@ -239,7 +239,7 @@ void request_preambles(variable& v) {
            "|fr|Nombre de préambules de requête- Nombre de préambules que l'instrument exige dans la requête de l'hôte."
            "|de|Anzahl der Anfrage-Präambeln- Anzahl der Präambeln, die das Feldgerät in der Anfrage des Hosts benötigt."
            "|kt|rikuesuto puriannburusuu- fwi-rudodebaisuga hosutono rikuesutoni yousuru puriannburuno kazu."_t);
-    v.class_flags({7});
+    v.class_flags({cls::hart});
     v.handling(access::read_only);
     v.unsigned_integer(1, {.min = i2(2), .max = i2(20)});
 }
@@ -252,7 +252,7 @@ void universal_revision(variable& v) {
            "|de|Universal-Revision- Revision der universellen Gerätebeschreibung, der das Feldgerät entspricht."
            "|kt|yuniba-saru rebizyonn- fwi-rudodebaisuga zyunnkyosuru yuniba-saru debaisu dhisukuripusyonnno "
            "rebizyonn."_t);
-    v.class_flags({7});
+    v.class_flags({cls::hart});
     v.handling(access::read_only);
     v.unsigned_integer(1, {.max = i2(253)});
 }
@@ -266,7 +266,7 @@ void transmitter_revision(variable& v) {
            "|de|Feldgeräte-Revision- Revision der gerätespezifischen Gerätebeschreibung, der das Feldgerät entspricht."
            "|kt|fwi-rudodebaisu rebizyonn- fwi-rudodebaisuga zyunnkyosuru fwi-rudodebaisu koyuuno debaisu "
            "dhisukuripusyonnno rebizyonn."_t);
-    v.class_flags({7});
+    v.class_flags({cls::hart});
     v.handling(access::read_only);
     v.unsigned_integer(1, {.max = i2(253)});
 }
@@ -281,7 +281,7 @@ void software_revision(variable& v) {
            "eingebettet ist."
            "|kt|fwi-rudodebaisu sohutowhea rebizyonn- kono rebizyonnha fwi-rudodebaisuni kumikomareta sohutowhea "
            "mataha fwa-muwheani taiousimasu."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling(access::read_only);
     v.unsigned_integer(1, {.max = i2(253)});
 }
@@ -292,7 +292,7 @@ void hardware_revision(variable& v) {
            "|fr|Révision du matériel- Révision correspondant au matériel électronique de l'instrument."
            "|de|Hardware-Revision- Revision, die der Elektronik-Hardware des Feldgeräts entspricht."
            "|kt|ha-dowhea rebizyonn- fwi-rudodebaisuno erekutoronikusu ha-dowheani taiousuru rebizyonn."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling(access::read_only);
     v.unsigned_integer(1);
 }
@@ -308,7 +308,7 @@ void physical_signaling_code(variable& v) {
            "realisiert ist."
            "|kt|fwizikaru sigunaru ko-do- fwizikaru sigunaru ko-doha, .b.HART.e. tuusinn po-towo tanntousuru "
            "ha-dowheani ziltusousareta buturisouno syuruiwo simesimasu."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling(access::read_only);
     v.enumerated(1, 2);
     v.copied_entries(var::physical_signaling_codes, {0, 1, 2});
@@ -321,7 +321,7 @@ void device_flags(variable& v) {
            "liaison de données."
            "|de|Feldgerätekennzeichen- Beschreiben besondere Eigenschaften des Feldgeräts, die die Sicherungsschicht "
            "betreffen."_t);
-    v.class_flags({7});
+    v.class_flags({cls::hart});
     v.handling(access::read_only);
     v.copied_bits(4, var::flag_assignment, {1, 2, 4});
 }
@@ -338,7 +338,7 @@ void device_id(variable& v) {
            "|kt|fwi-rudodebaisu sikibetu- me-ka- sikibetu oyobi debaisu taiputo kumiawaseru kotode "
            "fwi-rudodebaisuwo yuiituni sikibetusimasu. sonotame kono hennsuuha hosutono yu-za-ga "
            "hennkoudekimasenn."_t);
-    v.class_flags({7});
+    v.class_flags({cls::hart});
     v.handling(access::read_only);
     v.unsigned_integer(3);
 }
@@ -352,14 +352,14 @@ void final_assembly_number(variable& v) {
            "|de|Werknummer- Nummer, die der Identifikation dient und dem gesamten Feldgerät zugeordnet ist."
            "|kt|seizoubanngou- sikibetuno mokutekide siyousare, fwi-rudodebaisu zentaini kannrenndukerareta "
            "banngou."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.unsigned_integer(3, {.edit = "8u"_t, .max = i4(16777215)});
 }
 
 void write_protect(variable& v) {
     v.label(write_protect_label);
     v.help(write_protect_help);
-    v.class_flags({8, 9});
+    v.class_flags({cls::device, cls::dynamic});
     v.handling(access::read_only);
     v.enumerated(1, 1);
     v.copied_entries(var::write_protect_code, {0, 1});
@@ -375,7 +375,7 @@ void private_label_distributor(variable& v) {
            "Kunden verantwortlich ist."
            "|kt|puraibe-to raberu hannbaigaisya- kono fwi-rudodebaisuwo kokyakuni hannbaisuru sekininnwo motu "
            "kaisyawo simesimasu."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.handling(access::read_only);
     v.enumerated(1, 253);
     v.copied_entries(var::company_identification_code, private_label_distributor_values());
@@ -400,7 +400,7 @@ void tag(variable& v) {
            "siyoudekimasu. suisyousareru siyouhouhouha, purannto zumenn mataha seigyo sisutemuzyouno "
            "fwi-rudodebaisuno raberuni taiousuru, purannto naide yuiituno raberudesu. kono hennsuuha de-ta rinnku "
            "souno adoresu hanndoruno iltusyutositemo siyousaremasu."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.packed_ascii(8);
     v.handling_by_rule();
 }
@@ -415,7 +415,7 @@ void message(variable& v) {
            "gibt keine empfohlene Verwendung."
            "|kt|meltuse-zi- fwi-rudodebaisuni kannrenndukerareta tekisuto. kono tekisutoha yu-za-ga ziyuuni "
            "siyoudekimasu. suisyousareru siyouhouhouha arimasenn."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.packed_ascii(32);
     v.handling_by_rule();
 }
@@ -430,7 +430,7 @@ void descriptor(variable& v) {
            "Es gibt keine besondere empfohlene Verwendung."
            "|kt|dhisukuriputa- fwi-rudodebaisuni kannrenndukerareta tekisuto. kono tekisutoha yu-za-ga ziyuuni "
            "siyoudekimasu. tokuni suisyousareru siyouhouhouha arimasenn."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.packed_ascii(16);
     v.handling_by_rule();
 }
@@ -445,7 +445,7 @@ void date(variable& v) {
            "Datum beliebig verwenden. Es gibt keine besondere empfohlene Verwendung."
            "|kt|hiduke- fwi-rudodebaisuni kiokusareta guregoriorekino hiduke. kono hidukeha yu-za-ga ziyuuni "
            "siyoudekimasu. tokuni suisyousareru siyouhouhouha arimasenn."_t);
-    v.class_flags({8});
+    v.class_flags({cls::device});
     v.date();
     v.handling_by_rule();
 }
@@ -466,7 +466,7 @@ void polling_address(variable& v) {
            "|kt|po-rinngu adoresu- hosutoga fwi-rudodebaisuwo sikibetusurutameni siyousuru adoresu. yu-za-ha tugiwo "
            "seigyosurutameni hennkoudekimasu: anarogusyuturyoku1no marutidoroltupu mo-do, oyobi anarogusyuturyoku1no "
            "koteimo-do."_t);
-    v.class_flags({7});
+    v.class_flags({cls::hart});
     v.handling(access::write_only);
     v.unsigned_integer(1, {.max = i2(15)});
 }
@@ -481,7 +481,7 @@ void response_preambles(variable& v) {
            "Host sendet."
            "|kt|resuponnsu puriannburusuu- fwi-rudodebaisukara hosutoheno resuponnsu meltuse-zide sousinnsuru "
            "puriannburuno kazu."_t);
-    v.class_flags({7});
+    v.class_flags({cls::hart});
     v.handling(access::write_only);
     v.unsigned_integer(1);
 }
@@ -492,7 +492,7 @@ void burst_command_number(variable& v) {
            "|fr|Option rafale- Sélectionne la ou les variables envoyées en rafale lorsque le mode rafale est activé."
            "|de|Burst-Option- Wählt die Variable(n), die bei eingeschaltetem Burst-Betrieb gesendet werden."
            "|kt|ba-suto opusyonn- ba-sutomo-doga yuukounotokini ba-sutosousinnsareru hennsuuwo senntakusimasu."_t);
-    v.class_flags({7});
+    v.class_flags({cls::hart});
     v.handling(access::write_only);
     // The values are the numbers of the commands whose reply the device sends in burst mode.
     v.enumerated(1, 3);
@@ -523,7 +523,7 @@ void burst_mode_select(variable& v) {
            "|kt|ba-sutomo-do senntaku- ba-sutomo-do kinouno mo-dowo senntakusimasu. ba-sutoga yuukounobaai, "
            "fwi-rudodebaisuha hosutokarano kobetuno rikuesutonasini rinnkuzyouni .b.HART.e. meltuse-ziwo "
            "seiseisimasu."_t);
-    v.class_flags({7});
+    v.class_flags({cls::hart});
     v.handling(access::write_only);
     v.enumerated(1, 1);
     v.entries({{1, "On|fr|Marche|de|Ein|kt|.b.On.e."_t}, {0, "Off|fr|Arrêt|de|Aus|kt|.b.Off.e."_t}});

@@ -24,10 +24,10 @@ void variable::constant_unit(text unit) { check(obj->SetConstantUnit(unit.bstr()
 
 // ---- Class and handling
 
-void variable::class_flags(std::initializer_list<LONG> flags) {
+void variable::class_flags(std::initializer_list<cls> flags) {
     auto class_flags = get(obj, &IDDVariable::ClassFlags, "DDVariable.ClassFlags");
     clear_class_flags(class_flags.get());
-    for (LONG index : flags) check(class_flags->Set(index, VARIANT_TRUE));
+    for (cls flag : flags) check(class_flags->Set(host::code_of(flag), VARIANT_TRUE));
 }
 
 void variable::set_handling(access access) {
@@ -189,12 +189,12 @@ void variable::add_bit(const bit_entry& bit) {
         check(entry->SetStatusClass(new_host_object<IDDStatusClass>().get()));
         auto status_class = get(entry.get(), &IDDBitEnumValue::StatusClass, "DDBitEnumValue.StatusClass");
         check(status_class->SetOutputClasses(new_host_object<IDDOutputClassList>().get()));
-        for (LONG flag : bit.status_flags) check(status_class->Set(flag, VARIANT_TRUE));
+        for (status_flag flag : bit.status_flags) check(status_class->Set(host::code_of(flag), VARIANT_TRUE));
         for (const output_class& output : bit.output_classes) {
             auto output_object = new_host_object<IDDOutputClass>();
-            check(output_object->SetKind(output.kind));
-            check(output_object->Set(0, boolean(output.flag0)));
-            check(output_object->Set(1, boolean(output.flag1)));
+            check(output_object->SetKind(host::code_of(output.kind)));
+            check(output_object->Set(host::code_of(host::output_class_flag::fixed), boolean(output.fixed)));
+            check(output_object->Set(host::code_of(host::output_class_flag::out_of_limits), boolean(output.out_of_limits)));
             auto list = get(status_class.get(), &IDDStatusClass::OutputClasses, "DDStatusClass.OutputClasses");
             check(list->Add(output_object.get()));
         }

@@ -5,7 +5,7 @@
 // description:
 //
 //     v.label("Sensor input|de|Sensortyp"_t);
-//     v.class_flags({8});
+//     v.class_flags({cls::device});
 //     v.handling_by_rule();
 //     v.enumerated(1, sensor_type_entries);
 //
@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 
+#include "host/contract_codes.h"
 #include "module/variables/flag_resets.h"
 #include "module/schema/item_names.h"
 #include "module/vocabulary/conditions.h"
@@ -38,11 +39,16 @@ struct arithmetic {
     std::optional<limit> max{};
 };
 
+// Short names of the contract codes that variable rows use: v.class_flags({cls::device}).
+using cls = host::variable_class;
+using status_flag = host::status_class;
+using output_kind = host::output_class_kind;
+
 // An output class of a bit-enumeration entry: its kind and its two flags.
 struct output_class {
-    LONG kind;
-    bool flag0;
-    bool flag1;
+    output_kind kind;
+    bool fixed;
+    bool out_of_limits;
 };
 
 // One bit of a bit-enumerated variable. An entry either has a status class (with status-class
@@ -51,7 +57,7 @@ struct bit_entry {
     LONG mask;
     text description;
     bool status_class = true;
-    std::initializer_list<LONG> status_flags = {};
+    std::initializer_list<status_flag> status_flags = {};
     std::initializer_list<output_class> output_classes = {};
 };
 
@@ -73,7 +79,7 @@ public:
     void constant_unit(text unit);
 
     // ---- Class: all 13 flags false, then the ones listed true, in the order listed.
-    void class_flags(std::initializer_list<LONG> flags);
+    void class_flags(std::initializer_list<cls> flags);
 
     // ---- Handling: both flags false, then read (index 1) and/or write (index 0), read first.
     void handling(access access);

@@ -5,10 +5,9 @@
 
 namespace qrv {
 
-void throw_no_object(const platform::call_site& site) {
-    std::string message = site.operation ? site.operation : "host call";
-    message += " answered no object (" + platform::format_hresult(E_POINTER) + ") at " + platform::describe(site.where);
-    throw platform::hresult_error(E_POINTER, std::move(message), platform::hresult_error::origin::own);
+std::string answered_no_object(const platform::call_site& site) {
+    std::string words = site.operation ? site.operation : "host call";
+    return words + " answered no object (" + platform::format_hresult(E_POINTER) + ") at " + platform::describe(site.where);
 }
 
 }  // namespace qrv

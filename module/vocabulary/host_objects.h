@@ -3,6 +3,7 @@
 // module never goes on with such a null: it fails the request with E_POINTER naming the call.
 #pragma once
 
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -17,8 +18,8 @@ namespace qrv {
 // The check of every host call the module makes: check(obj->SetLabel(text)).
 using platform::check;
 
-// Throws E_POINTER: the call at `site` succeeded without an object.
-[[noreturn]] void throw_no_object(const platform::call_site& site);
+// The words of the E_POINTER failure for a call at `site` that succeeded without an object.
+std::string answered_no_object(const platform::call_site& site);
 
 namespace detail {
 // The object type a getter hands out through its last parameter, T** .
@@ -39,7 +40,7 @@ platform::com_ptr<typename detail::getter_result<Getter>::last> get(Object* obje
                                                                     platform::call_site site = {}, Args&&... args) {
     platform::com_ptr<typename detail::getter_result<Getter>::last> result;
     platform::check((object->*getter)(std::forward<Args>(args)..., result.put()), site);
-    if (!result) throw_no_object(site);
+    if (!result) platform::fail(E_POINTER, answered_no_object(site));
     return result;
 }
 
@@ -48,7 +49,7 @@ template <class T>
 platform::com_ptr<T> create_host_object(REFCLSID clsid, platform::call_site site = "CoCreateInstance") {
     platform::com_ptr<T> result;
     platform::check(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<T>(), result.put_void()), site);
-    if (!result) throw_no_object(site);
+    if (!result) platform::fail(E_POINTER, answered_no_object(site));
     return result;
 }
 

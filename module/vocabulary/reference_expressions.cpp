@@ -139,7 +139,7 @@ platform::com_ptr<IDDItemRef> collection_member_reference(const call_context& co
     auto collection_item = item_of(collection_object.get());
     auto as_collection_object = as_collection(collection_item.get());
     auto found = resolved_member(context, as_collection_object.get(), member);
-    if (!found) throw_no_object("Kernel.ResolveCollectionMember");
+    if (!found) platform::fail(E_POINTER, answered_no_object("Kernel.ResolveCollectionMember"));
     return reference_of(found.get());
 }
 

@@ -19,8 +19,7 @@ library library::load(const std::string& path) {
         // The loader's message starts with the file's name; say it once.
         if (why.starts_with(path + ": ")) why.erase(0, path.size() + 2);
         const std::string description = "cannot load " + path + ": " + why;
-        set_error_info(OLESTR("comrt"), from_utf8(description));
-        throw hresult_error(static_cast<HRESULT>(0x8007007Eu) /* module not found */, description);
+        fail(static_cast<HRESULT>(0x8007007Eu) /* module not found */, description);
     }
     return result;
 }
@@ -43,7 +42,7 @@ void* library::symbol(const char* name) const noexcept { return handle_ ? dlsym(
 
 std::string module_file_of(const void* address) {
     Dl_info info{};
-    if (!dladdr(address, &info) || !info.dli_fname) throw_hresult(E_FAIL, "dladdr");
+    if (!dladdr(address, &info) || !info.dli_fname) fail(E_FAIL, "dladdr found no file for the address");
     std::string file = info.dli_fname;
     if (char* resolved = realpath(file.c_str(), nullptr)) {
         file = resolved;

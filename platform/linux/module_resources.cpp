@@ -40,10 +40,10 @@ std::uint64_t field(const bytes& data, std::size_t offset, std::size_t width) {
 class elf_file {
 public:
     explicit elf_file(const std::string& name) : name_(name), in_(name, std::ios::binary) {
-        if (!in_) throw hresult_error(file_not_found, "cannot open " + name);
+        if (!in_) platform::fail(file_not_found, "cannot open " + name);
         in_.seekg(0, std::ios::end);
         std::streamoff end = in_.tellg();
-        if (end < 0) throw hresult_error(file_not_found, "cannot read " + name);
+        if (end < 0) platform::fail(file_not_found, "cannot read " + name);
         size_ = static_cast<std::uint64_t>(end);
     }
 
@@ -55,12 +55,12 @@ public:
         in_.clear();
         in_.seekg(static_cast<std::streamoff>(offset));
         if (!in_.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(length)))
-            throw hresult_error(file_not_found, "cannot read " + name_);
+            platform::fail(file_not_found, "cannot read " + name_);
         return data;
     }
     std::uint64_t size() const { return size_; }
 
-    [[noreturn]] void fail(HRESULT code, const std::string& why) const { throw hresult_error(code, name_ + ": " + why); }
+    [[noreturn]] void fail(HRESULT code, const std::string& why) const { platform::fail(code, name_ + ": " + why); }
 
 private:
     std::string name_;

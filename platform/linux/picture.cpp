@@ -66,7 +66,7 @@ com_ptr<IPicture> create_icon_picture(const void*, int, const icon_image& drawn)
 icon_pixels read_icon_picture(IPicture* picture) {
     auto bits_source = com_ptr<IPicture>(picture).query<IIconBits>();
     const icon_pixels* bits = nullptr;
-    throw_if_failed(bits_source->GetBits(&bits), "IIconBits::GetBits");
+    check(bits_source->GetBits(&bits), "IIconBits::GetBits");
     return *bits;
 }
 

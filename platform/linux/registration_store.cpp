@@ -21,11 +21,6 @@ namespace {
 // A store far beyond what registrations take is not read into memory.
 constexpr std::size_t max_store_bytes = std::size_t(16) << 20;
 
-[[noreturn]] void fail(HRESULT code, const std::string& text) {
-    set_error_info(OLESTR("comrt"), from_utf8(text));
-    throw hresult_error(code, text);
-}
-
 // Keys compare without regard to case, as registry keys do; they are kept as first written.
 std::string fold(const std::string& text) {
     std::string folded = text;
@@ -159,8 +154,8 @@ std::string registration_store_path() {
 }
 
 void use_registration_store_file(const std::string& file) {
-    if (file.empty()) throw_hresult(E_INVALIDARG, "no registration store file given");
-    if (::setenv("COMRT_REGISTRY_FILE", file.c_str(), 1) != 0) throw_hresult(E_OUTOFMEMORY, "setenv COMRT_REGISTRY_FILE");
+    if (file.empty()) fail(E_INVALIDARG, "no registration store file given");
+    if (::setenv("COMRT_REGISTRY_FILE", file.c_str(), 1) != 0) fail(E_OUTOFMEMORY, "setenv COMRT_REGISTRY_FILE");
 }
 
 void apply_registration(const std::vector<registration_edit>& edits) {

@@ -11,7 +11,7 @@ library library::load(const std::string& path) {
     library result;
     olestring wide = from_utf8(path);
     result.handle_ = LoadLibraryW(wide.c_str());
-    if (!result.handle_) throw hresult_error(HRESULT_FROM_WIN32(GetLastError()), "cannot load " + path);
+    if (!result.handle_) fail(HRESULT_FROM_WIN32(GetLastError()), "cannot load " + path);
     return result;
 }
 
@@ -37,10 +37,10 @@ std::string module_file_of(const void* address) {
     HMODULE module = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             static_cast<LPCWSTR>(address), &module))
-        throw_hresult(HRESULT_FROM_WIN32(GetLastError()), "GetModuleHandleExW");
+        fail(HRESULT_FROM_WIN32(GetLastError()), "GetModuleHandleExW failed");
     std::wstring path(32768, L'\0');
     DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) throw_hresult(HRESULT_FROM_WIN32(GetLastError()), "GetModuleFileNameW");
+    if (length == 0) fail(HRESULT_FROM_WIN32(GetLastError()), "GetModuleFileNameW failed");
     path.resize(length);
     return to_utf8(path);
 }

@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 [[noreturn]] void fail(DWORD error, const std::string& what, const std::string& file) {
-    throw hresult_error(HRESULT_FROM_WIN32(error), what + " " + file, hresult_error::origin::own);
+    platform::fail(HRESULT_FROM_WIN32(error), what + " " + file);
 }
 
 std::string hex(DWORD value) {

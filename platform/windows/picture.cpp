@@ -25,7 +25,7 @@ com_ptr<IPicture> picture_owning(HICON icon) {
     HRESULT hr = OleCreatePictureIndirect(&description, iid_of<IPicture>(), TRUE, picture.put_void());
     if (FAILED(hr)) {
         DestroyIcon(icon);
-        throw_hresult(hr, "OleCreatePictureIndirect");
+        check(hr, "OleCreatePictureIndirect");
     }
     return picture;
 }
@@ -43,13 +43,13 @@ com_ptr<IPicture> create_icon_picture(const icon_image& image) {
     colour_bitmap.handle = CreateBitmap(image.width, image.height, 1, 32, colour.data());
     std::vector<std::uint8_t> mask(static_cast<size_t>((image.width + 15) / 16) * 2 * image.height, 0);
     mask_bitmap.handle = CreateBitmap(image.width, image.height, 1, 1, mask.data());
-    if (!colour_bitmap.handle || !mask_bitmap.handle) throw_hresult(E_OUTOFMEMORY, "CreateBitmap");
+    if (!colour_bitmap.handle || !mask_bitmap.handle) fail(E_OUTOFMEMORY, "CreateBitmap failed");
     ICONINFO info{};
     info.fIcon = TRUE;
     info.hbmColor = colour_bitmap.handle;
     info.hbmMask = mask_bitmap.handle;
     HICON icon = CreateIconIndirect(&info);
-    if (!icon) throw_hresult(HRESULT_FROM_WIN32(GetLastError()), "CreateIconIndirect");
+    if (!icon) fail(HRESULT_FROM_WIN32(GetLastError()), "CreateIconIndirect failed");
     return picture_owning(icon);
 }
 
@@ -57,19 +57,19 @@ com_ptr<IPicture> create_icon_picture(const void* anchor, int resource_id, const
     HMODULE module = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             static_cast<LPCWSTR>(anchor), &module))
-        throw_hresult(HRESULT_FROM_WIN32(GetLastError()), "GetModuleHandleExW");
+        fail(HRESULT_FROM_WIN32(GetLastError()), "GetModuleHandleExW failed");
     // The image of the drawn size, not one scaled to the system's icon size.
     HICON icon = static_cast<HICON>(
         LoadImageW(module, MAKEINTRESOURCEW(resource_id), IMAGE_ICON, drawn.width, drawn.height, LR_DEFAULTCOLOR));
-    if (!icon) throw hresult_error(HRESULT_FROM_WIN32(GetLastError()), "LoadImageW of icon resource " + std::to_string(resource_id));
+    if (!icon) fail(HRESULT_FROM_WIN32(GetLastError()), "LoadImageW of icon resource " + std::to_string(resource_id) + " failed");
     return picture_owning(icon);
 }
 
 icon_pixels read_icon_picture(IPicture* picture) {
     OLE_HANDLE handle = 0;
-    throw_if_failed(picture->get_Handle(&handle), "IPicture::get_Handle");
+    check(picture->get_Handle(&handle), "IPicture::get_Handle");
     ICONINFO info{};
-    if (!GetIconInfo(reinterpret_cast<HICON>(static_cast<UINT_PTR>(handle)), &info)) throw_hresult(E_FAIL, "GetIconInfo");
+    if (!GetIconInfo(reinterpret_cast<HICON>(static_cast<UINT_PTR>(handle)), &info)) fail(E_FAIL, "GetIconInfo failed");
     bitmap_handle colour_bitmap, mask_bitmap;
     colour_bitmap.handle = info.hbmColor;
     mask_bitmap.handle = info.hbmMask;

@@ -23,9 +23,9 @@ std::wstring full_key(const std::string& key) { return std::wstring(classes_key)
 
 void delete_tree(HKEY root, const std::wstring& key) {
     LSTATUS status = RegDeleteTreeW(root, key.c_str());
-    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) throw_hresult(HRESULT_FROM_WIN32(status), "RegDeleteTreeW");
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) fail(HRESULT_FROM_WIN32(status), "RegDeleteTreeW failed");
     status = RegDeleteKeyW(root, key.c_str());
-    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) throw_hresult(HRESULT_FROM_WIN32(status), "RegDeleteKeyW");
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) fail(HRESULT_FROM_WIN32(status), "RegDeleteKeyW failed");
 }
 
 void delete_if_empty(HKEY root, const std::wstring& key) {
@@ -37,7 +37,7 @@ void delete_if_empty(HKEY root, const std::wstring& key) {
     RegCloseKey(opened);
     if (status == ERROR_SUCCESS && subkeys == 0 && values == 0) {
         status = RegDeleteKeyW(root, key.c_str());
-        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) throw_hresult(HRESULT_FROM_WIN32(status), "RegDeleteKeyW");
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) fail(HRESULT_FROM_WIN32(status), "RegDeleteKeyW failed");
     }
 }
 
@@ -48,7 +48,7 @@ std::string registration_store_path() {
 }
 
 void use_registration_store_file(const std::string&) {
-    throw hresult_error(E_NOTIMPL, "registrations on Windows are kept in the registry, not in a file", hresult_error::origin::own);
+    fail(E_NOTIMPL, "registrations on Windows are kept in the registry, not in a file");
 }
 
 // Values go to the one writable store; removals apply to the user's store and, when writable, the
@@ -62,7 +62,7 @@ void apply_registration(const std::vector<registration_edit>& edits) {
             std::wstring name = from_utf8(edit.name), value = from_utf8(edit.value);
             LSTATUS status = RegSetKeyValueW(root, key.c_str(), name.empty() ? nullptr : name.c_str(), REG_SZ, value.c_str(),
                                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-            if (status != ERROR_SUCCESS) throw_hresult(HRESULT_FROM_WIN32(status), "RegSetKeyValueW");
+            if (status != ERROR_SUCCESS) fail(HRESULT_FROM_WIN32(status), "RegSetKeyValueW failed");
             break;
         }
         case registration_edit::action::delete_tree:

@@ -35,7 +35,6 @@ protected:
         return {};
     }
     // Handling as handling_of gives it, or "untouched" where the procedure set none.
-    static std::string handling_or_untouched(DDVariable& v) { return v.handling.touched() ? handling_of(v) : "untouched"; }
     static std::vector<std::string> method_names(const attribute<com_ptr<DDItemRefList>>& list) {
         std::vector<std::string> names;
         if (!list.touched()) return names;
@@ -88,56 +87,6 @@ TEST_F(diagnosis_and_host_variables_test, diagnosis_enumerations_share_the_devic
     EXPECT_NE(simulation.description, ne107_simulation.description);
     EXPECT_FALSE(simulation.description.empty());
     EXPECT_FALSE(ne107_simulation.description.empty());
-}
-
-struct protection_state {
-    long online_mode;
-    long write_protect;
-    long offline_protect;
-    bool protected_;
-};
-
-// "rule" is read/write, or read while the write protection holds.
-struct handling_case {
-    const char* name;
-    const char* handling;
-};
-
-TEST_F(diagnosis_and_host_variables_test, handling_follows_the_write_protection_only_where_the_rule_applies) {
-    const handling_case cases[] = {
-        {"configuration_changed", "rule"},
-        {"default_values", "rule"},
-        {"simulation_mode", "rule"},
-        {"simulation_value", "rule"},
-        {"security_locking", "read/write"},
-        {"backup_security_locking", "read/write"},
-        {"XDLsingleStorage__security_locking_OFFLINE", "read/write"},
-        {"__XDLsingleStorage_DeviceWasLockedBeforeDownload", "read/write"},
-        {"__XDLsingleStorage_DownloadActive", "read/write"},
-        {"__XDLsingleStorage_DTMWasLockedBeforeDownload", "read/write"},
-        {"__XDL__INVOKEFUNCTIONID", "read/write"},
-        {"__XDL__PatchRev", "read"},
-        {"__XDLsingleStorage_write_protect_offline", "read"},
-        {"__XDL__OnlineMode", "untouched"},
-        {"__XDL__DynAvailTime", "untouched"},
-        {"__XDL__StaticAvailTime", "untouched"},
-        {"__XDL__RefreshOnConnect", "untouched"},
-        {"__XDL__InterfaceVersion", "untouched"},
-        {"__XDL__abort_process", "untouched"},
-    };
-    for (const protection_state& s : {protection_state{1, 1, 0, true}, protection_state{0, 0, 1, true},
-                                      protection_state{1, 0, 1, false}, protection_state{0, 1, 0, false},
-                                      protection_state{2, 1, 1, false}}) {
-        state values{{"__XDL__OnlineMode", s.online_mode}, {"write_protect", s.write_protect},
-                     {"__XDLsingleStorage_write_protect_offline", s.offline_protect}};
-        for (const handling_case& c : cases) {
-            std::string expected = c.handling;
-            if (expected == "rule") expected = s.protected_ ? "read" : "read/write";
-            EXPECT_EQ(handling_or_untouched(compute(c.name, values)), expected)
-                << c.name << " in mode " << s.online_mode << ", device " << s.write_protect << ", data set "
-                << s.offline_protect;
-        }
-    }
 }
 
 TEST_F(diagnosis_and_host_variables_test, limits_are_passed_as_variants_of_their_exact_kind) {

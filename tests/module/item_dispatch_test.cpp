@@ -1,5 +1,6 @@
-// The dispatch written over a kind description, driven with a kind of the test's own whose
-// procedures record their calls: who is called, with what, and when not.
+// The dispatch written over a kind description, driven with a kind of the test's own whose rows
+// the test chooses (a row with both procedures, one with neither): who is called, with what, and
+// when not.
 #include "module_fixture.h"
 
 #include "module/frame/dispatch.h"

@@ -72,7 +72,6 @@ protected:
 };
 
 const state writable{{"__XDL__OnlineMode", 1}, {"write_protect", 0}, {"__XDLsingleStorage_write_protect_offline", 0}};
-const state protected_online{{"__XDL__OnlineMode", 1}, {"write_protect", 1}, {"__XDLsingleStorage_write_protect_offline", 0}};
 
 const std::string degc_text = "degC|fr|°C|de|°C|kt|.b.degC.e.";
 const std::string degf_text = "degF|fr|°F|de|°F|kt|.b.degF.e.";
@@ -325,33 +324,7 @@ TEST_F(measurement_test, validity_rules_read_every_operand_whatever_the_earlier_
 
 // ---- Handling, entries and actions
 
-TEST_F(measurement_test, handling_follows_the_write_protection_where_the_rule_applies) {
-    struct handling_case {
-        std::vector<const char*> names;
-        const char* writable;
-        const char* protected_;
-    };
-    set_state({{"sensor_type", 3}});  // a sensor whose unit can be chosen
-    for (const handling_case& c : {
-             handling_case{{"unit", "measured_unit", "sensor_type", "rtd_connection", "rtd_value_2_wire", "rj_mode",
-                            "ext_rj_value", "bias", "input_filter", "coeff_x0", "coeff_x1", "coeff_x2", "coeff_x3",
-                            "coeff_x4", "direction_output", "alarm_selection", "matrix_4ma_value", "matrix_20ma_value"},
-                           "read/write",
-                           "read"},
-             handling_case{{"measured_temp", "output_current", "percent_range", "temp_compensation",
-                            "sensor_upper_limit", "sensor_lower_limit", "sensor_minimum_span", "byte_vuoto"},
-                           "read",
-                           "read"},
-             handling_case{{"unit_ohm", "unit_local", "polytc_ref_type"}, "read/write", "read/write"},
-         }) {
-        for (const char* name : c.names) {
-            EXPECT_EQ(handling_of(compute(name, writable)), c.writable) << name;
-            EXPECT_EQ(handling_of(compute(name, protected_online)), c.protected_) << name;
-        }
-    }
-    // The fixed unit variables leave the host's handling alone.
-    for (const char* name : {"nul_unit", "current_unit"}) EXPECT_FALSE(compute(name, protected_online).handling.touched()) << name;
-}
+// The handling of these variables under the write protection rule: variable_vocabulary_test.
 
 TEST_F(measurement_test, polytc_ref_type_stays_writable_offline_under_protection_too) {
     state offline_protected{{"__XDL__OnlineMode", 0}, {"write_protect", 1}, {"__XDLsingleStorage_write_protect_offline", 1}};

@@ -59,38 +59,7 @@ struct output_row {
     friend void PrintTo(const output_row& o, std::ostream* out) { *out << "kind " << o.kind << " (" << o.flag0 << ", " << o.flag1 << ")"; }
 };
 
-// ---- User texts and the write protection rule
-
-struct protection_case {
-    long online_mode;
-    long write_protect;
-    long offline_protect;
-    const char* handling;
-};
-
-class user_text_protection_test : public universal_test, public ::testing::WithParamInterface<protection_case> {};
-
-TEST_P(user_text_protection_test, the_four_user_texts_follow_the_rule) {
-    const protection_case& c = GetParam();
-    state values{{"__XDL__OnlineMode", c.online_mode}, {"write_protect", c.write_protect},
-                 {"__XDLsingleStorage_write_protect_offline", c.offline_protect}};
-    for (const char* name : {"tag", "message", "descriptor", "date"}) EXPECT_EQ(handling_of(compute(name, values)), c.handling) << name;
-}
-
-// Online (1) the device's flag counts, offline (0) the data set's, in host mode 2 neither.
-INSTANTIATE_TEST_SUITE_P(
-    modes, user_text_protection_test,
-    ::testing::Values(protection_case{1, 0, 0, "read/write"}, protection_case{1, 0, 1, "read/write"},
-                      protection_case{1, 1, 0, "read"}, protection_case{1, 1, 1, "read"},
-                      protection_case{0, 0, 0, "read/write"}, protection_case{0, 1, 0, "read/write"},
-                      protection_case{0, 0, 1, "read"}, protection_case{0, 1, 1, "read"},
-                      protection_case{2, 0, 0, "read/write"}, protection_case{2, 1, 0, "read/write"},
-                      protection_case{2, 0, 1, "read/write"}, protection_case{2, 1, 1, "read/write"}),
-    [](const auto& info) {
-        const protection_case& c = info.param;
-        return "mode" + std::to_string(c.online_mode) + "_device" + std::to_string(c.write_protect) + "_dataset" +
-               std::to_string(c.offline_protect);
-    });
+// ---- User texts (their handling under the write protection rule: variable_vocabulary_test)
 
 TEST_F(universal_test, user_texts_have_their_text_type_and_set_handling_after_it) {
     struct type_case {

@@ -52,14 +52,15 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    // The HRESULT of a failed apply_registration and the description of its error info.
+    // The HRESULT of a failed apply_registration and its message.
     static std::pair<HRESULT, std::string> failure_of(const std::vector<registration_edit>& edits) {
         try {
             platform::apply_registration(edits);
         } catch (const platform::hresult_error& failure) {
-            platform::bstr description;
-            if (failure.error_info()) failure.error_info()->GetDescription(description.put());
-            return {failure.code(), platform::to_utf8(description.view())};
+            // An own failure of the store: its words are the message (a boundary makes them the
+            // error info), and it carries no error info of its own.
+            EXPECT_EQ(failure.error_info(), nullptr);
+            return {failure.code(), failure.what()};
         }
         return {S_OK, ""};
     }

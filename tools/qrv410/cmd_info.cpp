@@ -36,9 +36,9 @@ json icon_json(const char* name, IKernelInformation& info, HRESULT (IKernelInfor
     SHORT type = 0;
     OLE_XSIZE_HIMETRIC width = 0;
     OLE_YSIZE_HIMETRIC height = 0;
-    platform::throw_if_failed(picture->get_Type(&type), "IPicture::get_Type");
-    platform::throw_if_failed(picture->get_Width(&width), "IPicture::get_Width");
-    platform::throw_if_failed(picture->get_Height(&height), "IPicture::get_Height");
+    platform::check(picture->get_Type(&type), "IPicture::get_Type");
+    platform::check(picture->get_Width(&width), "IPicture::get_Width");
+    platform::check(picture->get_Height(&height), "IPicture::get_Height");
     return json{{"type", type}, {"width", platform::himetric_to_pixels(width)}, {"height", platform::himetric_to_pixels(height)}};
 }
 

@@ -36,9 +36,10 @@ void run_server_registration(const invocation& arguments, std::ostream& out, boo
         }
     }();
     const char* entry = registering ? "DllRegisterServer" : "DllUnregisterServer";
-    if (HRESULT result = registering ? module.register_server() : module.unregister_server(); FAILED(result)) {
-        platform::hresult_error failure(result, entry);  // takes the module's error info
-        throw host_failure(result, std::string(entry) + " failed: " + error_text(failure));
+    try {
+        platform::check(registering ? module.register_server() : module.unregister_server(), entry);  // takes the module's error info
+    } catch (const platform::hresult_error& failure) {
+        throw host_failure(failure.code(), std::string(entry) + " failed: " + error_text(failure));
     }
     out << (registering ? "Registered " : "Unregistered ") << file << (registering ? " in " : " from ") << platform::registration_store_path()
         << '\n';

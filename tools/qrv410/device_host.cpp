@@ -46,12 +46,13 @@ bool attempt(const std::string& what, std::optional<host_failure>* failure, Body
 }  // namespace
 
 std::string error_text(const platform::hresult_error& failure) {
+    std::string text = platform::format_hresult(failure.code()) + " ";
     if (IErrorInfo* info = failure.error_info()) {
         platform::bstr description;
         if (SUCCEEDED(info->GetDescription(description.put())) && description.length() > 0)
-            return platform::format_hresult(failure.code()) + " " + platform::to_utf8(description.view());
+            return text + platform::to_utf8(description.view());
     }
-    return failure.what();
+    return text + failure.what();
 }
 
 const char* kind_name(LONG kind) noexcept {

@@ -34,7 +34,8 @@ struct computed_method {
     bool validity_request = true;
 };
 
-// The text of a failed call for people: the callee's error description when it gave one.
+// The text of a failure for people: its HRESULT, then the callee's error description when it gave
+// one, else the failure's own message.
 std::string error_text(const platform::hresult_error& failure);
 
 class device_host {

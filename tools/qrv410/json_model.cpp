@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "host/contract_codes.h"
 #include "refhost/hart_layout.h"
 #include "refhost/trace_json.h"
 #include "tools/qrv410/value_format.h"
@@ -72,7 +73,9 @@ json status_class_json(const refhost::DDStatusClass* status) {
     json outputs = json::array();
     if (const refhost::DDOutputClassList* list = status->output_classes->get())
         for (const auto& output : list->entries)
-            outputs.push_back(json{{"kind", *output->kind}, {"flags", json::array({*output->flags[0], *output->flags[1]})}});
+            outputs.push_back(json{{"kind", *output->kind},
+                                   {"flags", json::array({*output->flags[host::code_of(host::output_class_flag::fixed)],
+                                                          *output->flags[host::code_of(host::output_class_flag::out_of_limits)]})}});
     object["outputs"] = std::move(outputs);
     return object;
 }
@@ -126,7 +129,7 @@ json type_json(const refhost::DDTypeSpec& type) {
 json data_item_json(const refhost::DDDataItem& item) {
     json object = json::object();
     object["kind"] = *item.kind;
-    if (*item.kind == 0) {
+    if (*item.kind == host::code_of(host::data_item_kind::constant)) {
         if (item.constant.touched()) object["constant"] = variant_json(item.constant->get());
         return object;
     }
@@ -205,7 +208,8 @@ json variable_json(const computed_variable& computed) {
     put(object, "help", variable.help);
     put(object, "constant_unit", variable.constant_unit);
     if (variable.class_flags && variable.class_flags->touched) object["class_flags"] = true_indices(variable.class_flags->flags);
-    if (variable.handling.touched()) object["handling"] = json{{"read", (*variable.handling)[1]}, {"write", (*variable.handling)[0]}};
+    if (variable.handling.touched()) object["handling"] = json{{"read", (*variable.handling)[host::code_of(host::handling::read)]},
+                                                                    {"write", (*variable.handling)[host::code_of(host::handling::write)]}};
     put(object, "validity", variable.validity);
     object["validity_request"] = computed.validity_request;
     if (const refhost::DDTypeSpec* type = variable.type_spec->get()) {

@@ -24,34 +24,35 @@ std::string type_name(LONG code) {
     }
 }
 
+// The class flags whose DD class is known go by its name; the others by their index.
 std::string class_flag_name(std::size_t index) {
-    switch (index) {
-        case 7: return "HART";
-        case 8: return "DEVICE";
-        case 9: return "DYNAMIC";
-        case 10: return "DIAGNOSTIC";
-        case 12: return "LOCAL";
+    switch (host::variable_class{static_cast<LONG>(index)}) {
+        case host::variable_class::hart: return "HART";
+        case host::variable_class::device: return "DEVICE";
+        case host::variable_class::dynamic: return "DYNAMIC";
+        case host::variable_class::diagnostic: return "DIAGNOSTIC";
+        case host::variable_class::local: return "LOCAL";
         default: return "flag " + std::to_string(index);
     }
 }
 
 std::string operation_name(LONG code) {
-    switch (code) {
-        case 0: return "read";
-        case 1: return "write";
-        case 2: return "command";
+    switch (host::command_operation{code}) {
+        case host::command_operation::read: return "read";
+        case host::command_operation::write: return "write";
+        case host::command_operation::command: return "command";
         default: return "operation " + std::to_string(code);
     }
 }
 
 std::string response_type_name(LONG code) {
-    switch (code) {
-        case 0: return "success";
-        case 1: return "misc. warning";
-        case 2: return "data-entry warning";
-        case 3: return "data-entry error";
-        case 4: return "mode error";
-        case 6: return "misc. error";
+    switch (host::response_type{code}) {
+        case host::response_type::success: return "success";
+        case host::response_type::misc_warning: return "misc. warning";
+        case host::response_type::data_entry_warning: return "data-entry warning";
+        case host::response_type::data_entry_error: return "data-entry error";
+        case host::response_type::mode_error: return "mode error";
+        case host::response_type::misc_error: return "misc. error";
         default: return "type " + std::to_string(code);
     }
 }
