@@ -1,5 +1,6 @@
 // The code table variables as the host sees them: the table's entries under ENUMERATED of size 1,
 // class flag 12 alone, and nothing else of the variable touched.
+#include "linked_module_fixture.h"
 #include "variable_fixture.h"
 #include "module/variables/code_tables.h"
 #include "platform/utf.h"
@@ -31,7 +32,7 @@ const code_table_case code_table_variables[] = {
     {"analog_output_numbers_code", qrv::analog_output_numbers_code_table},
 };
 
-class code_table_variable_test : public variable_test {};
+class code_table_variable_test : public variable_test_on<linked_module> {};
 
 TEST_F(code_table_variable_test, each_holds_its_table_under_class_flag_12_and_touches_nothing_else) {
     for (const code_table_case& c : code_table_variables) {

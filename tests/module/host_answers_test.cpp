@@ -1,7 +1,7 @@
 // Host answers the module cannot go on with: a failed call reports what failed, where and its
 // HRESULT; a success without an object is an E_POINTER failure, never a dereferenced null. The
-// checks are called directly (linked in) and then met through the loaded library.
-#include "module_fixture.h"
+// checks are called directly and then met through the module's DDDataModel.
+#include "linked_module_fixture.h"
 
 #include <functional>
 #include <string>
@@ -137,9 +137,9 @@ TEST(host_answers, get_hands_back_the_object_or_fails_for_a_missing_one) {
     }
 }
 
-// ---- through the loaded library
+// ---- through the module's DDDataModel
 
-class host_answers_through_the_library : public loaded_module_test {
+class host_answers_through_the_data_model : public linked_module_test {
 protected:
     // Runs an Init operation with the given ComponentModel and the session's lists.
     HRESULT init(HRESULT (IDDDataModel::*operation)(IComponentModel*, IDDItemRefList*, IDDItemRefList*),
@@ -156,7 +156,7 @@ protected:
     }
 };
 
-TEST_F(host_answers_through_the_library, a_component_model_without_registry_fails_every_registration) {
+TEST_F(host_answers_through_the_data_model, a_component_model_without_registry_fails_every_registration) {
     auto component_model = platform::make_object<scripted_component_model>();
     using init_operation = HRESULT (IDDDataModel::*)(IComponentModel*, IDDItemRefList*, IDDItemRefList*);
     const std::pair<const char*, init_operation> operations[] = {
@@ -173,7 +173,7 @@ TEST_F(host_answers_through_the_library, a_component_model_without_registry_fail
     EXPECT_TRUE(host.registry().entries().empty());
 }
 
-TEST_F(host_answers_through_the_library, a_class_or_item_view_answered_without_object_stops_registration) {
+TEST_F(host_answers_through_the_data_model, a_class_or_item_view_answered_without_object_stops_registration) {
     struct null_case {
         const char* answer;
         std::function<com_ptr<IUnknown>()> make_menu;

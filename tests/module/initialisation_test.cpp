@@ -1,6 +1,6 @@
-// The eight Init* operations through the loaded library: what each registers with the host, in
+// The eight Init* operations of the module's DDDataModel: what each registers with the host, in
 // which order, with which host calls, and what a failing host call leaves behind.
-#include "module_fixture.h"
+#include "linked_module_fixture.h"
 
 #include <set>
 #include <span>
@@ -32,7 +32,7 @@ std::vector<std::string> names_of(const std::vector<registered_item>& items) {
     return names;
 }
 
-class initialisation : public loaded_module_test {
+class initialisation : public linked_module_test {
 protected:
     HRESULT init(init_operation operation) {
         return ((model.get()->*operation))(&host.component_model(), &host.command_list(), &host.relation_list());

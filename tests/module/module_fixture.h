@@ -57,7 +57,11 @@ inline std::vector<std::string> calls_of(const std::vector<refhost::trace_entry>
     return calls;
 }
 
-class loaded_module_test : public ::testing::Test {
+// A test of the module: a reference-host session and the module's DDDataModel, made by `Module`
+// (module_file below: the library loaded from the build's file; linked_module_fixture.h: the
+// module's objects linked into the program).
+template <class Module>
+class module_test_on : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { refhost::register_host_classes(); }
 
@@ -72,9 +76,15 @@ protected:
     }
 
     // Declared in this order so that the module's objects go before the library is unloaded.
-    refhost::loaded_module module = refhost::loaded_module::load(QRV_MODULE_FILE);
+    Module module;
     refhost::session host;
     com_ptr<IDDDataModel> model = module.create_data_model();
 };
+
+// The library file as a host loads it, reached only through its exports.
+struct module_file : refhost::loaded_module {
+    module_file() : refhost::loaded_module(refhost::loaded_module::load(QRV_MODULE_FILE)) {}
+};
+using loaded_module_test = module_test_on<module_file>;
 
 }  // namespace module_test

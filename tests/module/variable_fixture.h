@@ -2,7 +2,8 @@
 //
 //     auto& v = compute("measured_unit", {{"sensor_type", 0}, {"__XDL__OnlineMode", 1}});
 //
-// The module is loaded through its exports, every item is registered with a reference-host
+// The module is loaded through its exports (or, in the program that links it, made from its
+// objects: variable_test_on<linked_module>), every item is registered with a reference-host
 // session, the state is set on top of the factory data set, and a fresh DDVariable of that name is
 // computed through ComputeVarAttrs (or ComputeVarValidity). The object, the host calls the
 // compute made, and the diagnostics are then at hand.
@@ -25,22 +26,23 @@ struct state_value {
 };
 using state = std::initializer_list<state_value>;
 
-class variable_test : public loaded_module_test {
+template <class Module>
+class variable_test_on : public module_test_on<Module> {
 protected:
-    variable_test() {
-        host.set_values(refhost::factory_data_set());
-        host.set_data_model(model);
-        host.initialise();
+    variable_test_on() {
+        this->host.set_values(refhost::factory_data_set());
+        this->host.set_data_model(this->model);
+        this->host.initialise();
     }
 
     void set_state(state values) {
         for (const state_value& setting : values) {
             if (const long* integer = std::get_if<long>(&setting.value))
-                host.set_value(setting.name, *integer >= -32768 && *integer <= 32767
+                this->host.set_value(setting.name, *integer >= -32768 && *integer <= 32767
                                                  ? platform::variant::from_i2(static_cast<SHORT>(*integer))
                                                  : platform::variant::from_i4(static_cast<LONG>(*integer)));
             else
-                host.set_value(setting.name, platform::variant::from_r8(std::get<double>(setting.value)));
+                this->host.set_value(setting.name, platform::variant::from_r8(std::get<double>(setting.value)));
         }
     }
 
@@ -59,7 +61,7 @@ protected:
         BSTR raw = bstr_name.get();
         IDDVariable* in = object_interface.get();
         IDDVariable* out = nullptr;
-        HRESULT hr = model->ComputeVarAttrs(host.context()->kernel.get(), host.context()->component_model.get(), &raw, &in, &out);
+        HRESULT hr = this->model->ComputeVarAttrs(this->host.context()->kernel.get(), this->host.context()->component_model.get(), &raw, &in, &out);
         if (out) out->Release();
         return hr;
     }
@@ -73,7 +75,7 @@ protected:
         BSTR raw = bstr_name.get();
         IDDVariable* in = object_interface.get();
         VARIANT_BOOL result = 0x7777;
-        HRESULT hr = model->ComputeVarValidity(host.context()->kernel.get(), host.context()->component_model.get(), &raw, &in, &result);
+        HRESULT hr = this->model->ComputeVarValidity(this->host.context()->kernel.get(), this->host.context()->component_model.get(), &raw, &in, &result);
         EXPECT_EQ(hr, S_OK) << name << ": " << take_error_info().description;
         EXPECT_TRUE(result == VARIANT_TRUE || result == VARIANT_FALSE) << "raw Boolean " << result;
         return result == VARIANT_TRUE;
@@ -84,7 +86,7 @@ protected:
         set_state(values);
         // The items it reads are computed first, so that only this compute's own calls remain.
         compute(name);
-        return calls_of(traced([&] { compute(name); }));
+        return calls_of(this->traced([&] { compute(name); }));
     }
 
     // The enumeration values of the variable's type description, in the order added.
@@ -107,10 +109,13 @@ protected:
 
 private:
     void fresh(const char* name) {
-        auto created = host.create_item(name, host::item_kind::variable);
-        object_interface = created.query<IDDVariable>();
+        auto created = this->host.create_item(name, host::item_kind::variable);
+        object_interface = created.template query<IDDVariable>();
         object = refhost::object_of<refhost::DDVariable>(created.get());
     }
 };
+
+// Through the library file, as a host loads it.
+using variable_test = variable_test_on<module_file>;
 
 }  // namespace module_test
