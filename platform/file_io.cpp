@@ -1,5 +1,5 @@
-// The parts of the file calls that both systems share: reasons for errno values, and moving an
-// edit lock (each system acquires and releases it in its own way).
+// The parts of the file calls that both systems share: reasons for errno values, sizes in
+// messages, and moving an edit lock (each system acquires and releases it in its own way).
 #include "file_io.h"
 
 #include <cstring>
@@ -12,6 +12,12 @@ std::string system_reason(int error) {
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
         text[0] = static_cast<char>(text[0] - 'A' + 'a');
     return text;
+}
+
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t mib = std::size_t(1) << 20;
+    if (bytes >= mib && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
+    return std::to_string(bytes) + " bytes";
 }
 
 file_edit_lock::file_edit_lock(file_edit_lock&& other) noexcept

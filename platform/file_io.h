@@ -41,7 +41,12 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes);
 // permitted) and renamed over it, and the folder is flushed. A new file gets `new_file_mode`
 // less the umask. On failure the old file stays as it was and no temporary file remains. Hard
 // links to the old file keep the old content: the name gets a new file.
-void replace_file(const std::string& path, std::string_view content, unsigned new_file_mode = 0666);
+// Refused before anything is written: content beyond `max_bytes` (the limit its readers take, so
+// that nothing is saved that cannot be read back), and an existing file that this user may not
+// write (the rename would need only the folder's permission, as an editor's save-as does).
+void replace_file(const std::string& path, std::string_view content, unsigned new_file_mode = 0666, std::size_t max_bytes = SIZE_MAX);
+// "16 MiB" or "1000 bytes", for messages about size limits.
+std::string size_text(std::size_t bytes);
 
 // An exclusive advisory lock (flock) on editing one file, for read-edit-write cycles that must
 // not lose each other's updates. An existing file is locked itself (and relocked when another

@@ -191,6 +191,7 @@ data_set parse_data_set(std::string_view text, std::string_view source_name) {
 }
 
 data_set read_data_set_file(const std::filesystem::path& file) {
+    if (file.empty()) throw data_set_error("no data set file given");
     std::string text;
     try {
         text = platform::read_regular_file(file.string(), max_data_set_file_bytes);
@@ -201,6 +202,7 @@ data_set read_data_set_file(const std::filesystem::path& file) {
 }
 
 data_set_file_edit::data_set_file_edit(const std::filesystem::path& file) : file_(file), lock_([&] {
+    if (file.empty()) throw data_set_error("no data set file given");
     try {
         return platform::file_edit_lock::acquire(file.string());
     } catch (const platform::file_error& failure) {
@@ -220,7 +222,7 @@ void data_set_file_edit::save(const data_set& values) {
     // Through the resolved name: the lock is on that file.
     std::string text = write_data_set(values);
     try {
-        platform::replace_file(lock_.path(), text);
+        platform::replace_file(lock_.path(), text, 0666, max_data_set_file_bytes);
     } catch (const platform::file_error& failure) {
         throw data_set_error(failure.what());
     }
@@ -264,7 +266,7 @@ void save_data_set_file(const std::filesystem::path& file, const data_set& value
     // The text is complete before the file is touched.
     std::string text = write_data_set(values);
     try {
-        platform::replace_file(file.string(), text);
+        platform::replace_file(file.string(), text, 0666, max_data_set_file_bytes);
     } catch (const platform::file_error& failure) {
         throw data_set_error(failure.what());
     }

@@ -61,12 +61,6 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string size_text(std::size_t bytes) {
-    constexpr std::size_t mib = std::size_t(1) << 20;
-    if (bytes >= mib && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
-    return std::to_string(bytes) + " bytes";
-}
-
 // Opens for reading without blocking (a FIFO would wait for a writer) and refuses anything but a
 // regular file before a byte is read.
 int open_nonblocking(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); }
@@ -124,7 +118,9 @@ std::pair<descriptor, std::string> create_temporary(const std::string& target, u
         std::string temporary = (folder == "/" ? "/" : folder + "/") + stem + suffix + ".tmp";
         descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
         if (fd.get() >= 0) return {std::move(fd), temporary};
-        if (errno != EEXIST || attempt == 100) fail("write", shown, errno);
+        if (errno != EEXIST || attempt == 100)
+            fail_with("write", shown, "cannot create a temporary file in the folder " + folder + ": " + system_reason(errno),
+                      std::errc(errno));
     }
 }
 
@@ -151,13 +147,20 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes) {
     return read_all(fd.get(), path, max_bytes);
 }
 
-void replace_file(const std::string& path, std::string_view content, unsigned new_file_mode) {
+void replace_file(const std::string& path, std::string_view content, unsigned new_file_mode, std::size_t max_bytes) {
+    if (content.size() > max_bytes)
+        fail_with("write", path, "it would be " + std::to_string(content.size()) + " bytes, larger than the " + size_text(max_bytes) + " that can be read back",
+                  std::errc::file_too_large);
     const std::string target = resolve_file_links(path);
     struct stat old {};
     bool exists = ::stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) fail("write", path, errno);
     if (exists && S_ISDIR(old.st_mode)) fail("write", path, EISDIR);
     if (exists && !S_ISREG(old.st_mode)) fail_with("write", path, "it is not a regular file", std::errc::invalid_argument);
+    // With the effective identity, as the process would open the file for writing.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        fail_with("write", path, "the file is not writable for this user (" + system_reason(errno) + "); it is left as it was",
+                  std::errc(errno));
 
     auto [fd, temporary] = create_temporary(target, exists ? 0600 : new_file_mode, path);
     try {
@@ -181,6 +184,12 @@ void replace_file(const std::string& path, std::string_view content, unsigned ne
 }
 
 file_edit_lock file_edit_lock::acquire(const std::string& path) {
+    // Through the kernel's own resolution first: names such as /dev/stdin lead through links that
+    // only it can follow to a pipe or terminal, which is no file to edit.
+    if (struct stat reached {}; ::stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode)) {
+        if (S_ISDIR(reached.st_mode)) fail("read", path, EISDIR);
+        fail_with("read", path, "it is not a regular file", std::errc::invalid_argument);
+    }
     file_edit_lock lock;
     lock.path_ = resolve_file_links(path);
     lock.shown_ = path;

@@ -68,6 +68,7 @@ struct entry {
 struct store_line {
     std::string text;
     std::optional<entry> parsed;
+    bool unterminated = false;  // the file's last line, without a line break after it
 };
 
 std::optional<entry> parse_line(const std::string& line) {
@@ -88,7 +89,7 @@ std::vector<store_line> parse_store(const std::string& text, const std::string& 
         if (line.find('\0') != std::string::npos)
             fail(REGDB_E_READREGDB, "the registration store " + path + " is not a text file (line " + std::to_string(lines.size() + 1) +
                                         " holds a NUL byte)");
-        store_line parsed{line, parse_line(line)};
+        store_line parsed{line, parse_line(line), end == text.size()};
         lines.push_back(std::move(parsed));
         start = end + 1;
     }
@@ -98,6 +99,8 @@ std::vector<store_line> parse_store(const std::string& text, const std::string& 
 std::string store_text(const std::vector<store_line>& lines) {
     std::string text;
     for (const store_line& line : lines) text += line.text + '\n';
+    // A hand-edited store may lack its last line break: while that line stays last, so does that.
+    if (!lines.empty() && lines.back().unterminated) text.pop_back();
     return text;
 }
 
@@ -130,8 +133,43 @@ void apply(std::vector<store_line>& lines, const registration_edit& edit) {
     lines.erase(std::remove_if(std::next(first), lines.end(), [&](const store_line& line) { return matches(line, key, name); }), lines.end());
 }
 
-void make_directories(const std::string& directory) {
-    for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+std::string folder_of(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+bool is_directory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Where the store lives, and the folder below which registration may create the store's folders:
+// the home or data folder that the environment names is never created (a wrong $HOME must not
+// grow a tree), nor anything above a store file named outright but its own folder.
+struct store_location {
+    std::string file;
+    std::string creatable_below;  // empty: no folder is created
+};
+
+store_location location() {
+    if (const char* file = std::getenv("COMRT_REGISTRY_FILE"); file && *file) {
+        std::string folder = folder_of(file);
+        return {file, folder.empty() ? std::string() : folder_of(folder)};
+    }
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return {std::string(data) + "/comrt/registry.txt", data};
+    const char* home = std::getenv("HOME");
+    std::string base = home && *home ? home : ".";
+    return {base + "/.local/share/comrt/registry.txt", base};
+}
+
+// The missing folders from `base` (which must exist) down to `directory`, private to the user.
+void make_directories(const std::string& directory, const std::string& base) {
+    if (is_directory(directory)) return;
+    if (base.empty() || directory.size() <= base.size() || directory.compare(0, base.size(), base) != 0 || directory[base.size()] != '/')
+        fail(REGDB_E_WRITEREGDB, "the folder " + directory + " of the registration store does not exist");
+    if (!is_directory(base))
+        fail(REGDB_E_WRITEREGDB, "the folder " + base + " of the registration store does not exist; it is not created");
+    for (std::size_t slash = directory.find('/', base.size() + 1);; slash = directory.find('/', slash + 1)) {
         std::string part = directory.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             fail(REGDB_E_WRITEREGDB, "cannot create the folder " + part + " of the registration store: " + system_reason(errno));
@@ -139,19 +177,13 @@ void make_directories(const std::string& directory) {
     }
 }
 
-std::string folder_of(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+bool only_removals(const std::vector<registration_edit>& edits) {
+    return std::all_of(edits.begin(), edits.end(), [](const registration_edit& edit) { return edit.what != registration_edit::action::set_value; });
 }
 
 }  // namespace
 
-std::string registration_store_path() {
-    if (const char* file = std::getenv("COMRT_REGISTRY_FILE"); file && *file) return file;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/comrt/registry.txt";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/comrt/registry.txt";
-}
+std::string registration_store_path() { return location().file; }
 
 void use_registration_store_file(const std::string& file) {
     if (file.empty()) fail(E_INVALIDARG, "no registration store file given");
@@ -159,20 +191,26 @@ void use_registration_store_file(const std::string& file) {
 }
 
 void apply_registration(const std::vector<registration_edit>& edits) {
-    const std::string path = registration_store_path();
+    const store_location where = location();
+    const std::string& path = where.file;
     std::optional<file_edit_lock> lock;
     std::vector<store_line> lines;
     try {
         std::string target = resolve_file_links(path);
-        if (std::string folder = folder_of(target); !folder.empty()) make_directories(folder);
+        std::string folder = folder_of(target);
+        // Removing from a store that is not there leaves nothing to do, and nothing is created.
+        if (only_removals(edits) && !folder.empty() && !is_directory(folder)) return;
+        if (!folder.empty()) make_directories(folder, target == path ? where.creatable_below : folder_of(folder));
         lock.emplace(file_edit_lock::acquire(target));
-        lines = parse_store(lock->read(max_store_bytes).value_or(std::string()), path);
+        std::optional<std::string> text = lock->read(max_store_bytes);
+        if (!text && only_removals(edits)) return;
+        lines = parse_store(text.value_or(std::string()), path);
     } catch (const file_error& failure) {
         fail(REGDB_E_READREGDB, std::string(failure.what()) + " (the registration store is left unchanged)");
     }
     for (const registration_edit& edit : edits) apply(lines, edit);
     try {
-        replace_file(lock->path(), store_text(lines), 0600);
+        replace_file(lock->path(), store_text(lines), 0600, max_store_bytes);
     } catch (const file_error& failure) {
         fail(REGDB_E_WRITEREGDB, failure.what());
     }

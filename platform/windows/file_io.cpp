@@ -59,12 +59,6 @@ private:
     HANDLE h_;
 };
 
-std::string size_text(std::size_t bytes) {
-    constexpr std::size_t mib = std::size_t(1) << 20;
-    if (bytes >= mib && bytes % mib == 0) return std::to_string(bytes / mib) + " MiB";
-    return std::to_string(bytes) + " bytes";
-}
-
 std::string folder_of(const std::string& path) {
     auto slash = path.find_last_of("\\/");
     if (slash == std::string::npos) return ".";
@@ -153,12 +147,17 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes) {
 // The new content goes to a temporary file beside the target, which then takes the target's place
 // (ReplaceFileW keeps the old file's attributes and security; a new file gets the folder's).
 // The mode of a new file has no meaning here.
-void replace_file(const std::string& path, std::string_view content, unsigned) {
+void replace_file(const std::string& path, std::string_view content, unsigned, std::size_t max_bytes) {
+    if (content.size() > max_bytes)
+        fail_with("write", path, "it would be " + std::to_string(content.size()) + " bytes, larger than the " + size_text(max_bytes) + " that can be read back",
+                  std::errc::file_too_large);
     const std::string target = resolve_file_links(path);
     const DWORD attributes = GetFileAttributesW(wide(target).c_str());
     const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
     if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND) fail("write", path, GetLastError());
     if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) fail_with("write", path, system_reason(EISDIR), std::errc::is_a_directory);
+    if (existed && (attributes & FILE_ATTRIBUTE_READONLY))
+        fail_with("write", path, "the file is read-only; it is left as it was", std::errc::permission_denied);
 
     std::random_device random;
     std::string temporary;
@@ -172,7 +171,9 @@ void replace_file(const std::string& path, std::string_view content, unsigned) {
             file = handle(created);
             break;
         }
-        if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100) fail("write", path, GetLastError());
+        if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
+            fail_with("write", path, "cannot create a temporary file in the folder " + folder_of(target) + ": " + win32_reason(GetLastError()),
+                      std::errc::io_error);
     }
     try {
         write_all(file.get(), content, path);

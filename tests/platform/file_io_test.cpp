@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -139,6 +140,75 @@ TEST_F(file_io, a_failed_replacement_leaves_the_old_file_and_no_temporary) {
     fs::create_directory(path("d"));
     EXPECT_EQ(failure_of([&] { platform::replace_file(path("d"), "x"); }), "cannot write " + path("d") + ": is a directory");
     EXPECT_EQ(entries(), 2u);
+}
+
+TEST_F(file_io, content_beyond_the_read_limit_is_refused_before_writing) {
+    write_file(path("f"), "old");
+    EXPECT_EQ(failure_of([&] { platform::replace_file(path("f"), std::string(1025, 'n'), 0666, 1024); }),
+              "cannot write " + path("f") + ": it would be 1025 bytes, larger than the 1024 bytes that can be read back");
+    EXPECT_EQ(read(path("f")), "old");
+    EXPECT_EQ(entries(), 1u);
+    platform::replace_file(path("f"), std::string(1024, 'n'), 0666, 1024);
+    EXPECT_EQ(read(path("f")).size(), 1024u);
+}
+
+// The message of replacing `file` with "new", as another user than root where the tests run as
+// root (a child process that takes the identity of nobody), else as this user.
+std::string replacement_failure_as_ordinary_user(const std::string& file) {
+    int report[2];
+    if (::pipe(report) != 0) return "pipe failed";
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        std::string message;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) message = "setuid failed";
+        if (message.empty()) {
+            try {
+                platform::replace_file(file, "new");
+            } catch (const file_error& failure) {
+                message = failure.what();
+            }
+        }
+        (void)!::write(report[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return message;
+}
+
+// A file its user may not write is not replaced, although the folder would allow the rename; a
+// folder that refuses the temporary file is named as the cause.
+TEST_F(file_io, a_file_the_user_may_not_write_is_left_as_it_is) {
+    fs::permissions(folder_, fs::perms::all);
+    write_file(path("read-only"), "old");
+    fs::permissions(path("read-only"), fs::perms(0444));
+    std::string message = replacement_failure_as_ordinary_user(path("read-only"));
+    EXPECT_EQ(message, "cannot write " + path("read-only") + ": the file is not writable for this user (permission denied); it is left as it was");
+    EXPECT_EQ(read(path("read-only")), "old");
+    if (::geteuid() == 0) {
+        // Another owner's file that only its owner may write: as on a shared folder.
+        write_file(path("roots"), "old");
+        fs::permissions(path("roots"), fs::perms(0644));
+        EXPECT_NE(replacement_failure_as_ordinary_user(path("roots")).find("not writable for this user"), std::string::npos);
+        EXPECT_EQ(read(path("roots")), "old");
+    }
+    EXPECT_EQ(entries(), ::geteuid() == 0 ? 2u : 1u);
+
+    fs::create_directory(path("closed"));
+    write_file(path("closed/open"), "old");
+    fs::permissions(path("closed/open"), fs::perms(0666));
+    fs::permissions(path("closed"), fs::perms(0555));
+    message = replacement_failure_as_ordinary_user(path("closed/open"));
+    fs::permissions(path("closed"), fs::perms::owner_all);
+    EXPECT_EQ(message, "cannot write " + path("closed/open") + ": cannot create a temporary file in the folder " + path("closed") +
+                           ": permission denied");
+    EXPECT_EQ(read(path("closed/open")), "old");
 }
 
 TEST_F(file_io, a_new_file_gets_the_requested_mode_less_the_umask) {

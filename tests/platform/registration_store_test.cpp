@@ -31,12 +31,29 @@ protected:
         directory_ = fs::temp_directory_path() / ("comrt-store-" + std::to_string(::getpid()) + "-" +
                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(directory_);
+        // The store's own folder is made by registration; the one above it must exist.
+        fs::create_directories(directory_);
         file_ = directory_ / "sub" / "registry.txt";
         setenv("COMRT_REGISTRY_FILE", file_.c_str(), 1);
     }
     void TearDown() override {
         unsetenv("COMRT_REGISTRY_FILE");
         fs::remove_all(directory_);
+    }
+    // Runs `body` with the store at its default place below `home` (neither override set).
+    template <class Body>
+    static void with_home(const fs::path& home, Body body) {
+        std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+        std::string old_file = std::getenv("COMRT_REGISTRY_FILE");
+        unsetenv("COMRT_REGISTRY_FILE");
+        setenv("HOME", home.c_str(), 1);
+        const char* data_home = std::getenv("XDG_DATA_HOME");
+        std::string old_data = data_home ? data_home : "";
+        unsetenv("XDG_DATA_HOME");
+        body();
+        setenv("HOME", old_home.c_str(), 1);
+        setenv("COMRT_REGISTRY_FILE", old_file.c_str(), 1);
+        if (data_home) setenv("XDG_DATA_HOME", old_data.c_str(), 1);
     }
     static registration_edit set(std::string key, std::string name, std::string value) {
         return {registration_edit::action::set_value, std::move(key), std::move(name), std::move(value)};
@@ -123,6 +140,55 @@ TEST_F(registration_store, other_lines_stay_byte_for_byte_and_in_place) {
     // A value of another program that is set again is replaced where it stands.
     platform::apply_registration({set("software\\other", "", "D:\\other")});
     EXPECT_NE(file_text().find("# written by hand\nsoftware\\\\other\t\tD:\\\\other\nno tabs at all\n"), std::string::npos) << file_text();
+}
+
+// A hand-edited store may end without a line break: its bytes stay as they are.
+TEST_F(registration_store, a_last_line_without_line_break_is_kept) {
+    write_store("# by hand, no line break");
+    platform::apply_registration({remove("CLSID\\{A}")});
+    EXPECT_EQ(file_text(), "# by hand, no line break");
+    platform::apply_registration({set("CLSID\\{A}", "", "mine")});
+    EXPECT_EQ(file_text(), "# by hand, no line break\nCLSID\\\\{A}\t\tmine\n");
+    platform::apply_registration({remove("CLSID\\{A}")});
+    EXPECT_EQ(file_text(), "# by hand, no line break\n");
+}
+
+// Which folders a registration makes, and that an unregistration makes none.
+TEST_F(registration_store, folders_are_made_only_below_the_places_that_are_named) {
+    fs::remove_all(file_.parent_path());
+    platform::apply_registration({remove("CLSID\\{A}")});
+    EXPECT_FALSE(fs::exists(file_.parent_path())) << "an unregistration made the store's folder";
+
+    // A store named outright: its own folder is made, nothing above it.
+    setenv("COMRT_REGISTRY_FILE", (directory_ / "missing" / "sub" / "registry.txt").c_str(), 1);
+    auto [code, description] = failure_of({set("CLSID\\{A}", "", "mine")});
+    EXPECT_EQ(code, REGDB_E_WRITEREGDB);
+    EXPECT_NE(description.find("does not exist"), std::string::npos) << description;
+    EXPECT_FALSE(fs::exists(directory_ / "missing"));
+    setenv("COMRT_REGISTRY_FILE", file_.c_str(), 1);
+    platform::apply_registration({set("CLSID\\{A}", "", "mine")});
+    EXPECT_TRUE(fs::exists(file_));
+
+    // The default place: a missing home is never made; below an existing one the store's path is.
+    with_home(directory_ / "no-such-home", [&] {
+        EXPECT_EQ(failure_of({set("CLSID\\{A}", "", "mine")}).first, REGDB_E_WRITEREGDB);
+        EXPECT_EQ(failure_of({remove("CLSID\\{A}")}).first, S_OK);
+    });
+    EXPECT_FALSE(fs::exists(directory_ / "no-such-home"));
+    fs::create_directories(directory_ / "home");
+    with_home(directory_ / "home", [&] { platform::apply_registration({set("CLSID\\{A}", "", "mine")}); });
+    EXPECT_TRUE(fs::exists(directory_ / "home" / ".local" / "share" / "comrt" / "registry.txt"));
+}
+
+// Nothing is saved that the next registration would refuse to read.
+TEST_F(registration_store, a_store_that_would_outgrow_the_read_limit_is_not_written) {
+    const std::string foreign = "# " + std::string((std::size_t(16) << 20) - 3, 'x') + "\n";
+    write_store(foreign);
+    auto [code, description] = failure_of({set("CLSID\\{A}", "", "mine")});
+    EXPECT_EQ(code, REGDB_E_WRITEREGDB);
+    EXPECT_NE(description.find("larger than the 16 MiB that can be read back"), std::string::npos) << description;
+    EXPECT_EQ(fs::file_size(file_), foreign.size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(registration_store, a_store_that_cannot_be_read_fails_and_is_left_as_it_is) {

@@ -104,7 +104,11 @@ TEST(show_command, prints_the_byte_map_of_a_command) {
               std::string::npos)
         << shown.out;
 
-    shown = tool_test::run_qrv410({"show", "write_unit_parameter", "--set", "variable_array_index=6"});
+    // An index that selects no array element (a data set may hold one): no reference to lay out.
+    tool_test::scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    tool_test::write_file(file, R"({"variable_array_index": 6})");
+    shown = tool_test::run_qrv410({"show", "write_unit_parameter", "--dataset", file});
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.out.find("    Request: 1 byte\n"
                              "      Byte  Size  Item                  Type   Mask  Qualifiers\n"

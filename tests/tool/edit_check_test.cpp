@@ -70,7 +70,7 @@ TEST_P(edit_check, takes_or_refuses_the_value) {
     qrv410::computed_variable computed = variable("edited");
     if (c.describe) c.describe(*computed.attrs.get(), *this);
     if (std::string(c.what) == "not valid by its validity") computed.validity_request = false;
-    qrv410::edit_context context{"edited", "de", [](const VARIANT& value) { return qrv410::variant_text(value); }};
+    qrv410::edit_context context{"edited", "de", [](const VARIANT& value) { return qrv410::variant_text(value); }, ""};
     if (c.refusal) {
         try {
             qrv410::checked_edit_value(computed, context, c.typed);
@@ -81,9 +81,12 @@ TEST_P(edit_check, takes_or_refuses_the_value) {
         }
         return;
     }
-    platform::variant stored = qrv410::checked_edit_value(computed, context, c.typed);
-    EXPECT_EQ(stored.type(), c.stored_type) << c.what;
-    EXPECT_EQ(qrv410::variant_text(stored.get()), c.stored) << c.what;
+    qrv410::converted_value stored = qrv410::checked_edit_value(computed, context, c.typed);
+    EXPECT_EQ(stored.value.type(), c.stored_type) << c.what;
+    EXPECT_EQ(qrv410::variant_text(stored.value.get()), c.stored) << c.what;
+    // Only a FLOAT that single precision cannot hold exactly says what was stored instead.
+    EXPECT_EQ(stored.note.has_value(), std::string(c.stored) != c.typed && c.stored_type == VT_R8 && std::stod(c.typed) != std::stod(c.stored))
+        << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,6 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"FLOAT below", float_with_limits, "-300", "below its lower limit -200"},
         edit_case{"FLOAT given text", float_with_limits, "warm", "not a number"},
         edit_case{"FLOAT given nothing", float_with_limits, "", "no value given"},
+        edit_case{"FLOAT held in single precision", [](DDVariable& v, auto&) { type_of(v, 0); }, "123456789.123", nullptr, VT_R8, "123456792"},
+        edit_case{"FLOAT beyond 32 bits", [](DDVariable& v, auto&) { type_of(v, 0); }, "3000000000", nullptr, VT_R8, "3e+09"},
+        edit_case{"FLOAT beyond single precision", [](DDVariable& v, auto&) { type_of(v, 0); }, "1e300", "beyond the range of a 4-byte float"},
+        edit_case{"FLOAT huge negative", [](DDVariable& v, auto&) { type_of(v, 0); }, "-3.5e38", "beyond the range of a 4-byte float"},
+        edit_case{"FLOAT beyond a double", [](DDVariable& v, auto&) { type_of(v, 0); }, "1e999", "out of the range of a double"},
+        edit_case{"FLOAT as a long number", [](DDVariable& v, auto&) { type_of(v, 0); }, "1111111111111111111111111111111111111111111111111111111",
+                  "(55 characters) is beyond the range of a 4-byte float"},
+        edit_case{"integer as a long number", [](DDVariable& v, auto&) { type_of(v, 2, 2); }, "1111111111111111111111111111111111111111111111111111111",
+                  "(55 characters) of edited does not fit in a 32-bit integer"},
         edit_case{"enumeration value", units, "33", nullptr, VT_I2, "33"},
         edit_case{"enumeration text of the language", units, "grad f", nullptr, VT_I2, "33"},
         edit_case{"no enumeration value", units, "34", "none of its enumeration values (32 Grad C, 33 Grad F)"},
@@ -117,19 +129,81 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"PACKED_ASCII lower case", [](DDVariable& v, auto&) { type_of(v, 8, 8); }, "qrv", "outside packed ASCII"},
         edit_case{"DATE", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "2024-01-15", nullptr, VT_I4, "983420"},
         edit_case{"DATE day first", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "15.01.2024", nullptr, VT_I4, "983420"},
-        edit_case{"DATE impossible", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "15.13.2024", "not a date"},
+        edit_case{"DATE month 13", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "15.13.2024", "2024-13-15 is no day of the calendar"},
+        edit_case{"DATE 31 February", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "2023-02-31", "2023-02-31 is no day of the calendar"},
+        edit_case{"DATE 29 February of a leap year", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "2024-02-29", nullptr, VT_I4, "1901180"},
+        edit_case{"DATE 29 February otherwise", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "2100-02-29", "no day of the calendar"},
+        edit_case{"DATE packed", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "983420", nullptr, VT_I4, "983420"},
+        edit_case{"DATE negative", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "-1", "does not fit in the 3 bytes of a date"},
+        edit_case{"DATE beyond 3 bytes", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "16777216", "does not fit in the 3 bytes of a date"},
+        edit_case{"DATE packed day 0", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "256", "1900-01-00 is no day of the calendar"},
+        edit_case{"DATE in no form", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "2024/01/15", "not a date"},
+        edit_case{"ENUMERATED long text", units, "kelvinkelvinkelvinkelvinkelvinkelvinkelvinkelvin", "...\" (48 characters) is not an integer"},
         edit_case{"bits", bits, "5", nullptr, VT_I2, "5"},
         edit_case{"unknown bit", bits, "8", "none of its bit enumeration"},
         edit_case{"index", indexes, "153", nullptr, VT_I2, "153"},
         edit_case{"no index", indexes, "3", "none of its index values"}),
     [](const auto& info) { return tool_test::identifier(info.param.what); });
 
+// A limit shown in the display format may look like the value it refuses: then every digit shows.
+TEST_F(edit_check, limit_refusals_show_the_digits_that_differ) {
+    qrv410::computed_variable computed = variable("bias");
+    DDTypeSpec& type = type_of(*computed.attrs.get(), 0);
+    type.max_values[0] = platform::variant::from_r4(10.0f);
+    qrv410::edit_context context{"bias", "en", [](const VARIANT& value) { return qrv410::format_number(value, ".2f"); }, "degC"};
+    try {
+        qrv410::checked_edit_value(computed, context, "10.00001");
+        ADD_FAILURE() << "10.00001 was taken above a limit of 10";
+    } catch (const qrv410::usage_error& refused) {
+        EXPECT_EQ(std::string(refused.what()), "cannot set bias: 10.00001 degC is above its upper limit 10 degC");
+    }
+    try {
+        qrv410::checked_edit_value(computed, context, "12.5");
+        ADD_FAILURE() << "12.5 was taken above a limit of 10";
+    } catch (const qrv410::usage_error& refused) {
+        EXPECT_EQ(std::string(refused.what()), "cannot set bias: 12.50 degC is above its upper limit 10.00 degC");
+    }
+}
+
+// Values as a data set may hand them, of any kind: the reason the device cannot hold them.
+TEST_F(edit_check, values_the_device_cannot_hold_are_named) {
+    qrv410::computed_variable computed = variable("unit");
+    units(*computed.attrs.get(), *this);
+    qrv410::edit_context context{"unit", "en", [](const VARIANT& value) { return qrv410::variant_text(value); }, ""};
+    const DDTypeSpec& type = *computed.attrs->type_spec->get();
+    struct held_case {
+        platform::variant value;
+        const char* problem;  // part of the reason; null when the device can hold it
+    };
+    const std::vector<held_case> cases{
+        {platform::variant::from_i2(32), nullptr},
+        {platform::variant(), nullptr},
+        {platform::variant::from_i2(31), "none of its enumeration values"},
+        {platform::variant::from_r8(32.5), "it holds an integer, not 32.5"},
+        {platform::variant::from_string(OLESTR("degC")), "it holds a number, not \"degC\""},
+        {platform::variant::from_i4(70000), "does not fit in an unsigned 1-byte integer"},
+    };
+    for (const held_case& c : cases) {
+        std::optional<std::string> problem = qrv410::value_problem(type, context, c.value.get());
+        if (!c.problem) {
+            EXPECT_FALSE(problem) << qrv410::variant_text(c.value.get()) << ": " << problem.value_or("");
+            continue;
+        }
+        ASSERT_TRUE(problem) << qrv410::variant_text(c.value.get());
+        EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+    }
+    qrv410::computed_variable tag = variable("tag");
+    type_of(*tag.attrs.get(), 8, 8);
+    EXPECT_NE(qrv410::value_problem(*tag.attrs->type_spec->get(), context, platform::variant::from_i2(5).get()).value_or("").find("holds a text"),
+              std::string::npos);
+}
+
 TEST_F(edit_check, without_a_type_the_value_follows_the_factory_kind) {
-    qrv410::edit_context sensor{"sensor_type", "en", [](const VARIANT& value) { return qrv410::variant_text(value); }};
+    qrv410::edit_context sensor{"sensor_type", "en", [](const VARIANT& value) { return qrv410::variant_text(value); }, ""};
     EXPECT_THROW(qrv410::checked_edit_value(variable("sensor_type"), sensor, "1.5"), qrv410::usage_error);
-    EXPECT_EQ(qrv410::checked_edit_value(variable("sensor_type"), sensor, "4").type(), VT_I2);
-    qrv410::edit_context tag{"tag", "en", [](const VARIANT& value) { return qrv410::variant_text(value); }};
-    platform::variant text = qrv410::checked_edit_value(variable("tag"), tag, "123");
+    EXPECT_EQ(qrv410::checked_edit_value(variable("sensor_type"), sensor, "4").value.type(), VT_I2);
+    qrv410::edit_context tag{"tag", "en", [](const VARIANT& value) { return qrv410::variant_text(value); }, ""};
+    platform::variant text = qrv410::checked_edit_value(variable("tag"), tag, "123").value;
     ASSERT_EQ(text.type(), VT_BSTR);
     EXPECT_EQ(platform::to_utf8(platform::bstr_view(text.get().bstrVal)), "123");
 }

@@ -75,7 +75,7 @@ TEST(info_command, json_carries_every_kernel_information_answer_and_the_version_
 
 TEST(dump_command, json_lists_every_registered_item_in_registration_order) {
     ordered_json dump = parsed(run_qrv410({"dump", "--json"}));
-    EXPECT_EQ(keys_of(dump), (std::vector<std::string>{"state", "variables", "commands", "menus", "methods", "unit_relations",
+    EXPECT_EQ(keys_of(dump), (std::vector<std::string>{"state", "invalid_values", "variables", "commands", "menus", "methods", "unit_relations",
                                                         "refresh_relations", "arrays", "collections", "diagnostics"}));
     struct section {
         const char* key;
@@ -154,8 +154,12 @@ TEST(dump_command, trace_lists_the_host_calls_of_one_item_in_call_order) {
 // The traced item is computed again after the whole model: its messages are not listed twice, and
 // a null argument is written as null.
 TEST(dump_command, trace_of_a_command_keeps_the_diagnostics_once_and_writes_null_arguments) {
-    ordered_json dump = parsed(run_qrv410(
-        {"dump", "--json", "--set", "variable_array_index=6", "--trace", "command:read_unit_parameter"}));
+    // An index that selects no array element: a state a data set may hold, and the device not.
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    tool_test::write_file(file, R"({"variable_array_index": 6})");
+    ordered_json dump = parsed(run_qrv410({"dump", "--json", "--dataset", file, "--trace", "command:read_unit_parameter"}));
+    EXPECT_EQ(dump["invalid_values"], (ordered_json{{"variable_array_index", "6 is none of its index values"}}));
     const std::string commands_file = "9e/d4/0202/QRV410_Commands_0202:  ";
     EXPECT_EQ(dump["diagnostics"], (ordered_json{commands_file + "36, 43: reference evaluates to Nothing",
                                                  commands_file + "35, 44: reference evaluates to Nothing",
@@ -310,13 +314,15 @@ TEST(set_command, reports_the_unit_and_range_limits_that_a_sensor_change_refresh
               (ordered_json{{"before", "-200.00 .. 850.00 degC"}, {"after", "10.00 .. 400.00"}}));
     EXPECT_EQ(changes["matrix_4ma_value"]["limits"]["after"], "10.00 .. 400.00");
     EXPECT_EQ(changes["measured_unit"]["entries"], (ordered_json{{"before", "degC, degF, Kelvin"}, {"after", "ohm"}}));
-    EXPECT_EQ(changes["measured_unit"]["state"]["after"], "[read-only]");
+    // The unit the edit left is none of the new sensor's units.
+    EXPECT_EQ(changes["measured_unit"]["state"]["after"], "[read-only] [invalid value]");
     EXPECT_FALSE(changes.contains("bias")) << "nothing of bias changed";
 
     program_result text = run_qrv410({"set", "sensor_type", "3", "--dataset", file});
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("Refreshed (sensor_change)"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("10.00 .. 400.00  ->  -200.00 .. 850.00 degC"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("limits   10.00 .. 400.00"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("->  -200.00 .. 850.00 degC"), std::string::npos) << text.out;
 }
 
 struct bad_input_case {
@@ -339,9 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(bad_input_case{"set_unknown_name", {"dump", "--set", "nosuch=1"}, "\"nosuch\" is no variable"},
                     bad_input_case{"set_without_equals", {"dump", "--set", "sensor_type"}, "NAME=VALUE"},
                     bad_input_case{"set_without_name", {"dump", "--set", "=3"}, "NAME=VALUE"},
-                    bad_input_case{"set_integer_given_text", {"dump", "--set", "sensor_type=abc"}, "\"sensor_type\" holds an integer"},
-                    bad_input_case{"set_integer_given_fraction", {"dump", "--set", "sensor_type=1.5"}, "\"sensor_type\" holds an integer"},
-                    bad_input_case{"set_number_given_text", {"dump", "--set", "measured_temp=warm"}, "\"measured_temp\" holds a number"},
+                    bad_input_case{"set_integer_given_text", {"dump", "--set", "sensor_type=abc"}, "\"abc\" is not an integer or one of its enumeration texts"},
+                    bad_input_case{"set_integer_given_fraction", {"dump", "--set", "sensor_type=1.5"}, "\"1.5\" is not an integer or one of"},
+                    bad_input_case{"set_number_given_text", {"dump", "--set", "measured_temp=warm"}, "\"warm\" is not a number"},
                     bad_input_case{"set_beyond_32_bits", {"dump", "--set", "device_id=99999999999"}, "32-bit"},
                     bad_input_case{"online_out_of_range", {"dump", "--online", "3"}, "--online"},
                     bad_input_case{"unknown_command", {"frobnicate"}, "unknown command \"frobnicate\""},
@@ -455,19 +461,25 @@ TEST(set_command, saves_the_edit_but_not_the_values_of_this_run_alone) {
 
 // ---- output
 
+// A data set may hold any text (the device could not: it is shown as an invalid value); what
+// reaches the terminal is escaped.
 TEST(output, control_characters_of_values_are_escaped) {
     const std::string tag = "\x1b]0;owned\x07\x7f\xc2\x9b";
-    program_result text = run_qrv410({"show", "message", "--set", "message=" + tag});
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    tool_test::write_file(file, ordered_json{{"message", tag}, {"tag", tag}}.dump());
+    program_result text = run_qrv410({"show", "message", "--dataset", file});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("\\u001b]0;owned\\u0007\\u007f\\u009b"), std::string::npos) << text.out;
-    program_result menu = run_qrv410({"dump", "--set", "message=" + tag});
+    EXPECT_NE(text.out.find("has characters outside packed ASCII"), std::string::npos) << text.out;
+    program_result menu = run_qrv410({"dump", "--dataset", file});
     ASSERT_EQ(menu.status, 0) << menu.err;
     for (const std::string& out : {text.out, menu.out})
         for (char control : {'\x1b', '\x07', '\x7f'}) EXPECT_EQ(out.find(control), std::string::npos) << out;
     EXPECT_EQ(menu.out.find("\xc2\x9b"), std::string::npos) << menu.out;
 
     // JSON escapes stay JSON: the value reads back as it was.
-    EXPECT_EQ(parsed(run_qrv410({"dump", "--json", "--set", "tag=" + tag}))["state"]["tag"], tag);
+    EXPECT_EQ(parsed(run_qrv410({"dump", "--json", "--dataset", file}))["state"]["tag"], tag);
     // Messages too.
     program_result unknown = run_qrv410({"\x1b[2Jcommand"});
     EXPECT_NE(unknown.err.find("\\u001b[2Jcommand"), std::string::npos) << unknown.err;

@@ -41,13 +41,38 @@ INSTANTIATE_TEST_SUITE_P(cases, literal,
                                          literal_case{"leading_point", ".25", VT_R8, 0.25}, literal_case{"exponent", "1e3", VT_R8, 1000},
                                          literal_case{"long_decimal", "73.14999999999998", VT_R8, 73.14999999999998}, literal_case{"empty", "", VT_EMPTY, 0},
                                          literal_case{"text", "QRV410", VT_BSTR, 0}, literal_case{"digits_then_text", "12abc", VT_BSTR, 0},
-                                         literal_case{"two_points", "1.2.3", VT_BSTR, 0}, literal_case{"minus_alone", "-", VT_BSTR, 0}),
+                                         literal_case{"two_points", "1.2.3", VT_BSTR, 0}, literal_case{"minus_alone", "-", VT_BSTR, 0},
+                                         literal_case{"point_alone", ".", VT_BSTR, 0}, literal_case{"negative_leading_point", "-.5", VT_R8, -0.5},
+                                         literal_case{"exponent_without_digits", "1e", VT_BSTR, 0}, literal_case{"signed_exponent", "2.5E-2", VT_R8, 0.025},
+                                         literal_case{"point_then_exponent", ".e5", VT_BSTR, 0}, literal_case{"sign_twice", "--5", VT_BSTR, 0}),
                          [](const auto& info) { return std::string(info.param.title); });
 
 TEST(literal, integer_beyond_thirty_two_bits_is_refused) {
     EXPECT_THROW(parse_literal("2147483648", "--set x"), qrv410::usage_error);
     EXPECT_THROW(parse_literal("-99999999999999999999999", "--set x"), qrv410::usage_error);
     EXPECT_EQ(parse_literal("-2147483648", "--set x").type(), VT_I4);
+}
+
+// The parser used to recurse once per character: a long number overflowed the stack.
+TEST(literal, long_input_is_refused_with_a_cut_echo) {
+    for (const std::string& typed : {std::string(30000, '1'), "0." + std::string(30000, '5'), std::string(30000, 'x')}) {
+        try {
+            parse_literal(typed, "--set x");
+            ADD_FAILURE() << "a value of " << typed.size() << " characters was taken";
+        } catch (const qrv410::usage_error& refused) {
+            const std::string message = refused.what();
+            EXPECT_NE(message.find("(" + std::to_string(typed.size()) + " characters)"), std::string::npos) << message;
+            EXPECT_LT(message.size(), 200u) << message;
+        }
+    }
+    // Long, but within the limit: converted, and still echoed cut where refused.
+    EXPECT_EQ(parse_literal("0." + std::string(4000, '5'), "--set x").type(), VT_R8);
+    try {
+        parse_literal(std::string(4000, '9'), "--set x");
+        ADD_FAILURE() << "a 4000-digit integer was taken";
+    } catch (const qrv410::usage_error& refused) {
+        EXPECT_NE(std::string(refused.what()).find("...\" (4000 characters) of --set x does not fit"), std::string::npos) << refused.what();
+    }
 }
 
 TEST(literal, assignment_splits_at_the_first_equals_sign) {

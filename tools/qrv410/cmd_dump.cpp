@@ -3,6 +3,7 @@
 #include <map>
 
 #include "tools/qrv410/commands.h"
+#include "tools/qrv410/edit_check.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/item_text.h"
 #include "tools/qrv410/json_model.h"
@@ -64,17 +65,20 @@ json state_json(const refhost::data_set& values) {
 // Computes every registered item in registration order and writes the contract's document.
 class model_dump {
 public:
-    model_dump(device_host& host, std::optional<trace_request> trace) : host_(host), trace_(std::move(trace)) {}
+    model_dump(device_host& host, std::optional<trace_request> trace, std::string lang)
+        : host_(host), trace_(std::move(trace)), lang_(std::move(lang)) {}
 
     json run() {
         json document = json::object();
         document["state"] = state_json(host_.session().values());
+        document["invalid_values"] = json::object();
         std::size_t first_message = host_.session().messages().size();
         for (LONG kind : registration_kinds()) {
             json items = json::array();
             for (const refhost::registered_item& item : host_.session().items(host::item_kind{kind})) items.push_back(traced(kind, item.name));
             document[section_key(kind)] = std::move(items);
         }
+        for (const auto& [name, problem] : problems_) document["invalid_values"][name] = problem;
         const auto& messages = host_.session().messages();
         document["diagnostics"] = json(std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(first_message), messages.end()));
         if (trace_) document["trace"] = trace_json(trace_entries_);
@@ -103,6 +107,7 @@ private:
             case host::item_kind::variable: {
                 computed_variable variable = host_.compute_variable(name);
                 types_[name] = type_of(*variable.attrs.get());
+                note_value_problem(name, variable);
                 return variable_json(variable);
             }
             case host::item_kind::command:
@@ -119,8 +124,19 @@ private:
         }
     }
 
+    // A value in force that the device cannot hold (a data set may hold anything).
+    void note_value_problem(const std::string& name, const computed_variable& variable) {
+        const refhost::DDTypeSpec* type = variable.attrs->type_spec->get();
+        const platform::variant* value = host_.session().value(name);
+        if (!type || !value) return;
+        edit_context context{name, lang_, [](const VARIANT& shown) { return variant_text(shown); }, ""};
+        if (std::optional<std::string> problem = value_problem(*type, context, value->get())) problems_.emplace_back(name, *problem);
+    }
+
     device_host& host_;
+    std::vector<std::pair<std::string, std::string>> problems_;  // in registration order
     std::optional<trace_request> trace_;
+    std::string lang_;  // of enumeration texts in the reasons for invalid values
     bool traced_ = false;
     std::vector<refhost::trace_entry> trace_entries_;
     std::map<std::string, variable_type, std::less<>> types_;
@@ -142,7 +158,7 @@ void print_text(device_host& host, const invocation& arguments, const std::optio
     for (std::size_t i = first_message; i < messages.size(); ++i) out << "  " << messages[i] << '\n';
     if (!trace) return;
     // The calls of one computation of the item on fresh objects, as the JSON form records them.
-    json calls = model_dump(host, trace).run()["trace"];
+    json calls = model_dump(host, trace, arguments.common.lang).run()["trace"];
     out << "\n== trace of " << kind_name(trace->kind) << ' ' << trace->name << " (" << calls.size() << " host calls)\n";
     for (const json& call : calls) {
         std::string args = call["args"].dump();
@@ -163,7 +179,7 @@ void run_dump(const invocation& arguments, std::ostream& out) {
     std::unique_ptr<device_host> host = open_host(arguments.common);
     std::optional<trace_request> trace = parse_trace(arguments, *host);
     if (arguments.common.json)
-        out << json_text(model_dump(*host, trace).run()) << '\n';
+        out << json_text(model_dump(*host, trace, arguments.common.lang).run()) << '\n';
     else
         print_text(*host, arguments, trace, out);
 }

@@ -99,6 +99,7 @@ std::string joined(const std::vector<std::string>& parts) {
 // Everything an edit did, for the report.
 struct edit_outcome {
     platform::variant value;
+    std::optional<std::string> note;  // what the stored value is, where it differs from the typed one
     std::vector<std::string> actions;
     refhost::data_set before, after;
     std::vector<std::string> changed;
@@ -112,11 +113,10 @@ edit_outcome edit_variable(device_host& host, presenter& view, const std::string
     edit_outcome outcome;
     {
         const computed_variable& variable = view.variable(name);
-        edit_context context{name, lang, [&](const VARIANT& value) {
-                                 std::string unit = view.unit_text(name);
-                                 return view.format_value(variable, value) + (unit.empty() ? "" : " " + unit);
-                             }};
-        outcome.value = checked_edit_value(variable, context, typed);
+        edit_context context{name, lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name)};
+        converted_value converted = checked_edit_value(variable, context, typed);
+        outcome.value = std::move(converted.value);
+        outcome.note = std::move(converted.note);
         outcome.actions = method_names(variable.attrs->post_edit_actions->get());
     }
     outcome.before = session.values();
@@ -165,6 +165,7 @@ json outcome_json(presenter& view, const std::string& name, const edit_outcome& 
     json report = json::object();
     report["variable"] = name;
     report["value"] = variant_json(outcome.value.get());
+    report["note"] = outcome.note ? json(*outcome.note) : json(nullptr);
     report["actions"] = outcome.actions;
     json& changes = report["changed"] = json::object();
     for (const std::string& changed_name : outcome.changed) {
@@ -186,6 +187,7 @@ json outcome_json(presenter& view, const std::string& name, const edit_outcome& 
 
 void print_outcome(device_host& host, presenter& view, const std::string& name, const edit_outcome& outcome, std::ostream& out) {
     out << name << " set to " << summary_of(view, name).value << '\n';
+    if (outcome.note) out << "Note: " << *outcome.note << ".\n";
     if (!outcome.actions.empty()) out << "Post-edit actions run: " << joined(outcome.actions) << '\n';
     if (outcome.changed.empty()) {
         out << "No value changed.\n";
@@ -228,8 +230,10 @@ refhost::data_set saved_values(const refhost::data_set* file_values, const std::
 
 void declare_set(CLI::App& command, invocation& arguments) {
     command.add_option("NAME", arguments.name, "Variable to edit")->required();
-    command.add_option("VALUE", arguments.value, "New value (an ENUMERATED variable also takes an enumeration text)")->required();
-    command.footer(std::string("With --dataset FILE the edit is saved into FILE (a new FILE starts from the factory values). A save\n"
+    command.add_option("VALUE", arguments.value, "New value (an ENUMERATED variable also takes an enumeration text; after -- when it starts with - and is no number)")->required();
+    command.footer(std::string("A VALUE that starts with '-' and is no number goes after --: qrv410 set tag -- -X. Negative numbers\n"
+                               "need none: qrv410 set bias -.5.\n\n"
+                               "With --dataset FILE the edit is saved into FILE (a new FILE starts from the factory values). A save\n"
                                "writes the values FILE held, with the edited variable and every value its post-edit actions changed;\n"
                                "--online and --set apply to this run only and are not saved. Runs that edit one FILE at the same\n"
                                "time take turns.\n\n") +
@@ -238,6 +242,9 @@ void declare_set(CLI::App& command, invocation& arguments) {
 
 void run_set(const invocation& arguments, std::ostream& out) {
     const common_options& options = arguments.common;
+    // A saved online mode would make later offline edits follow the device's write protection.
+    if (arguments.name == online_mode_variable)
+        throw usage_error(std::string("cannot set ") + online_mode_variable + ": the online mode belongs to one run, not to the data set; give it with --online");
     // The whole read-edit-write holds the file's edit lock, so that concurrent runs lose nothing.
     std::optional<refhost::data_set_file_edit> file;
     if (options.dataset) {

@@ -96,6 +96,8 @@ json item_json(presenter& view, LONG kind, const std::string& name, std::optiona
             json variable = variable_json(failure ? host.compute_variable(name, failure) : view.variable(name));
             const platform::variant* value = host.session().value(name);
             variable["value"] = value ? variant_json(value->get()) : json(nullptr);
+            std::optional<std::string> problem = failure ? std::nullopt : view.value_problem(name);
+            variable["invalid_value"] = problem ? json(*problem) : json(nullptr);
             return variable;
         }
         case host::item_kind::command:
@@ -133,7 +135,7 @@ void show_with_failure(const invocation& arguments, device_host& host, LONG kind
     if (!failure) {
         // The computation ended before its n-th call: nothing failed, the item is complete.
         std::cerr << "qrv410: --fail-call " << fault.call << ": the computation of " << kind_name(kind) << ' ' << arguments.name
-                  << " made " << host.calls_of_last_compute() << " host calls; nothing failed\n";
+                  << " made " << host.calls_of_injected_compute() << " host calls; nothing failed\n";
         if (arguments.common.json)
             out << json_text(item) << '\n';
         else

@@ -81,8 +81,10 @@ public:
     explicit compute_scope(device_host& host) : host_(host), calls_before_(host.session().trace().calls()) {}
     ~compute_scope() {
         refhost::recorder& calls = host_.session().trace();
-        host_.last_compute_calls_ = calls.calls() - calls_before_;
         if (host_.fault_for_next_compute_) {
+            // Only the computation the fault was armed for: what is computed after it for display
+            // has counts of its own.
+            host_.injected_compute_calls_ = calls.calls() - calls_before_;
             calls.disarm();
             host_.fault_for_next_compute_ = false;
         }

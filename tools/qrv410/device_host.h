@@ -71,8 +71,8 @@ public:
     // methods, the validity request). The fault is dropped when that computation ends, whether
     // it fired or not.
     void fail_call_of_next_compute(std::uint64_t n, HRESULT hr);
-    // Own host calls of the last item computation above.
-    std::uint64_t calls_of_last_compute() const noexcept { return last_compute_calls_; }
+    // Own host calls of the last computation that a fault was armed for.
+    std::uint64_t calls_of_injected_compute() const noexcept { return injected_compute_calls_; }
 
     // Runs a method body through ExecuteMethodBody (InAbort false) on a fresh method object.
     void execute_method(std::string_view name);
@@ -87,7 +87,7 @@ private:
     refhost::loaded_module module_;
     std::unique_ptr<refhost::session> session_;  // ends before the module unloads
     bool fault_for_next_compute_ = false;
-    std::uint64_t last_compute_calls_ = 0;
+    std::uint64_t injected_compute_calls_ = 0;
 };
 
 // Readable name of an item kind code ("variable", "unit_relation"), as --kind and --trace take it.

@@ -86,6 +86,7 @@ void describe_variable(presenter& view, const std::string& name, std::ostream& o
     std::string unit = view.unit_text(name);
     std::string value = view.value_text(name);
     table.add({"Value", value + (unit.empty() || value == "(no value)" ? "" : " " + unit)});
+    if (std::optional<std::string> problem = view.value_problem(name)) table.add({"Invalid", "the device cannot hold this value: " + *problem});
     describe_type(view, variable, unit, table);
     if (attrs.handling.touched()) {
         bool read = (*attrs.handling)[host::code_of(host::handling::read)], write = (*attrs.handling)[host::code_of(host::handling::write)];

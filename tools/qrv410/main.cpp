@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,20 @@ std::vector<std::string> common_options_after_command(const std::vector<std::str
     rest.insert(rest.end(), hoisted.begin(), hoisted.end());
     rest.insert(rest.end(), given.begin() + static_cast<std::ptrdiff_t>(i), given.end());
     return rest;
+}
+
+// Negative numbers written without their leading zero ("-.5"), which the parser would take for an
+// option named ".", are handed to it as "-0.5" (no option name starts with '.'); the returned map
+// leads back to the words as typed, since a text variable keeps what was typed.
+std::map<std::string, std::string> negative_numbers_with_zero(std::vector<std::string>& words) {
+    std::map<std::string, std::string> typed;
+    for (std::string& word : words)
+        if (word.size() > 2 && word[0] == '-' && word[1] == '.' && word[2] >= '0' && word[2] <= '9') {
+            std::string with_zero = "-0" + word.substr(1);
+            typed[with_zero] = word;
+            word = std::move(with_zero);
+        }
+    return typed;
 }
 
 // A first word that is neither an option nor a command: named plainly, with the commands.
@@ -112,6 +127,7 @@ int run(const std::vector<std::string>& given) {
     app.name("qrv410");
     std::vector<std::string> words = common_options_after_command(given);
     if (unknown_command(words)) return exit_usage;
+    const std::map<std::string, std::string> typed_numbers = negative_numbers_with_zero(words);
     try {
         std::reverse(words.begin(), words.end());  // the parser takes the words last first
         app.parse(words);
@@ -119,6 +135,7 @@ int run(const std::vector<std::string>& given) {
         int status = app.exit(failure);
         return status == 0 ? exit_success : exit_usage;
     }
+    if (auto typed = typed_numbers.find(arguments.value); typed != typed_numbers.end()) arguments.value = typed->second;
 
     for (const command_spec& command : command_table()) {
         if (!app.got_subcommand(command.name)) continue;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/contract_codes.h"
+#include "tools/qrv410/edit_check.h"
 #include "tools/qrv410/texts.h"
 #include "tools/qrv410/value_format.h"
 
@@ -175,11 +176,21 @@ bool presenter::valid(const computed_variable& computed) const {
     return computed.validity_request && (!computed.attrs->validity.touched() || *computed.attrs->validity);
 }
 
+std::optional<std::string> presenter::value_problem(const std::string& name) {
+    const computed_variable& computed = variable(name);
+    const refhost::DDTypeSpec* type = computed.attrs->type_spec->get();
+    const platform::variant* value = host_.session().value(name);
+    if (!type || !value) return std::nullopt;
+    edit_context context{name, lang_, [&](const VARIANT& shown) { return format_value(computed, shown); }, unit_text(name)};
+    return qrv410::value_problem(*type, context, value->get());
+}
+
 std::vector<std::string> presenter::marks(const std::string& name) {
     const computed_variable& computed = variable(name);
     std::vector<std::string> result;
     if (!writable(computed)) result.push_back("[read-only]");
     if (!valid(computed)) result.push_back("[not valid]");
+    if (value_problem(name)) result.push_back("[invalid value]");
     return result;
 }
 

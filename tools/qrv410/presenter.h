@@ -41,7 +41,10 @@ public:
     // The unit shown with the variable's value: its constant unit, else the enumeration text of
     // the unit variable that a unit relation names for it; "" when there is none.
     std::string unit_text(const std::string& name);
-    // "[read-only]" and "[not valid]" as they apply.
+    // Why the device cannot hold the value in force (a data set may hold anything); nothing when
+    // it can or there is no value.
+    std::optional<std::string> value_problem(const std::string& name);
+    // "[read-only]", "[not valid]" and "[invalid value]" as they apply.
     std::vector<std::string> marks(const std::string& name);
     bool writable(const computed_variable& variable) const;
     bool valid(const computed_variable& variable) const;

@@ -14,6 +14,9 @@
 
 namespace qrv410 {
 
+// The host's online mode: set for one run by --online, never saved into a data set.
+inline constexpr const char* online_mode_variable = "__XDL__OnlineMode";
+
 // The environment variable that names the module file when --module is not given.
 inline constexpr const char* module_environment_variable = "QRV410_MODULE";
 
