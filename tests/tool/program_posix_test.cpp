@@ -109,6 +109,41 @@ TEST(module_file, is_a_path_and_not_a_name_for_the_loader_search) {
     EXPECT_EQ(ordered_json::parse(here.out)["ServerPath"], std::filesystem::canonical(library_dir.path()).string());
 }
 
+// Input no value of the device comes near: refused early, with a cut echo, never a crash.
+TEST(bad_input, huge_and_unreadable_values_are_refused_with_exit_status_two) {
+    const std::string digits(30000, '1');
+    struct refused {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    for (const refused& r : std::vector<refused>{
+             {{"set", "security_locking", digits}, "(30000 characters)"},
+             {{"set", "bias", digits}, "(30000 characters)"},
+             {{"set", "date", digits}, "(30000 characters)"},
+             {{"set", "sensor_type", std::string(30000, 'x')}, "(30000 characters)"},
+             {{"dump", "--set", "security_locking=" + digits}, "(30000 characters)"},
+             {{"set", "bias", "0." + std::string(5000, '5')}, "longer than the 4096 characters a value may have"},
+             {{"set", "tag", "X", "--dataset", "/dev/stdin"}, "not a regular file"},
+         }) {
+        program_result result = run_qrv410(r.arguments);
+        EXPECT_EQ(result.status, 2) << r.arguments[1] << ": " << result.err.substr(0, 300);
+        EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err.substr(0, 300);
+        EXPECT_LT(result.err.size(), 400u) << "the whole input was echoed";
+    }
+}
+
+// Nothing is saved that the next run would refuse to read.
+TEST(data_set_file, a_save_beyond_the_read_limit_is_refused_and_the_file_kept) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    std::string content = "{\"message\": \"" + std::string((std::size_t(16) << 20) - 20, 'M') + "\"}";
+    tool_test::write_file(file, content);
+    program_result result = run_qrv410({"set", "tag", "GROWN", "--dataset", file});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("larger than the 16 MiB that can be read back"), std::string::npos) << result.err.substr(0, 300);
+    EXPECT_EQ(tool_test::read_file(file), content);
+}
+
 TEST(register_command, writes_and_removes_the_module_registration_beside_other_lines) {
     scratch_dir dir;
     const std::string store = (dir / "registry.txt").string();

@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -369,8 +371,85 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_input_case{"set_command_unknown_variable", {"set", "nosuch", "1"}, "no variable named \"nosuch\""},
                     bad_input_case{"set_command_value_refused", {"set", "sensor_type", "abc"}, "cannot set sensor_type"},
                     bad_input_case{"set_command_without_value", {"set", "bias"}, "VALUE is required"},
+                    bad_input_case{"set_date_that_does_not_exist", {"set", "date", "2023-02-31"}, "2023-02-31 is no day of the calendar"},
+                    bad_input_case{"set_date_negative", {"set", "date", "-1"}, "-1 does not fit in the 3 bytes of a date"},
+                    bad_input_case{"set_date_beyond_three_bytes", {"set", "date", "16777216"}, "does not fit in the 3 bytes of a date"},
+                    bad_input_case{"set_float_beyond_single_precision", {"set", "bias", "1e300"}, "beyond the range of a 4-byte float"},
+                    bad_input_case{"set_online_mode", {"set", "__XDL__OnlineMode", "1"}, "give it with --online"},
+                    bad_input_case{"set_empty_data_set_name", {"set", "tag", "X", "--dataset", ""}, "no data set file given"},
+                    bad_input_case{"option_enumeration_without_factory_value_text", {"dump", "--set", "flag_assignment=foo"},
+                                   "\"foo\" is not an integer or one of its enumeration texts"},
+                    bad_input_case{"option_enumeration_without_factory_value_number", {"dump", "--set", "flag_assignment=3"},
+                                   "3 is none of its enumeration values"},
+                    bad_input_case{"option_date_that_does_not_exist", {"dump", "--set", "date=31.02.2023"}, "2023-02-31 is no day of the calendar"},
+                    bad_input_case{"option_text_too_long", {"dump", "--set", "tag=ABCDEFGHIJ"}, "longer than 8 characters"},
                     bad_input_case{"empty_module", {"info", "--module", ""}, "--module: no file given"}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// A number starting with '-' is a value, not an option; other such values follow "--".
+TEST(set_command, takes_negative_numbers_and_values_after_the_end_of_options) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    for (const auto& [arguments, name, saved] :
+         {std::tuple{std::vector<std::string>{"set", "bias", "-.5"}, "bias", ordered_json(-0.5)},
+          std::tuple{std::vector<std::string>{"set", "bias", "-2"}, "bias", ordered_json(-2.0)},
+          std::tuple{std::vector<std::string>{"set", "tag", "--", "-X"}, "tag", ordered_json("-X")},
+          std::tuple{std::vector<std::string>{"set", "descriptor", "-.5"}, "descriptor", ordered_json("-.5")}}) {
+        std::vector<std::string> with_file = arguments;
+        with_file.insert(with_file.begin() + 1, {"--dataset", file});
+        program_result result = run_qrv410(with_file);
+        ASSERT_EQ(result.status, 0) << arguments.back() << ": " << result.err;
+        EXPECT_EQ(ordered_json::parse(tool_test::read_file(file))[name], saved) << arguments.back();
+    }
+    EXPECT_NE(run_qrv410({"set", "--help"}).out.find("qrv410 set tag -- -X"), std::string::npos);
+}
+
+// A FLOAT keeps what the device's single precision holds, and the edit says so.
+TEST(set_command, stores_a_float_as_the_device_holds_it) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    program_result result = run_qrv410({"set", "input_filter", "23.123456789", "--dataset", file, "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ordered_json report = ordered_json::parse(result.out);
+    EXPECT_EQ(report["value"], (ordered_json{{"R8", 23.123457}}));
+    EXPECT_EQ(report["note"], "23.123456789 is stored as 23.123457, the nearest value of the device's 4-byte float");
+    EXPECT_EQ(ordered_json::parse(tool_test::read_file(file))["input_filter"], 23.123457);
+}
+
+// A data set may hold a value the device cannot: it loads, is shown as invalid, and only an
+// edit of that variable is refused. A value of the wrong kind names the kind found.
+TEST(data_set_file, values_the_device_cannot_hold_are_shown_as_invalid) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    tool_test::write_file(file, R"({"date": -1, "flag_assignment": 3, "bias": 1e300})");
+    ordered_json dump = parsed(run_qrv410({"dump", "--json", "--dataset", file}));
+    EXPECT_EQ(dump["invalid_values"], (ordered_json{{"flag_assignment", "3 is none of its enumeration values (1 Multisnsr dev, 2 Command #39, "
+                                                                          "EEPROM cntrl, required, 4 Protocol bridge dev)"},
+                                                    {"date", "-1 does not fit in the 3 bytes of a date"},
+                                                    {"bias", "1e+300 is beyond the range of a 4-byte float (3.4028235e+38)"}}));
+    program_result shown = run_qrv410({"show", "date", "--dataset", file});
+    EXPECT_NE(shown.out.find("Invalid   the device cannot hold this value: -1 does not fit in the 3 bytes of a date"), std::string::npos)
+        << shown.out;
+    EXPECT_EQ(parsed(run_qrv410({"show", "date", "--dataset", file, "--json"}))["invalid_value"], "-1 does not fit in the 3 bytes of a date");
+    EXPECT_EQ(run_qrv410({"set", "tag", "FINE", "--dataset", file}).status, 0);
+
+    tool_test::write_file(file, R"({"sensor_type": 3.0})");
+    program_result refused = run_qrv410({"dump", "--dataset", file});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("\"sensor_type\" holds an integer, not the decimal number 3.0"), std::string::npos) << refused.err;
+    tool_test::write_file(file, R"({"flag_assignment": "many"})");
+    refused = run_qrv410({"dump", "--dataset", file});
+    EXPECT_NE(refused.err.find("\"flag_assignment\" holds an integer, not the text \"many\""), std::string::npos) << refused.err;
+}
+
+// The count printed when the injected call is never reached is the injected item's own, not that
+// of the variables computed afterwards for display.
+TEST(show_command, fail_call_beyond_the_computation_reports_its_own_call_count) {
+    const ordered_json dump = parsed(run_qrv410({"dump", "--json", "--trace", "command:write_message"}));
+    program_result shown = run_qrv410({"show", "write_message", "--kind", "command", "--fail-call", "100000"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.err.find("made " + std::to_string(dump["trace"].size()) + " host calls; nothing failed"), std::string::npos) << shown.err;
+}
 
 TEST(data_set_file, that_is_refused_names_the_place_and_is_not_overwritten) {
     scratch_dir dir;
