@@ -15,7 +15,7 @@
 #include "platform/utf.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/literals.h"
-#include "tools/qrv410/state_options.h"
+#include "tools/qrv410/factory_values.h"
 #include "tools/qrv410/texts.h"
 #include "tools/qrv410/value_format.h"
 

@@ -9,16 +9,12 @@
 #include "host/contract_codes.h"
 #include "tools/qrv410/edit_check.h"
 #include "tools/qrv410/errors.h"
+#include "tools/qrv410/factory_values.h"
 #include "tools/qrv410/literals.h"
 #include "tools/qrv410/value_format.h"
 
 namespace qrv410 {
 namespace {
-
-const refhost::data_set& factory_values() {
-    static const refhost::data_set values = refhost::factory_data_set();
-    return values;
-}
 
 // HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND), as the loader reports a missing library.
 constexpr HRESULT module_not_found = static_cast<HRESULT>(0x8007007Eu);
@@ -125,42 +121,6 @@ std::string module_file(const common_options& options) {
                                                  .append(": ")
                                                  .append(platform::system_reason(failure.value())));
     return resolved.string();
-}
-
-value_kind factory_value_kind(std::string_view name) {
-    const platform::variant* value = factory_values().find(name);
-    if (!value) return value_kind::unknown;
-    switch (value->type()) {
-        case VT_I2:
-        case VT_I4:
-        case VT_UI1: return value_kind::integer;
-        case VT_R4:
-        case VT_R8: return value_kind::number;
-        case VT_BSTR: return value_kind::text;
-        default: return value_kind::unknown;
-    }
-}
-
-const char* value_kind_text(value_kind kind) noexcept {
-    switch (kind) {
-        case value_kind::integer: return "an integer";
-        case value_kind::number: return "a number";
-        case value_kind::text: return "a text";
-        case value_kind::unknown: break;
-    }
-    return "any value";
-}
-
-bool fits_kind(value_kind kind, const VARIANT& value) noexcept {
-    if (value.vt == VT_EMPTY || kind == value_kind::unknown) return true;
-    const bool integer = value.vt == VT_I2 || value.vt == VT_I4 || value.vt == VT_UI1;
-    switch (kind) {
-        case value_kind::integer: return integer;
-        case value_kind::number: return integer || value.vt == VT_R4 || value.vt == VT_R8;
-        case value_kind::text: return value.vt == VT_BSTR;
-        case value_kind::unknown: break;
-    }
-    return true;
 }
 
 void apply_data_set(device_host& host, const refhost::data_set& values, const std::string& source) {

@@ -53,11 +53,4 @@ std::unique_ptr<device_host> open_host(const common_options& options, const refh
 // origin in messages.
 void apply_data_set(device_host& host, const refhost::data_set& values, const std::string& source);
 
-// The kind of value a variable holds, from its type when the module gave one, else from the
-// factory data set: integer, number (integer or not), text, or unknown (anything goes).
-enum class value_kind { integer, number, text, unknown };
-value_kind factory_value_kind(std::string_view name);
-const char* value_kind_text(value_kind kind) noexcept;
-bool fits_kind(value_kind kind, const VARIANT& value) noexcept;
-
 }  // namespace qrv410
