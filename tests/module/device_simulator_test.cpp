@@ -5,6 +5,7 @@
 // factory device and the factory data set describe the same transmitter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -71,17 +72,18 @@ protected:
         return result;
     }
 
-    // Every value the reply carried equals the factory data set's value of its variable (the
-    // device status aside: the factory device has just been powered up).
+    // Every value the reply carried equals the session's value of its variable, that is the factory
+    // data set's with the parameter number selected (the device status aside: the factory device
+    // has just been powered up), and every value field of the layout is there.
     void expect_factory_values(const exchanged& result) {
         ASSERT_TRUE(result.reply) << "no reply";
         EXPECT_EQ(result.reply->first_status, 0);
-        const refhost::data_set factory = refhost::factory_data_set();
         const std::vector<wire::item_value> values = wire::decode(result.reply_layout, result.reply->frame.content.data);
-        EXPECT_EQ(values.size(), result.reply_layout.fields.size());
+        EXPECT_EQ(values.size(), static_cast<std::size_t>(std::count_if(result.reply_layout.fields.begin(), result.reply_layout.fields.end(),
+                                                                         [](const wire::field& f) { return f.kind == wire::field_kind::value; })));
         for (const wire::item_value& item : values) {
             if (item.name == "device_status") continue;
-            const platform::variant* expected = factory.find(item.name);
+            const platform::variant* expected = host.value(item.name);
             ASSERT_NE(expected, nullptr) << item.name;
             EXPECT_EQ(comparable(item.value.get()), comparable(expected->get())) << item.name;
         }
