@@ -16,7 +16,7 @@ sources=(simulator/frame.cpp simulator/values.cpp simulator/device_state.cpp sim
          simulator/fuzz/frame_fuzzer.cpp)
 binary=$out/frame_fuzzer
 # Rebuilt only when a source is newer than the program.
-if [ ! -x "$binary" ] || [ -n "$(find simulator -name '*.cpp' -o -name '*.h' -newer "$binary" | head -1)" ]; then
+if [ ! -x "$binary" ] || [ -n "$(find simulator \( -name '*.cpp' -o -name '*.h' \) -newer "$binary" | head -1)" ]; then
   clang++ -std=c++20 -O1 -g -Wall -Wextra -Werror -I. \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
     "${sources[@]}" -o "$binary"
