@@ -271,18 +271,18 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
     case 0: out = identity(); break;
     case 1:
         out.push_back(static_cast<std::uint8_t>(state_.measured_unit));
-        put_float(out, static_cast<float>(m.primary_value));
+        put_float(out, m.primary_value);
         break;
     case 2:
-        put_float(out, static_cast<float>(m.output_current));
-        put_float(out, static_cast<float>(m.percent_range));
+        put_float(out, m.output_current);
+        put_float(out, m.percent_range);
         break;
     case 3:
-        put_float(out, static_cast<float>(m.output_current));
+        put_float(out, m.output_current);
         out.push_back(static_cast<std::uint8_t>(state_.measured_unit));
-        put_float(out, static_cast<float>(m.primary_value));
+        put_float(out, m.primary_value);
         out.push_back(static_cast<std::uint8_t>(state_.unit));
-        put_float(out, static_cast<float>(m.device_temperature));
+        put_float(out, m.device_temperature);
         break;
     case 6:
         if (needs(1)) return {response::too_few_data_bytes, {}};
@@ -303,15 +303,15 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
         break;
     case 14:
         out = {0, 0, static_cast<std::uint8_t>(state_.sensor_type), static_cast<std::uint8_t>(state_.measured_unit)};
-        put_float(out, static_cast<float>(m.sensor_upper_limit));
-        put_float(out, static_cast<float>(m.sensor_lower_limit));
-        put_float(out, static_cast<float>(m.sensor_minimum_span));
+        put_float(out, m.sensor_upper_limit);
+        put_float(out, m.sensor_lower_limit);
+        put_float(out, m.sensor_minimum_span);
         break;
     case 15:
         out = {static_cast<std::uint8_t>(state_.alarm_selection), 0, static_cast<std::uint8_t>(state_.measured_unit)};
-        put_float(out, static_cast<float>(state_.matrix_20ma_value));
-        put_float(out, static_cast<float>(state_.matrix_4ma_value));
-        put_float(out, static_cast<float>(state_.input_filter));
+        put_float(out, state_.matrix_20ma_value);
+        put_float(out, state_.matrix_4ma_value);
+        put_float(out, state_.input_filter);
         out.push_back(m.locked ? 1 : 0);
         out.push_back(static_cast<std::uint8_t>(state_.private_label_distributor));
         break;
@@ -342,7 +342,7 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
         // The filter runs in whole seconds.
         state_.input_filter = std::round(value);
         if (state_.input_filter != value) r.code = response::set_to_nearest;
-        put_float(out, static_cast<float>(state_.input_filter));
+        put_float(out, state_.input_filter);
         break;
     }
     case 38: state_.configuration_changed = 0; break;
@@ -354,7 +354,7 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
             if (auto refusal = out_of_limits(value, fixed_current_low, fixed_current_high)) return {*refusal, {}};
         }
         state_.fixed_current = value;  // 0 leaves fixed current mode
-        put_float(out, static_cast<float>(measure().output_current));
+        put_float(out, measure().output_current);
         break;
     }
     case 44:
@@ -447,7 +447,7 @@ bytes device::parameter_value(const parameter_info& parameter) const {
         }
     };
     switch (parameter.type) {
-    case parameter_type::float_: put_float(out, static_cast<float>(number())); break;
+    case parameter_type::float_: put_float(out, number()); break;
     case parameter_type::packed8: out = pack_ascii(state_.kv_serial_no, 8); break;
     default: put_unsigned(out, static_cast<std::uint32_t>(integer()), parameter_width(parameter.type)); break;
     }

@@ -2,7 +2,8 @@
 #include "simulator/values.h"
 
 #include <bit>
-#include <cstring>
+#include <cmath>
+#include <limits>
 
 namespace simulator {
 
@@ -10,7 +11,16 @@ void put_unsigned(std::vector<std::uint8_t>& out, std::uint32_t value, int width
     for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void put_float(std::vector<std::uint8_t>& out, float value) { put_unsigned(out, std::bit_cast<std::uint32_t>(value), 4); }
+void put_float(std::vector<std::uint8_t>& out, double value) {
+    float single = std::numeric_limits<float>::quiet_NaN();
+    if (value > std::numeric_limits<float>::max())
+        single = std::numeric_limits<float>::infinity();
+    else if (value < -std::numeric_limits<float>::max())
+        single = -std::numeric_limits<float>::infinity();
+    else if (!std::isnan(value))
+        single = static_cast<float>(value);
+    put_unsigned(out, std::bit_cast<std::uint32_t>(single), 4);
+}
 
 std::uint32_t get_unsigned(std::span<const std::uint8_t> in, int width) noexcept {
     std::uint32_t value = 0;

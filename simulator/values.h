@@ -12,7 +12,9 @@
 namespace simulator {
 
 void put_unsigned(std::vector<std::uint8_t>& out, std::uint32_t value, int width);
-void put_float(std::vector<std::uint8_t>& out, float value);
+// A value as IEEE 754 single: beyond the single range it becomes an infinity (as a rounding
+// conversion gives it), never an undefined conversion.
+void put_float(std::vector<std::uint8_t>& out, double value);
 std::uint32_t get_unsigned(std::span<const std::uint8_t> in, int width) noexcept;
 std::int32_t get_signed(std::span<const std::uint8_t> in, int width) noexcept;
 float get_float(std::span<const std::uint8_t> in) noexcept;

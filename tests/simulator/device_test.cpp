@@ -279,6 +279,11 @@ TEST_F(device_test, indicators_follow_the_value_and_start_again_after_a_write) {
     ASSERT_EQ(code_of(145, parameter_write(148, float_bytes(-10000))), response::success);
     EXPECT_FLOAT_EQ(float_at(144, 2, bytes{147}), 10);
     EXPECT_FLOAT_EQ(float_at(144, 2, bytes{148}), 10);
+
+    // A value that a new unit takes beyond the single range goes on the wire as an infinity.
+    ASSERT_EQ(code_of(145, parameter_write(148, float_bytes(3e38f))), response::success);
+    ASSERT_EQ(code_of(44, bytes{33}), response::success);
+    EXPECT_EQ(float_at(144, 2, bytes{148}), INFINITY);
 }
 
 // ---- status bits

@@ -4,13 +4,14 @@
 // FILE between runs (a JSON object of its fields, kept as data set files are kept: a regular file
 // of bounded size, edits that take turns under the file's lock, saved atomically); without it, the
 // factory device serves the one run.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/bstr.h"
