@@ -83,13 +83,19 @@ device_state configuration_of(device_state state) {
     return state;
 }
 
-// Commands that change the device (refused with 7 while it is locked).
-bool is_write_command(std::uint8_t command) {
-    switch (command) {
-    case 6: case 17: case 18: case 19: case 34: case 38: case 40: case 44: case 59: case 108: case 109: case 145: return true;
-    default: return false;
-    }
-}
+// The commands of the device: the data bytes a request must carry at least, and whether the
+// command changes the device (refused with 7 while it is locked; command 145 decides per parameter).
+struct command_row {
+    std::uint8_t number;
+    std::size_t request_bytes;
+    bool writes;
+};
+constexpr command_row command_rows[] = {
+    {0, 0, false},   {1, 0, false},   {2, 0, false},  {3, 0, false},  {6, 1, true},    {11, 6, false},
+    {12, 0, false},  {13, 0, false},  {14, 0, false}, {15, 0, false}, {16, 0, false},  {17, 24, true},
+    {18, 21, true},  {19, 3, true},   {34, 4, true},  {38, 0, true},  {40, 4, true},   {44, 1, true},
+    {48, 0, false},  {59, 1, true},   {108, 1, true}, {109, 1, true}, {144, 1, false}, {145, 1, true},
+};
 
 // A float from the wire checked against limits: 3 above, 4 below (NaN counts as above).
 std::optional<std::uint8_t> out_of_limits(double value, double low, double high) {
@@ -255,15 +261,12 @@ bytes device::identity() const {
 }
 
 device::result device::execute(std::uint8_t command, std::span<const std::uint8_t> data) {
-    auto needs = [&](std::size_t count) { return data.size() < count; };
-    if (is_write_command(command) && locked() && command != 145) {
-        // Data length is checked before the lock, so that a short request tells what is wrong first.
-        static constexpr std::array<std::pair<std::uint8_t, std::size_t>, 12> sizes{
-            {{6, 1}, {17, 24}, {18, 21}, {19, 3}, {34, 4}, {38, 0}, {40, 4}, {44, 1}, {59, 1}, {108, 1}, {109, 1}, {145, 0}}};
-        for (const auto& [number, size] : sizes)
-            if (number == command && data.size() < size) return {response::too_few_data_bytes, {}};
-        return {response::write_protected, {}};
-    }
+    const command_row* row = std::find_if(std::begin(command_rows), std::end(command_rows),
+                                          [&](const command_row& r) { return r.number == command; });
+    if (row == std::end(command_rows)) return {response::not_implemented, {}};
+    // The length first, so that a short request tells what is wrong with it even while locked.
+    if (data.size() < row->request_bytes) return {response::too_few_data_bytes, {}};
+    if (row->writes && command != 145 && locked()) return {response::write_protected, {}};
     const measurement m = measure();
     result r;
     bytes& out = r.data;
@@ -285,14 +288,12 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
         put_float(out, m.device_temperature);
         break;
     case 6:
-        if (needs(1)) return {response::too_few_data_bytes, {}};
         if (data[0] > 15) return {response::invalid_selection, {}};
         state_.polling_address = data[0];
         if (state_.polling_address != 0) state_.fixed_current = 0;  // multidrop takes the loop over
         out.push_back(data[0]);
         break;
     case 11:
-        if (needs(6)) return {response::too_few_data_bytes, {}};
         out = identity();
         break;
     case 12: out = pack_ascii(state_.message, 32); break;
@@ -317,12 +318,10 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
         break;
     case 16: put_unsigned(out, static_cast<std::uint32_t>(state_.final_assembly_number), 3); break;
     case 17:
-        if (needs(24)) return {response::too_few_data_bytes, {}};
         state_.message = trimmed(unpack_ascii(data.first(24)));
         out = pack_ascii(state_.message, 32);
         break;
     case 18:
-        if (needs(21)) return {response::too_few_data_bytes, {}};
         state_.tag = trimmed(unpack_ascii(data.first(6)));
         state_.descriptor = trimmed(unpack_ascii(data.subspan(6, 12)));
         state_.date = get_unsigned(data.subspan(18, 3), 3);
@@ -331,12 +330,10 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
         put_unsigned(out, static_cast<std::uint32_t>(state_.date), 3);
         break;
     case 19:
-        if (needs(3)) return {response::too_few_data_bytes, {}};
         state_.final_assembly_number = get_unsigned(data, 3);
         put_unsigned(out, static_cast<std::uint32_t>(state_.final_assembly_number), 3);
         break;
     case 34: {
-        if (needs(4)) return {response::too_few_data_bytes, {}};
         const double value = get_float(data);
         if (auto refusal = out_of_limits(value, 0, 100)) return {*refusal, {}};
         // The filter runs in whole seconds.
@@ -347,7 +344,6 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
     }
     case 38: state_.configuration_changed = 0; break;
     case 40: {
-        if (needs(4)) return {response::too_few_data_bytes, {}};
         if (state_.polling_address != 0) return {response::multidrop, {}};
         const double value = get_float(data);
         if (value != 0) {
@@ -358,36 +354,31 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
         break;
     }
     case 44:
-        if (needs(1)) return {response::too_few_data_bytes, {}};
         if (!unit_fits_sensor(data[0], static_cast<int>(state_.sensor_type))) return {response::invalid_selection, {}};
         set_measured_unit(data[0]);
         out.push_back(data[0]);
         break;
     case 48: out.push_back(m.transmitter_status); break;
     case 59:
-        if (needs(1)) return {response::too_few_data_bytes, {}};
         if (data[0] > 20) return {response::too_large, {}};
         if (data[0] < 2) return {response::too_small, {}};
         state_.response_preambles = data[0];
         out.push_back(data[0]);
         break;
     case 108:
-        if (needs(1)) return {response::too_few_data_bytes, {}};
         if (data[0] < 1 || data[0] > 3) return {response::invalid_selection, {}};
         state_.burst_command_number = data[0];
         out.push_back(data[0]);
         break;
     case 109:
-        if (needs(1)) return {response::too_few_data_bytes, {}};
         if (data[0] > 1) return {response::invalid_selection, {}};
         state_.burst_mode_select = data[0];
         out.push_back(data[0]);
         break;
     case 144:
-        if (needs(1)) return {response::too_few_data_bytes, {}};
         return read_parameter(data[0]);
     case 145: return write_parameter(data);
-    default: return {response::not_implemented, {}};
+    default: break;
     }
     return r;
 }
@@ -465,7 +456,6 @@ device::result device::read_parameter(int number) {
 }
 
 device::result device::write_parameter(std::span<const std::uint8_t> data) {
-    if (data.empty()) return {response::too_few_data_bytes, {}};
     const parameter_info* parameter = find_parameter(data[0]);
     if (!parameter) return {response::invalid_selection, {}};
     const int number = parameter->number;
