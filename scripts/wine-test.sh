@@ -126,7 +126,7 @@ echo "== the Windows test suites"
 # The library under the OS's COM, then the suites shared with Linux: the platform contracts, the
 # reference host, the module's procedures called directly, the module through its exports driven
 # by the reference host, and the qrv410 tool.
-for suite in windows_module_tests platform_tests refhost_tests module_internal_tests module_tests tool_tests; do
+for suite in windows_module_tests platform_tests refhost_tests simulator_tests module_internal_tests module_tests tool_tests; do
   if (cd "$bin" && wine64 "$suite.exe" --gtest_brief=1); then pass "$suite"; else fail "$suite"; fi
 done
 

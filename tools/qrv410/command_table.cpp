@@ -6,7 +6,7 @@
 namespace qrv410 {
 
 std::span<const command_spec> command_table() {
-    static constexpr std::array<command_spec, 7> commands{{
+    static constexpr std::array<command_spec, 8> commands{{
         {"info", "Print what the module tells about itself (IKernelInformation) and its version block", declare_info, run_info},
         {"dump", "Print the whole device model: every item as the module computes it for the values in force", declare_dump, run_dump},
         {"show", "Print one item with all its attributes", declare_show, run_show},
@@ -14,6 +14,7 @@ std::span<const command_spec> command_table() {
         {"set", "Edit a variable's value as a host does: checks, post-edit actions, refresh", declare_set, run_set},
         {"register", "Register the module's classes through its DllRegisterServer", declare_register, run_register, false},
         {"unregister", "Remove the module's registration through its DllUnregisterServer", declare_unregister, run_unregister, false},
+        {"device", "The simulated QRV 410: show or set its state, send it a HART request frame", declare_device, run_device, false},
     }};
     return commands;
 }

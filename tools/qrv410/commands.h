@@ -49,5 +49,7 @@ void declare_register(CLI::App& command, invocation& arguments);
 void run_register(const invocation& arguments, std::ostream& out);
 void declare_unregister(CLI::App& command, invocation& arguments);
 void run_unregister(const invocation& arguments, std::ostream& out);
+void declare_device(CLI::App& command, invocation& arguments);
+void run_device(const invocation& arguments, std::ostream& out);
 
 }  // namespace qrv410

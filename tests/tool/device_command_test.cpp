@@ -1,0 +1,112 @@
+// qrv410 device run as a program: the frames it sends and prints, a device kept in a file between
+// runs, and what it refuses.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "simulator/device.h"
+#include "simulator/values.h"
+#include "tests/tool/program_run.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+using tool_test::program_result;
+using tool_test::run_qrv410;
+using tool_test::scratch_dir;
+
+ordered_json parsed(const program_result& result) {
+    EXPECT_EQ(result.status, 0) << result.err;
+    return ordered_json::parse(result.out);
+}
+
+simulator::bytes bytes_of(const ordered_json& hex) {
+    auto bytes = simulator::parse_hex(hex.get<std::string>());
+    EXPECT_TRUE(bytes) << hex;
+    return bytes.value_or(simulator::bytes{});
+}
+
+TEST(device_command, send_prints_both_frames_as_hex_with_their_preambles) {
+    const ordered_json sent = parsed(run_qrv410({"device", "send", "145", "99 FB 02 47", "--json"}));
+    const simulator::device factory;
+    EXPECT_EQ(bytes_of(sent["request"]), simulator::encode_request(factory.own_address(), 145, simulator::bytes{153, 251, 0x02, 0x47}, 5));
+    const simulator::bytes reply_bytes = bytes_of(sent["reply"]);
+    auto reply = simulator::read_reply(reply_bytes);
+    ASSERT_TRUE(std::holds_alternative<simulator::reply>(reply)) << sent["reply"];
+    EXPECT_EQ(std::get<simulator::reply>(reply).frame.preambles, 5);
+    EXPECT_EQ(std::get<simulator::reply>(reply).data, (simulator::bytes{153, 251, 0x02, 0x47}));
+    EXPECT_EQ(sent["response_code"], 0);
+    EXPECT_EQ(sent["device_status"], simulator::status_cold_start);
+    EXPECT_DOUBLE_EQ(sent["wire_time_ms"].get<double>(), static_cast<double>(18 + 2 + 20) * 11 / 1.2);
+
+    // By polling address, for command 0; the text form names every field of both frames.
+    const program_result text = run_qrv410({"device", "send", "0", "--short"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const char* line : {"  FF FF FF FF FF  preambles: 5", "  02              delimiter: master to device, short address",
+                             "  80              address: primary master, polling address 0", "  00              command: 0",
+                             "delimiter: device to master, short address", "response code: 0", "device status: cold start",
+                             "FE 9E D4 05 05 02 01 08 00 01 86 A1  data: 12 bytes", "check byte: longitudinal parity, right",
+                             "Wire time of the exchange: 330.0 ms"})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+}
+
+TEST(device_command, a_device_file_keeps_the_device_between_runs) {
+    scratch_dir dir;
+    const std::string file = (dir / "device.json").string();
+    ASSERT_EQ(parsed(run_qrv410({"device", "set", "process_input", "150", "--device", file, "--json"}))["saved"], file);
+    // A write through a frame, and the cold start it reported, stay in the file.
+    const ordered_json written = parsed(run_qrv410({"device", "send", "17", simulator::hex_text(simulator::pack_ascii("KEPT", 32)),
+                                                    "--device", file, "--json"}));
+    EXPECT_EQ(written["response_code"], 0);
+    const ordered_json shown = parsed(run_qrv410({"device", "show", "--device", file, "--json"}));
+    EXPECT_EQ(shown["state"]["message"], "KEPT");
+    EXPECT_EQ(shown["state"]["cold_start"], 0);
+    EXPECT_EQ(shown["state"]["configuration_changed"], 1);
+    EXPECT_EQ(shown["derived"]["output_current"], 20.5);
+    EXPECT_EQ(shown["derived"]["diagnostic_code"], 202);
+    // The file is a JSON object of the device's fields.
+    const ordered_json stored = ordered_json::parse(tool_test::read_file(file));
+    EXPECT_EQ(stored["message"], "KEPT");
+    EXPECT_EQ(stored["process_input"], 150.0);
+
+    // A device that has stopped answering: no reply, and the master waits out the time-out.
+    ASSERT_EQ(run_qrv410({"device", "set", "fault_answers_left", "0", "--device", file}).status, 0);
+    const ordered_json silent = parsed(run_qrv410({"device", "send", "1", "--device", file, "--json"}));
+    EXPECT_TRUE(silent["reply"].is_null());
+    EXPECT_DOUBLE_EQ(silent["wire_time_ms"].get<double>(), static_cast<double>(14 + 28) * 11 / 1.2);
+}
+
+TEST(device_command, refuses_what_it_cannot_take_with_a_usage_status) {
+    scratch_dir dir;
+    tool_test::write_file(dir / "unknown.json", "{\"sensor\": 3}");
+    tool_test::write_file(dir / "wrong.json", "{\"tag\": 5}");
+    tool_test::write_file(dir / "broken.json", "{\"tag\": ");
+    std::filesystem::create_directory(dir / "folder");
+    struct case_ {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const case_ cases[] = {
+        {{"device", "set", "nothing", "1"}, "\"nothing\" is no field of the simulated device"},
+        {{"device", "set", "sensor_type", "23"}, "sensor_type takes a whole number from 0 to 22"},
+        {{"device", "set", "sensor_type", "3.5"}, "\"3.5\" is no whole number"},
+        {{"device", "set", "bias", "x"}, "\"x\" is no number"},
+        {{"device", "set", "tag", "TOO LONG TAG"}, "tag takes at most 8 characters"},
+        {{"device", "set", "tag"}, "device set takes a field name and a value"},
+        {{"device", "send", "256"}, "\"256\" is no command number"},
+        {{"device", "send", "1", "0"}, "\"0\" is no hex data"},
+        {{"device", "send"}, "device send takes a command number"},
+        {{"device", "reset"}, "\"reset\" is no action of device"},
+        {{"device", "show", "--short"}, "--short is an option of device send"},
+        {{"device", "show", "--device", (dir / "unknown.json").string()}, "\"sensor\" is no field of the simulated device"},
+        {{"device", "show", "--device", (dir / "wrong.json").string()}, "\"tag\" takes a text"},
+        {{"device", "show", "--device", (dir / "broken.json").string()}, "broken.json"},
+        {{"device", "show", "--device", (dir / "folder").string()}, "folder"},
+    };
+    for (const case_& c : cases) {
+        const program_result result = run_qrv410(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+}  // namespace

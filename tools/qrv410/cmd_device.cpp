@@ -1,0 +1,393 @@
+// qrv410 device: the simulated QRV 410 transmitter. `show` prints its state and what it measures
+// and reports, `set NAME VALUE` changes a field of its state, `send COMMAND [HEX-DATA]` sends it one
+// HART request frame and prints both frames byte by byte. With --device FILE the device lives in
+// FILE between runs (a JSON object of its fields, kept as data set files are kept: a regular file
+// of bounded size, edits that take turns under the file's lock, saved atomically); without it, the
+// factory device serves the one run.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/bstr.h"
+#include "platform/utf.h"
+#include "refhost/data_set.h"
+#include "simulator/device.h"
+#include "simulator/link.h"
+#include "tools/qrv410/commands.h"
+#include "tools/qrv410/errors.h"
+#include "tools/qrv410/json_model.h"
+#include "tools/qrv410/text_table.h"
+
+namespace qrv410 {
+namespace {
+
+struct device_arguments {
+    std::vector<std::string> words;  // ACTION and its arguments
+    std::optional<std::string> file;
+    bool json = false;
+    bool short_address = false;
+};
+
+device_arguments& arguments_of_device() {
+    static device_arguments arguments;
+    return arguments;
+}
+
+// ---- the device file
+
+platform::variant variant_of(const simulator::field_value& value) {
+    if (const std::int64_t* integer = std::get_if<std::int64_t>(&value)) {
+        if (*integer >= -32768 && *integer <= 32767) return platform::variant::from_i2(static_cast<SHORT>(*integer));
+        return platform::variant::from_i4(static_cast<LONG>(*integer));
+    }
+    if (const double* number = std::get_if<double>(&value)) return platform::variant::from_r8(*number);
+    return platform::variant::from_string(platform::from_utf8(std::get<std::string>(value)));
+}
+
+refhost::data_set values_of(const simulator::device_state& state) {
+    refhost::data_set values;
+    for (const simulator::field_info& field : simulator::state_fields()) values.set(field.name, variant_of(simulator::get_field(state, field)));
+    return values;
+}
+
+// The device a file holds: the factory device with the file's fields over it.
+simulator::device_state state_of(const refhost::data_set& values, const std::string& source) {
+    simulator::device_state state = simulator::factory_state();
+    for (const auto& [name, value] : values.entries()) {
+        const simulator::field_info* field = simulator::find_field(name);
+        if (!field) throw usage_error(source + ": \"" + name + "\" is no field of the simulated device");
+        const VARIANT& v = value.get();
+        simulator::field_value given;
+        switch (v.vt) {
+        case VT_I2: given = std::int64_t{v.iVal}; break;
+        case VT_I4: given = std::int64_t{v.lVal}; break;
+        case VT_R8: given = v.dblVal; break;
+        case VT_BSTR: given = platform::to_utf8(platform::bstr_view(v.bstrVal)); break;
+        default: throw usage_error(source + ": \"" + name + "\" has no value");
+        }
+        if (auto reason = simulator::set_field(state, *field, given)) throw usage_error(source + ": \"" + name + "\" " + *reason);
+    }
+    return state;
+}
+
+// The device of this run, and the file it lives in (held locked until the run ends).
+class device_store {
+public:
+    explicit device_store(const std::optional<std::string>& file) {
+        if (!file) return;
+        try {
+            edit_.emplace(*file);
+        } catch (const refhost::data_set_error& failure) {
+            throw usage_error(failure.what());
+        }
+        if (edit_->values()) state_ = state_of(*edit_->values(), *file);
+        name_ = *file;
+    }
+    simulator::device_state& state() noexcept { return state_; }
+    // Writes the device back into its file (nothing without one); the file name, when saved.
+    std::optional<std::string> save() {
+        if (!edit_) return std::nullopt;
+        try {
+            edit_->save(values_of(state_));
+        } catch (const refhost::data_set_error& failure) {
+            throw host_failure(E_FAIL, std::string("the device was not saved: ") + failure.what());
+        }
+        return name_;
+    }
+
+private:
+    simulator::device_state state_ = simulator::factory_state();
+    std::optional<refhost::data_set_file_edit> edit_;
+    std::string name_;
+};
+
+// ---- texts
+
+std::string number_text(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+std::string value_text(const simulator::field_value& value) {
+    if (const std::int64_t* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
+    if (const double* number = std::get_if<double>(&value)) return number_text(*number);
+    return "\"" + std::get<std::string>(value) + "\"";
+}
+
+json value_json(const simulator::field_value& value) {
+    return std::visit([](const auto& v) { return json(v); }, value);
+}
+
+std::string status_text(std::uint8_t status) {
+    static constexpr std::pair<std::uint8_t, const char*> bits[] = {
+        {simulator::status_malfunction, "device malfunction"},
+        {simulator::status_configuration_changed, "configuration changed"},
+        {simulator::status_cold_start, "cold start"},
+        {simulator::status_more_status, "more status available"},
+        {simulator::status_loop_current_fixed, "loop current fixed"},
+        {simulator::status_loop_current_saturated, "loop current saturated"},
+        {simulator::status_non_pv_out_of_limits, "non-primary variable out of limits"},
+        {simulator::status_pv_out_of_limits, "primary variable out of limits"},
+    };
+    std::string text;
+    for (const auto& [bit, name] : bits)
+        if (status & bit) append_separated(text, name);
+    return text.empty() ? "none" : text;
+}
+
+std::string comm_error_text(std::uint8_t bits) {
+    static constexpr std::pair<std::uint8_t, const char*> errors[] = {
+        {simulator::comm_vertical_parity, "vertical parity"},  {simulator::comm_overrun, "overrun"},
+        {simulator::comm_framing, "framing"},                  {simulator::comm_longitudinal_parity, "longitudinal parity"},
+        {simulator::comm_buffer_overflow, "buffer overflow"},
+    };
+    std::string text;
+    for (const auto& [bit, name] : errors)
+        if (bits & bit) append_separated(text, name);
+    return text.empty() ? "none named" : text;
+}
+
+struct derived_value {
+    const char* name;
+    simulator::field_value value;
+};
+
+std::vector<derived_value> derived_values(const simulator::device& device) {
+    const simulator::measurement m = device.measure();
+    return {
+        {"measured_temp", m.primary_value},
+        {"percent_range", m.percent_range},
+        {"output_current", m.output_current},
+        {"temp_compensation", m.device_temperature},
+        {"sensor_upper_limit", m.sensor_upper_limit},
+        {"sensor_lower_limit", m.sensor_lower_limit},
+        {"sensor_minimum_span", m.sensor_minimum_span},
+        {"diagnostic_code", m.diagnostic_code},
+        {"xmtr_specific_status_0", std::int64_t{m.transmitter_status}},
+        {"device_status", std::int64_t{m.device_status}},
+        {"write_protect", std::int64_t{m.locked ? 1 : 0}},
+    };
+}
+
+// ---- show
+
+void run_show_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
+    const simulator::device device(store.state());
+    if (arguments.json) {
+        json document = json::object();
+        json& state = document["state"] = json::object();
+        for (const simulator::field_info& field : simulator::state_fields()) state[field.name] = value_json(simulator::get_field(device.state(), field));
+        json& derived = document["derived"] = json::object();
+        for (const derived_value& value : derived_values(device)) derived[value.name] = value_json(value.value);
+        out << json_text(document) << '\n';
+        return;
+    }
+    out << "Simulated QRV 410" << (arguments.file ? " (" + *arguments.file + ")" : std::string(" (factory device)")) << "\nState:\n";
+    text_table state("  ");
+    for (const simulator::field_info& field : simulator::state_fields())
+        state.add({field.name, value_text(simulator::get_field(device.state(), field))});
+    state.print(out);
+    out << "Measured and reported now:\n";
+    text_table derived("  ");
+    for (const derived_value& value : derived_values(device)) {
+        std::string text = value_text(value.value);
+        if (std::string_view(value.name) == "device_status") text += " (" + status_text(static_cast<std::uint8_t>(std::get<std::int64_t>(value.value))) + ")";
+        derived.add({value.name, text});
+    }
+    derived.print(out);
+}
+
+// ---- set
+
+simulator::field_value typed_value(const simulator::field_info& field, const std::string& typed) {
+    if (field.kind == simulator::field_kind::text) return typed;
+    const char* begin = typed.c_str();
+    char* end = nullptr;
+    if (field.kind == simulator::field_kind::integer) {
+        errno = 0;
+        const long long integer = std::strtoll(begin, &end, 10);
+        if (typed.empty() || *end != '\0' || errno == ERANGE) throw usage_error("\"" + typed + "\" is no whole number (" + field.name + ")");
+        return std::int64_t{integer};
+    }
+    const double number = std::strtod(begin, &end);
+    if (typed.empty() || *end != '\0') throw usage_error("\"" + typed + "\" is no number (" + field.name + ")");
+    return number;
+}
+
+void run_set_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
+    if (arguments.words.size() != 3) throw usage_error("device set takes a field name and a value: qrv410 device set NAME VALUE");
+    const std::string& name = arguments.words[1];
+    const simulator::field_info* field = simulator::find_field(name);
+    if (!field) throw usage_error("\"" + name + "\" is no field of the simulated device (qrv410 device show lists them)");
+    const simulator::field_value value = typed_value(*field, arguments.words[2]);
+    if (auto reason = simulator::set_field(store.state(), *field, value)) throw usage_error(name + " " + *reason);
+    const std::optional<std::string> saved = store.save();
+    const simulator::field_value stored = simulator::get_field(store.state(), *field);
+    if (arguments.json) {
+        out << json_text(json{{"field", name}, {"value", value_json(stored)}, {"saved", saved ? json(*saved) : json(nullptr)}}) << '\n';
+        return;
+    }
+    out << name << " set to " << value_text(stored) << '\n';
+    out << (saved ? "Saved to " + *saved + ".\n" : std::string("Not kept: without --device FILE the device lives for this run only.\n"));
+}
+
+// ---- send
+
+// One frame, byte by byte with its fields.
+void print_frame(std::ostream& out, const simulator::bytes& wire, bool is_reply) {
+    const simulator::read_frame frame = simulator::read(wire);
+    text_table table("  ");
+    auto bytes_at = [&](std::size_t from, std::size_t count) {
+        return simulator::hex_text(std::span(wire).subspan(from, std::min(count, wire.size() - std::min(from, wire.size()))));
+    };
+    std::size_t at = 0;
+    if (frame.preambles > 0) table.add({bytes_at(0, static_cast<std::size_t>(frame.preambles)), "preambles: " + std::to_string(frame.preambles)});
+    at = static_cast<std::size_t>(frame.preambles);
+    if (frame.status == simulator::read_status::bad_delimiter || frame.status == simulator::read_status::incomplete) {
+        if (at < wire.size()) table.add({bytes_at(at, wire.size() - at), frame.status == simulator::read_status::incomplete ? "incomplete frame" : "no HART delimiter"});
+        table.print(out);
+        return;
+    }
+    const simulator::frame& content = frame.content;
+    const bool is_long = content.to.is_long;
+    const std::uint8_t type = content.delimiter & 0x07;
+    table.add({bytes_at(at++, 1), std::string("delimiter: ") + (type == 2 ? "master to device" : type == 6 ? "device to master" : "burst") +
+                                      (is_long ? ", long address" : ", short address")});
+    std::string address = content.to.primary_master() ? "primary master" : "secondary master";
+    if (content.to.burst()) address += ", burst mode";
+    if (!is_long) {
+        address += ", polling address " + std::to_string(content.to.polling_address());
+    } else if (content.to.is_broadcast()) {
+        address += ", broadcast";
+    } else {
+        char text[96];
+        std::snprintf(text, sizeof text, ", manufacturer 0x%02X, device type %u, device id %u", content.to.octets[0] & 0x3F, content.to.octets[1],
+                      static_cast<unsigned>(content.to.octets[2] << 16 | content.to.octets[3] << 8 | content.to.octets[4]));
+        address += text;
+    }
+    table.add({bytes_at(at, content.to.size()), "address: " + address});
+    at += content.to.size();
+    table.add({bytes_at(at++, 1), "command: " + std::to_string(content.command)});
+    table.add({bytes_at(at++, 1), "byte count: " + std::to_string(frame.declared_count)});
+    std::size_t data_at = at, data_count = content.data.size();
+    if (is_reply && data_count >= 2) {
+        const std::uint8_t first = content.data[0];
+        table.add({bytes_at(at++, 1), first & simulator::comm_error_bit ? "communication error: " + comm_error_text(first)
+                                                                       : "response code: " + std::to_string(first)});
+        table.add({bytes_at(at++, 1), first & simulator::comm_error_bit ? "(no device status)" : "device status: " + status_text(content.data[1])});
+        data_at = at;
+        data_count -= 2;
+    }
+    for (std::size_t line = 0; line < data_count; line += 16) {
+        const std::size_t count = std::min<std::size_t>(16, data_count - line);
+        table.add({bytes_at(data_at + line, count), line == 0 ? "data: " + std::to_string(data_count) + " bytes" : ""});
+    }
+    table.add({bytes_at(data_at + data_count, 1), std::string("check byte: longitudinal parity, ") +
+                                                      (frame.status == simulator::read_status::complete ? "right" : "WRONG")});
+    if (frame.trailing > 0) table.add({bytes_at(wire.size() - frame.trailing, frame.trailing), "after the frame"});
+    table.print(out);
+}
+
+std::string milliseconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", value);
+    return text;
+}
+
+void run_send_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
+    if (arguments.words.size() < 2 || arguments.words.size() > 3)
+        throw usage_error("device send takes a command number and optionally its data in hex: qrv410 device send COMMAND [HEX-DATA]");
+    const std::string& typed = arguments.words[1];
+    char* end = nullptr;
+    const long command = std::strtol(typed.c_str(), &end, 10);
+    if (typed.empty() || *end != '\0' || command < 0 || command > 255) throw usage_error("\"" + typed + "\" is no command number (0 to 255)");
+    simulator::bytes data;
+    if (arguments.words.size() == 3) {
+        auto parsed = simulator::parse_hex(arguments.words[2]);
+        if (!parsed) throw usage_error("\"" + arguments.words[2] + "\" is no hex data (two hex digits a byte, blanks allowed between bytes)");
+        if (parsed->size() > 255) throw usage_error("a HART frame carries at most 255 data bytes");
+        data = std::move(*parsed);
+    }
+
+    simulator::device device(store.state());
+    const simulator::address to = arguments.short_address
+                                      ? simulator::address::short_form(static_cast<std::uint8_t>(device.state().polling_address))
+                                      : device.own_address();
+    const simulator::bytes request = simulator::encode_request(to, static_cast<std::uint8_t>(command), data,
+                                                               static_cast<int>(device.state().request_preambles));
+    simulator::in_process_link link(device);
+    const simulator::exchange exchange = link.transfer(request);
+    store.state() = device.state();
+    const std::optional<std::string> saved = store.save();
+
+    if (arguments.json) {
+        json document = json::object();
+        document["request"] = simulator::hex_text(request);
+        document["reply"] = exchange.reply ? json(simulator::hex_text(*exchange.reply)) : json(nullptr);
+        document["wire_time_ms"] = exchange.wire_time.count();
+        if (exchange.reply) {
+            auto read = simulator::read_reply(*exchange.reply);
+            if (const simulator::reply* reply = std::get_if<simulator::reply>(&read)) {
+                document["communication_error"] = reply->comm_error;
+                document[reply->comm_error ? "communication_error_bits" : "response_code"] = reply->first_status;
+                document["device_status"] = reply->device_status;
+                document["data"] = simulator::hex_text(reply->data);
+            } else {
+                document["reply_error"] = std::get<std::string>(read);
+            }
+        }
+        document["saved"] = saved ? json(*saved) : json(nullptr);
+        out << json_text(document) << '\n';
+        return;
+    }
+    out << "Request, " << request.size() << " bytes (" << milliseconds(simulator::character_time(request.size()).count()) << "):\n";
+    print_frame(out, request, false);
+    if (exchange.reply) {
+        out << "Reply, " << exchange.reply->size() << " bytes (" << milliseconds(simulator::character_time(exchange.reply->size()).count())
+            << ", after a turnaround of " << milliseconds(simulator::character_time(simulator::turnaround_characters).count()) << "):\n";
+        print_frame(out, *exchange.reply, true);
+    } else {
+        out << "No reply: the device keeps silent; the master waits out the slave time-out of "
+            << milliseconds(simulator::character_time(simulator::slave_timeout_characters).count()) << ".\n";
+    }
+    out << "Wire time of the exchange: " << milliseconds(exchange.wire_time.count()) << '\n';
+    if (saved) out << "Saved to " << *saved << ".\n";
+}
+
+}  // namespace
+
+void declare_device(CLI::App& command, invocation&) {
+    device_arguments& arguments = arguments_of_device();
+    command.add_option("ACTION", arguments.words, "show (the default), set NAME VALUE, or send COMMAND [HEX-DATA]");
+    command.add_option("--device", arguments.file, "Keep the device in FILE between runs (a new FILE starts as the factory device)");
+    command.add_flag("--json", arguments.json, "Print JSON");
+    command.add_flag("--short", arguments.short_address, "send: address the device by its polling address (command 0)");
+    command.footer(std::string("show prints the device's fields and what it measures and reports now. set changes one field (any\n"
+                               "field show lists: configuration, process inputs, faults for tests). send frames one HART request\n"
+                               "(long address, or the polling address with --short; data as hex, e.g. \"99 FB 02 47\") and prints\n"
+                               "both frames byte by byte; with --json it prints {\"request\", \"reply\", ...} as hex, preambles\n"
+                               "included. Runs that use one FILE at the same time take turns.\n\n") +
+                   exit_status_footer);
+}
+
+void run_device(const invocation&, std::ostream& out) {
+    const device_arguments& arguments = arguments_of_device();
+    const std::string action = arguments.words.empty() ? "show" : arguments.words.front();
+    if (action != "show" && action != "set" && action != "send")
+        throw usage_error("\"" + action + "\" is no action of device: show, set NAME VALUE, or send COMMAND [HEX-DATA]");
+    if (action == "show" && arguments.words.size() > 1) throw usage_error("device show takes no further words");
+    if (arguments.short_address && action != "send") throw usage_error("--short is an option of device send");
+    device_store store(arguments.file);
+    if (action == "show") run_show_device(store, arguments, out);
+    if (action == "set") run_set_device(store, arguments, out);
+    if (action == "send") run_send_device(store, arguments, out);
+}
+
+}  // namespace qrv410
