@@ -27,17 +27,13 @@
 namespace qrv410 {
 namespace {
 
+// What the device command reads of the command line.
 struct device_arguments {
-    std::vector<std::string> words;  // ACTION and its arguments
-    std::optional<std::string> file;
+    const std::vector<std::string>& words;  // ACTION and its arguments
+    const std::optional<std::string>& file;
     bool json = false;
     bool short_address = false;
 };
-
-device_arguments& arguments_of_device() {
-    static device_arguments arguments;
-    return arguments;
-}
 
 // ---- the device file
 
@@ -363,12 +359,11 @@ void run_send_device(device_store& store, const device_arguments& arguments, std
 
 }  // namespace
 
-void declare_device(CLI::App& command, invocation&) {
-    device_arguments& arguments = arguments_of_device();
-    command.add_option("ACTION", arguments.words, "show (the default), set NAME VALUE, or send COMMAND [HEX-DATA]");
-    command.add_option("--device", arguments.file, "Keep the device in FILE between runs (a new FILE starts as the factory device)");
-    command.add_flag("--json", arguments.json, "Print JSON");
-    command.add_flag("--short", arguments.short_address, "send: address the device by its polling address (command 0)");
+void declare_device(CLI::App& command, invocation& given) {
+    command.add_option("ACTION", given.device.words, "show (the default), set NAME VALUE, or send COMMAND [HEX-DATA]");
+    command.add_option("--device", given.device.file, "Keep the device in FILE between runs (a new FILE starts as the factory device)");
+    command.add_flag("--json", given.common.json, "Print JSON");
+    command.add_flag("--short", given.device.short_address, "send: address the device by its polling address (command 0)");
     command.footer(std::string("show prints the device's fields and what it measures and reports now. set changes one field (any\n"
                                "field show lists: configuration, process inputs, faults for tests). send frames one HART request\n"
                                "(long address, or the polling address with --short; data as hex, e.g. \"99 FB 02 47\") and prints\n"
@@ -377,8 +372,8 @@ void declare_device(CLI::App& command, invocation&) {
                    exit_status_footer);
 }
 
-void run_device(const invocation&, std::ostream& out) {
-    const device_arguments& arguments = arguments_of_device();
+void run_device(const invocation& given, std::ostream& out) {
+    const device_arguments arguments{given.device.words, given.device.file, given.common.json, given.device.short_address};
     const std::string action = arguments.words.empty() ? "show" : arguments.words.front();
     if (action != "show" && action != "set" && action != "send")
         throw usage_error("\"" + action + "\" is no action of device: show, set NAME VALUE, or send COMMAND [HEX-DATA]");

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -22,6 +23,11 @@ struct invocation {
     std::optional<std::string> fail_with;  // show: --fail-with HRESULT
     std::optional<std::string> trace;   // dump: --trace ITEMKIND:NAME
     std::optional<std::string> store;   // register, unregister: --store FILE
+    struct device_words {
+        std::vector<std::string> words;        // device: ACTION and its arguments
+        std::optional<std::string> file;       // device: --device FILE
+        bool short_address = false;            // device send: --short
+    } device;
 };
 
 struct command_spec {

@@ -135,7 +135,11 @@ int run(const std::vector<std::string>& given) {
         int status = app.exit(failure);
         return status == 0 ? exit_success : exit_usage;
     }
-    if (auto typed = typed_numbers.find(arguments.value); typed != typed_numbers.end()) arguments.value = typed->second;
+    auto as_typed = [&](std::string& word) {
+        if (auto typed = typed_numbers.find(word); typed != typed_numbers.end()) word = typed->second;
+    };
+    as_typed(arguments.value);
+    for (std::string& word : arguments.device.words) as_typed(word);
 
     for (const command_spec& command : command_table()) {
         if (!app.got_subcommand(command.name)) continue;
