@@ -10,14 +10,11 @@
 namespace {
 
 using nlohmann::ordered_json;
+using tool_test::parsed;
 using tool_test::program_result;
 using tool_test::run_qrv410;
 using tool_test::scratch_dir;
 
-ordered_json parsed(const program_result& result) {
-    EXPECT_EQ(result.status, 0) << result.err;
-    return ordered_json::parse(result.out);
-}
 
 simulator::bytes bytes_of(const ordered_json& hex) {
     auto bytes = simulator::parse_hex(hex.get<std::string>());

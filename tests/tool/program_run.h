@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 namespace tool_test {
 
 struct program_result {
@@ -15,6 +18,12 @@ struct program_result {
     std::string out;  // line ends as "\n" on every system
     std::string err;
 };
+
+// The JSON a run printed, expecting it to have succeeded.
+inline nlohmann::ordered_json parsed(const program_result& result) {
+    EXPECT_EQ(result.status, 0) << result.err;
+    return nlohmann::ordered_json::parse(result.out);
+}
 
 inline std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
