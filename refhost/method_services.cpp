@@ -79,11 +79,11 @@ bool carries_data(const DDHartCommand& command, SHORT code) {
 // array elements of commands 144 and 145 follow the variable_array_index just put. Nested below
 // SendCommand, the computation is traced at depth 1 and neither counted nor failed.
 DDHartCommand& command_numbered(host_context& context, SHORT number) {
-    recorder::nested_scope nested(context.trace);
     for (const registered_item& entry : context.registry->of_kind(host::item_kind::command)) {
         auto* command = entry.item->as<DDHartCommand>();
         context.ensure_computed(*entry.item);
         if (*command->number != number) continue;
+        recorder::nested_scope nested(context.trace);
         context.compute(*entry.item);
         return *command;
     }
@@ -107,7 +107,6 @@ public:
         const hart_layout::type_lookup types = [&](std::string_view name) {
             item_object* found = context_.registry->find(name, host::item_kind::variable);
             if (!found) return hart_layout::variable_type{};
-            recorder::nested_scope nested(context_.trace);
             context_.ensure_computed(*found);
             return hart_layout::type_of(*found->as<DDVariable>());
         };

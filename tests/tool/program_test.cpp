@@ -327,6 +327,38 @@ TEST(set_command, reports_the_unit_and_range_limits_that_a_sensor_change_refresh
     EXPECT_NE(text.out.find("->  -200.00 .. 850.00 degC"), std::string::npos) << text.out;
 }
 
+// The post-edit actions of sensor_type run through the session: offline they reset the offset and
+// set the unit and range of the new sensor; online they do nothing.
+TEST(set_command, a_sensor_change_offline_leaves_the_unit_range_and_zero_offset_of_the_new_sensor) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    tool_test::write_file(file, R"({"bias": 1.5, "measured_unit": 33})");
+    ordered_json report = parsed(run_qrv410({"set", "sensor_type", "16", "--online", "0", "--dataset", file, "--json"}));
+    EXPECT_EQ(report["actions"], (ordered_json{"reset_offset_to_default", "reset_measured_unit"}));
+    ordered_json saved = ordered_json::parse(tool_test::read_file(file));
+    EXPECT_EQ(saved["sensor_type"], 16);
+    EXPECT_EQ(saved["measured_unit"], 33);
+    EXPECT_EQ(saved["matrix_4ma_value"], -454.0);
+    EXPECT_EQ(saved["matrix_20ma_value"], 2501.6);
+    EXPECT_EQ(saved["bias"], 0.0);
+    EXPECT_TRUE(report["changed"].contains("bias"));
+    EXPECT_TRUE(report["changed"].contains("matrix_20ma_value"));
+
+    // From a resistance input the unit becomes degC.
+    tool_test::write_file(file, R"({"sensor_type": 1, "measured_unit": 37})");
+    ASSERT_EQ(run_qrv410({"set", "sensor_type", "16", "--dataset", file}).status, 0);
+    saved = ordered_json::parse(tool_test::read_file(file));
+    EXPECT_EQ(saved["measured_unit"], 32);
+    EXPECT_EQ(saved["matrix_4ma_value"], -270.0);
+    EXPECT_EQ(saved["matrix_20ma_value"], 1372.0);
+
+    // Online the actions leave everything as it was.
+    tool_test::write_file(file, R"({"bias": 1.5, "measured_unit": 33})");
+    ASSERT_EQ(run_qrv410({"set", "sensor_type", "16", "--online", "1", "--dataset", file}).status, 0);
+    saved = ordered_json::parse(tool_test::read_file(file));
+    EXPECT_EQ(saved, (ordered_json{{"bias", 1.5}, {"measured_unit", 33}, {"sensor_type", 16}}));
+}
+
 struct bad_input_case {
     const char* title;
     friend void PrintTo(const bad_input_case& c, std::ostream* out) { *out << c.title; }
