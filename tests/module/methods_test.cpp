@@ -114,7 +114,9 @@ TEST_F(methods, attributes_set_the_label_where_there_is_one_then_reset_the_class
         method->class_flags->flags[3] = true;  // left over from before: the reset clears it
         host.compute(*method);
         EXPECT_EQ(method->label.touched(), c.label.has_value()) << c.method;
-        if (c.label) EXPECT_EQ(method->label.get(), *c.label) << c.method;
+        if (c.label) {
+            EXPECT_EQ(method->label.get(), *c.label) << c.method;
+        }
         EXPECT_EQ(method->class_flags->touched, c.flag_8) << c.method;
         std::array<bool, 11> expected{};
         if (c.flag_8) expected[8] = true;
