@@ -2,7 +2,7 @@
 // contract states it (every intermediate value is an exact integer).
 #include "module/util/value_helpers.h"
 
-#include <climits>
+#include <limits>
 
 #include "platform/boundary.h"
 #include "platform/hresult_error.h"
@@ -27,7 +27,7 @@ constexpr const OLECHAR* lshift_source = OLESTR("BinaryShift.LShift");
 
 // -Count, which -2147483648 does not have.
 LONG negated(LONG count, const OLECHAR* source, const char* operation) {
-    if (count == LONG_MIN) raise(DISP_E_OVERFLOW, source, OLESTR("overflow"), operation);
+    if (count == std::numeric_limits<LONG>::min()) raise(DISP_E_OVERFLOW, source, OLESTR("overflow"), operation);
     return -count;
 }
 
