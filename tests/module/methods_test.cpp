@@ -4,7 +4,8 @@
 // the host request an abort).
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -242,6 +243,20 @@ TEST_F(methods, init_download_offline_sets_reason_4_saves_twice_and_sends_nothin
     EXPECT_EQ(number("__XDL__abort_process"), 4);
 }
 
+TEST_F(methods, a_failing_host_call_ends_the_body_with_its_failure_and_drops_what_was_not_saved) {
+    set({{"bias", 1.5}});
+    // MethodServices, the guard, the put, then the save fails.
+    host.trace().fail_call(4, E_ACCESSDENIED);
+    HRESULT failure = S_OK;
+    try {
+        host.execute_method(*host.find("reset_offset_to_default", host::item_kind::method));
+    } catch (const platform::hresult_error& error) {
+        failure = error.code();
+    }
+    EXPECT_EQ(failure, E_ACCESSDENIED);
+    EXPECT_EQ(number("bias"), 1.5);
+}
+
 // ---- Guards
 
 struct guard_case {
@@ -377,7 +392,7 @@ TEST_F(methods, method_loc_product_code_writes_the_release_text_and_sends_no_com
 TEST_F(methods, method_loc_product_code_fails_with_the_overflow_error_and_writes_nothing) {
     for (double product_code : {3.3, -3.3, 1e9}) {
         set({{"product_code", product_code}});
-        host.set_value("__XDL__XDLsingleStorage_loc_product_code", platform::variant::from_string(u"1.01.00"));
+        host.set_value("__XDL__XDLsingleStorage_loc_product_code", platform::variant::from_string(OLESTR("1.01.00")));
         std::vector<std::string> calls;
         HRESULT failure = S_OK;
         calls = service_calls(traced([&] {

@@ -108,10 +108,10 @@ TEST(value_helpers, shift_every_width_and_sign_with_the_input_type_and_width) {
 }
 
 TEST(value_helpers, a_count_of_zero_copies_a_text_unchecked) {
-    const platform::variant text = platform::variant::from_string(u"QRV");
+    const platform::variant text = platform::variant::from_string(OLESTR("QRV"));
     for (const platform::variant& result : {RShift(text.get(), 0), LShift(text.get(), 0)}) {
         ASSERT_EQ(result.type(), VT_BSTR);
-        EXPECT_EQ(platform::bstr_view(result.get().bstrVal), u"QRV");
+        EXPECT_EQ(platform::bstr_view(result.get().bstrVal), OLESTR("QRV"));
         EXPECT_NE(result.get().bstrVal, text.get().bstrVal);
     }
 }
@@ -129,7 +129,7 @@ TEST(value_helpers, other_types_and_the_count_that_cannot_be_negated_fail_with_n
     using enum shift;
     const failure_case cases[] = {
         {right, platform::variant::from_r8(2.5), 1, E_INVALIDARG, "BinaryShift.RShift", "wrong data type"},
-        {left, platform::variant::from_string(u"QRV"), 1, E_INVALIDARG, "BinaryShift.LShift", "wrong data type"},
+        {left, platform::variant::from_string(OLESTR("QRV")), 1, E_INVALIDARG, "BinaryShift.LShift", "wrong data type"},
         {right, platform::variant::from_bool(true), 3, E_INVALIDARG, "BinaryShift.RShift", "wrong data type"},
         {left, platform::variant(), 1, E_INVALIDARG, "BinaryShift.LShift", "wrong data type"},
         // A negative count goes through the other helper, whose name the error carries.

@@ -161,12 +161,12 @@ TEST_F(method_services, builtin_3001_assigns_a_text_or_a_byte_string_to_an_ascii
     body = [&](IDDMethodServices* services) {
         com_ptr<IDDBuiltinCall> builtin = com_ptr<IDDMethodServices>(services).query<IDDBuiltinCall>();
         LONG code = 3001;
-        platform::variant name = platform::variant::from_string(u"__XDL__XDLsingleStorage_loc_product_code");
-        platform::variant text_value = platform::variant::from_string(u" 1.01.zz");
+        platform::variant name = platform::variant::from_string(OLESTR("__XDL__XDLsingleStorage_loc_product_code"));
+        platform::variant text_value = platform::variant::from_string(OLESTR(" 1.01.zz"));
         platform::variant result;
         EXPECT_EQ(builtin->CallBuiltin(&code, name.address(), text_value.address(), result.put()), S_OK);
         const platform::variant* during = host.context()->current_value("__XDL__XDLsingleStorage_loc_product_code");
-        EXPECT_TRUE(during && during->type() == VT_BSTR && platform::bstr_view(during->get().bstrVal) == u" 1.01.zz");
+        EXPECT_TRUE(during && during->type() == VT_BSTR && platform::bstr_view(during->get().bstrVal) == OLESTR(" 1.01.zz"));
 
         auto bytes = make_object<DDByteString>(host.context());
         bytes->SetLength(7);
@@ -176,7 +176,7 @@ TEST_F(method_services, builtin_3001_assigns_a_text_or_a_byte_string_to_an_ascii
         LONG saved = 0;
         services->SaveValues(&saved);
 
-        platform::variant not_ascii = platform::variant::from_string(u"bias");
+        platform::variant not_ascii = platform::variant::from_string(OLESTR("bias"));
         EXPECT_EQ(builtin->CallBuiltin(&code, not_ascii.address(), text_value.address(), result.put()), E_INVALIDARG);
         LONG other = 3002;
         EXPECT_EQ(builtin->CallBuiltin(&other, name.address(), text_value.address(), result.put()), E_NOTIMPL);
@@ -184,7 +184,7 @@ TEST_F(method_services, builtin_3001_assigns_a_text_or_a_byte_string_to_an_ascii
     };
     run();
     ASSERT_EQ(value("__XDL__XDLsingleStorage_loc_product_code").vt, VT_BSTR);
-    EXPECT_EQ(platform::bstr_view(value("__XDL__XDLsingleStorage_loc_product_code").bstrVal), u"1.02.03");
+    EXPECT_EQ(platform::bstr_view(value("__XDL__XDLsingleStorage_loc_product_code").bstrVal), OLESTR("1.02.03"));
 }
 
 TEST_F(method_services, abort_methods_are_the_configured_list_and_no_device_means_no_reply_and_an_abort) {
