@@ -335,6 +335,18 @@ TEST_F(methods, no_reply_runs_each_abort_method_once_in_order_with_in_abort_and_
     EXPECT_EQ(number("max_indicator"), 25);
 }
 
+TEST_F(methods, abort_methods_run_with_in_abort_true_and_go_on_past_their_own_abort_checks) {
+    set({{"__XDL__OnlineMode", 1L}, {"max_indicator", 25.0}});
+    host.methods().abort_methods = {"Method_ResetIndicators"};
+    std::vector<std::string> abort_method_calls;
+    for (const trace_entry& entry : run("HO_Method_ResetConfigChanged_1"))
+        if (entry.receiver == "DDMethodServices(Method_ResetIndicators)" && (entry.op == "SendCommand" || entry.op == "AbortMethods"))
+            abort_method_calls.push_back(entry.op);
+    // Both writes, and no abort path of its own.
+    EXPECT_EQ(abort_method_calls, (std::vector<std::string>{"SendCommand", "SendCommand"}));
+    EXPECT_EQ(number("max_indicator"), -10000);
+}
+
 TEST_F(methods, in_abort_a_body_goes_on_after_an_abort_request) {
     set({{"__XDL__OnlineMode", 1L}, {"min_indicator", 25.0}, {"max_indicator", 25.0}});
     host.methods().abort_methods = {"__XDL__post_upload"};
