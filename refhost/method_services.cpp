@@ -45,7 +45,8 @@ platform::variant float_value(FLOAT value) {
 // The current value of a variable in the run, converted to the variant type asked for (the
 // platform's conversion: rounding, DISP_E_OVERFLOW, DISP_E_TYPEMISMATCH); no value is 0.
 platform::variant converted(host_context& context, const std::string& name, VARTYPE type, const char* where) {
-    variable_named(context, name, where);
+    if (!context.registry->find(name, host::item_kind::variable))
+        platform::fail(E_INVALIDARG, std::string(where) + ": no variable named " + in_quotes(name) + " is registered");
     platform::variant result;
     const platform::variant* current = context.current_value(name);
     if (!current || current->type() == VT_EMPTY || current->type() == VT_NULL) {
@@ -81,7 +82,8 @@ bool carries_data(const DDHartCommand& command, SHORT code) {
 DDHartCommand& command_numbered(host_context& context, SHORT number) {
     for (const registered_item& entry : context.registry->of_kind(host::item_kind::command)) {
         auto* command = entry.item->as<DDHartCommand>();
-        context.ensure_computed(*entry.item);
+        // A command's number does not follow any value: once computed, it is known.
+        if (!entry.item->computed) context.ensure_computed(*entry.item);
         if (*command->number != number) continue;
         recorder::nested_scope nested(context.trace);
         context.compute(*entry.item);
