@@ -51,10 +51,10 @@ protected:
     void describe_variable(const std::string& name, IUnknown* object) {
         auto found = types.find(name);
         if (found == types.end()) return;
-        auto spec = make_object<DDTypeSpec>(host.context());
-        spec->SetTypeCode(found->second);
-        spec->SetSize(found->second == ascii_type ? 8 : found->second == integer_type ? 2 : 1);
-        object_of<DDVariable>(object)->SetTypeSpec(spec.get());
+        auto type = make_object<DDTypeSpec>(host.context());
+        type->SetTypeCode(found->second);
+        type->SetSize(found->second == ascii_type ? 8 : found->second == integer_type ? 2 : 1);
+        object_of<DDVariable>(object)->SetTypeSpec(type.get());
     }
 
     // Command 38 as the module describes it: no request data; the reply's two status bytes.
