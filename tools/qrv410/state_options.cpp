@@ -30,7 +30,9 @@ void require_variable(const device_host& host, const std::string& name, const st
 
 // The kind of value a variable's type holds; without a type from the module, the factory value's.
 value_kind variable_value_kind(device_host& host, const std::string& name) {
-    const refhost::DDTypeSpec* type = host.compute_variable(name).attrs->type_spec->get();
+    // The computed variable is held while its type description is read: it owns the description.
+    const computed_variable variable = host.compute_variable(name);
+    const refhost::DDTypeSpec* type = variable.attrs->type_spec->get();
     if (!type || !type->type_code.touched()) return factory_value_kind(name);
     switch (host::type_code{*type->type_code}) {
         case host::type_code::ascii:
