@@ -187,11 +187,48 @@ bool host_context::compute_validity(item_object& item) {
     return answer == VARIANT_TRUE;
 }
 
+const platform::variant* host_context::current_value(std::string_view name) const noexcept {
+    for (auto run = runs_.rbegin(); run != runs_.rend(); ++run)
+        if (const platform::variant* working = (*run)->working.find(name)) return working;
+    return values_.find(name);
+}
+
+void host_context::commit(method_run& run) {
+    for (const auto& [name, value] : run.working.entries()) values_.set(name, value);
+    run.working = data_set();
+    ++values_version_;
+}
+
+void host_context::run_actions(const DDItemRefList* actions) {
+    if (!actions) return;
+    // A copy: running a method may replace the list it came from.
+    const std::vector<com_ptr<DDItemRef>> entries = actions->entries;
+    for (const com_ptr<DDItemRef>& ref : entries) {
+        const std::string name = ref ? ref->name.get() : std::string();
+        item_object* method = registry ? registry->find(name, host::item_kind::method) : nullptr;
+        if (!method) platform::fail(E_INVALIDARG, "the action " + in_quotes(name) + " is no registered method");
+        execute_method(*method, false);
+    }
+}
+
 void host_context::execute_method(item_object& method, bool in_abort) {
     if (!data_model) platform::fail(E_UNEXPECTED, "no module data model is set to run " + in_quotes(method.name()));
     if (method.kind() != host::item_kind::method)
         platform::fail(E_INVALIDARG, std::string("only a method has a body, not the ") + method.class_name() + " " + in_quotes(method.name()));
     running_call current(shared_from_this());
+    // One run for the body; whatever it leaves unsaved goes with it.
+    struct run_scope {
+        host_context& context;
+        ~run_scope() {
+            const bool dropped = !context.runs_.back()->working.empty();
+            context.runs_.pop_back();
+            if (dropped) ++context.values_version_;
+        }
+    };
+    auto run = std::make_shared<method_run>();
+    run->method = method.name();
+    runs_.push_back(run);
+    run_scope scope{*this};
     platform::bstr name(platform::from_utf8(method.name()));
     com_ptr<IUnknown> object(method.unknown());
     VARIANT_BOOL abort_flag = in_abort ? VARIANT_TRUE : VARIANT_FALSE;

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "host/host_model.h"
 #include "platform/com_ptr.h"
 #include "platform/variant.h"
 #include "refhost/data_set.h"
+#include "refhost/method_services.h"
 #include "refhost/trace.h"
 
 namespace refhost {
@@ -53,8 +55,20 @@ public:
     // any attribute may follow any value, and the next resolve computes the item again.
     void set_values(data_set values);
     void set_value(std::string_view name, platform::variant value);
-    // Goes up with every change of the data set.
+    // Goes up with every change of the data set, and of a running method's working values.
     std::uint64_t values_version() const noexcept { return values_version_; }
+    // The value that items computed now see: a running method's working value (innermost run
+    // first), else the data set's; null when neither has one.
+    const platform::variant* current_value(std::string_view name) const noexcept;
+
+    // ---- method runs (see method_services.h)
+    method_settings methods;
+    // The innermost method run, or null outside ExecuteMethodBody.
+    std::shared_ptr<method_run> running_method() const noexcept { return runs_.empty() ? nullptr : runs_.back(); }
+    // A run's working values changed: items computed before no longer fit them.
+    void working_values_changed() noexcept { ++values_version_; }
+    // SaveValues: the run's working values go into the data set.
+    void commit(method_run& run);
 
     // ---- calls into the module
     // The eight Init* calls in this order: variables, commands, menus, edit displays, methods,
@@ -73,8 +87,13 @@ public:
     // ComputeVarValidity or ComputeMethodValidity on the item: the module's answer. An answer
     // other than VARIANT_TRUE or VARIANT_FALSE fails with E_UNEXPECTED.
     bool compute_validity(item_object& item);
-    // ExecuteMethodBody on the method object with InAbort as given.
+    // ExecuteMethodBody on the method object with InAbort as given, as one method run: what the
+    // body put and did not save is dropped when it returns, also when it fails.
     void execute_method(item_object& method, bool in_abort);
+    // The methods of an action list (post-edit or post-read), each through execute_method on its
+    // registered method object, in the list's order. A name that is no registered method fails
+    // with E_INVALIDARG before it runs.
+    void run_actions(const DDItemRefList* actions);
     // Releases every object the context holds.
     void close() noexcept;
     bool closed() const noexcept { return !registry; }
@@ -92,6 +111,7 @@ private:
     host_context();
     data_set values_;
     std::uint64_t values_version_ = 0;
+    std::vector<std::shared_ptr<method_run>> runs_;  // innermost last
 };
 
 }  // namespace refhost

@@ -7,6 +7,7 @@
 
 #include "refhost/host_call.h"
 #include "refhost/host_context.h"
+#include "refhost/method_services.h"
 
 namespace refhost {
 
@@ -191,9 +192,11 @@ HRESULT ComponentModel::Diagnostics(IDDDiagnostics** result) {
 HRESULT ComponentModel::MethodServices(IUnknown* Obj, BSTR Name, IDDMethodServices** result) {
     return call("MethodServices", [&] {
         require_out(result, "ComponentModel.MethodServices");
-        // The services of a running method (working values, HART commands through the simulated
-        // transmitter, abort handling) are a separate part of the host that is not built yet.
-        platform::fail(E_NOTIMPL, "ComponentModel.MethodServices: this host runs no methods yet");
+        std::shared_ptr<method_run> run = context()->running_method();
+        if (!run) platform::fail(E_UNEXPECTED, "ComponentModel.MethodServices: no method is running");
+        // Abort methods ask with their own name and run inside the run that took the abort path.
+        com_ptr<DDMethodServices> services = make_object<DDMethodServices>(context(), std::move(run), utf8_of(Name));
+        return put_out(result, com_ptr<IDDMethodServices>(services.get()), "ComponentModel.MethodServices");
     }, Obj, Name);
 }
 

@@ -76,7 +76,7 @@ public:
     explicit ComponentModel(std::shared_ptr<host_context> context);
     STDMETHOD(Registry)(IDDItemRegistry** result) override;
     STDMETHOD(Diagnostics)(IDDDiagnostics** result) override;
-    // Method services arrive with the simulated device; until then E_NOTIMPL.
+    // The services of the running method (method_services.h); E_UNEXPECTED outside a method run.
     STDMETHOD(MethodServices)(IUnknown* Obj, BSTR Name, IDDMethodServices** result) override;
 };
 

@@ -45,8 +45,13 @@ public:
     void compute(item_object& item) { context_->compute(item); }
     // ComputeVarValidity or ComputeMethodValidity on the item: the module's answer.
     bool compute_validity(item_object& item) { return context_->compute_validity(item); }
-    // ExecuteMethodBody on the method object.
+    // ExecuteMethodBody on the method object, as one method run (method_services.h).
     void execute_method(item_object& method, bool in_abort = false) { context_->execute_method(method, in_abort); }
+    // A variable's post-edit or post-read actions, each method through execute_method in the
+    // order of the host's list.
+    void run_actions(const DDItemRefList* actions) { context_->run_actions(actions); }
+    // The device link and the abort controls that method runs meet.
+    method_settings& methods() noexcept { return context_->methods; }
 
     // ---- the host objects handed to the module
     Kernel& kernel() const noexcept { return *context_->kernel.get(); }

@@ -187,7 +187,7 @@ HRESULT DDVariable::Value(VARIANT* result) {
     return call("Value", [&] {
         require_out(result, "DDVariable.Value");
         platform::variant current;
-        if (const platform::variant* found = context() ? context()->values().find(name()) : nullptr) current = *found;
+        if (const platform::variant* found = context() ? context()->current_value(name()) : nullptr) current = *found;
         trace_value described = describe_variant(current.get());
         VariantInit(result);
         *result = current.detach();

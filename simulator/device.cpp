@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "simulator/device_codes.h"
+#include "device/codes.h"
 #include "simulator/values.h"
 
 namespace simulator {
@@ -131,7 +131,7 @@ address device::own_address() const {
                               static_cast<std::uint32_t>(state_.device_id));
 }
 
-bool device::locked() const noexcept { return state_.security_locking != device_codes::release_code; }
+bool device::locked() const noexcept { return state_.security_locking != ::device::release_code; }
 
 measurement device::measure() const {
     const device_state& s = state_;
@@ -530,7 +530,7 @@ device::result device::write_parameter(std::span<const std::uint8_t> data) {
         case 149:
             if (v > 9999) return {response::too_large, {}};
             if (v < 0) return {response::too_small, {}};
-            valid = v == device_codes::reset_code;
+            valid = v == ::device::reset_code;
             if (valid) reset_to_factory();
             break;
         case 151:

@@ -11,12 +11,14 @@
 #include <string_view>
 #include <variant>
 
+#include "device/codes.h"
+
 namespace simulator {
 
 struct device_state {
     // Identity (commands 0, 11, 15, 16 and the read-only device parameters).
     std::int64_t manufacturer_id = 158;
-    std::int64_t device_type = 212;
+    std::int64_t device_type = ::device::device_type;
     std::int64_t device_id = 100001;
     std::int64_t request_preambles = 5;
     std::int64_t universal_revision = 5;

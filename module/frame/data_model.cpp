@@ -113,7 +113,7 @@ public:
             require_pointer(Obj);
             require_pointer(InAbort);
             platform::com_ptr<IUnknown> object(*Obj);
-            run_method_body(method_call{{Kernel, ComponentModel}, *Name, object.get(), *InAbort != VARIANT_FALSE});
+            run_method_body(method_call{{Kernel, ComponentModel}, *Name, object.get(), *InAbort != VARIANT_FALSE, &run_method_body});
         });
     }
 

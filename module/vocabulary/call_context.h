@@ -19,15 +19,19 @@ struct call_context {
 template <class Item>
 using item_procedure = void (*)(const call_context& context, Item* obj);
 
+struct method_call;
+using method_body = void (*)(const method_call& call);
+
 // What a method body receives. `name` and `obj` go back to the host unchanged as the arguments of
 // MethodServices and on to abort methods; `in_abort` is true only for a method that runs as an
-// abort method of another.
+// abort method of another. `dispatch` is the one method body dispatch of the frame, handed down so
+// that a body's abort path runs the abort methods through it (the frame sits above the bodies).
 struct method_call {
     call_context context;
     BSTR name;
     IUnknown* obj;
     bool in_abort;
+    method_body dispatch;
 };
-using method_body = void (*)(const method_call& call);
 
 }  // namespace qrv

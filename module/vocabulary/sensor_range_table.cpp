@@ -51,10 +51,15 @@ number range_limit(const call_context& context, SHORT sensor_range::*end) {
 
 }  // namespace
 
-const sensor_range& sensor_range_of(double sensor_type) noexcept {
+const sensor_range* find_sensor_range(double sensor_type) noexcept {
     for (const sensor_range_row& row : sensor_ranges)
-        if (row.sensor_type == sensor_type) return row.range;
-    return fallback;
+        if (row.sensor_type == sensor_type) return &row.range;
+    return nullptr;
+}
+
+const sensor_range& sensor_range_of(double sensor_type) noexcept {
+    const sensor_range* row = find_sensor_range(sensor_type);
+    return row ? *row : fallback;
 }
 
 number sensor_range_lowest(const call_context& context) { return range_limit(context, &sensor_range::lowest); }

@@ -17,6 +17,8 @@ struct sensor_range {
 // The row of a sensor type; 23, 25 and above (and anything that is no number) select the
 // fallback row, 0 to 0, never converted.
 const sensor_range& sensor_range_of(double sensor_type) noexcept;
+// The table's own row of a sensor type, or null where it has none (the fallback's values).
+const sensor_range* find_sensor_range(double sensor_type) noexcept;
 
 // The lowest and highest value for the sensor type that `sensor_type` holds now, in the unit
 // that `measured_unit` holds now. Each reads sensor_type once, and measured_unit once for a

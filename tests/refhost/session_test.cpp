@@ -457,7 +457,7 @@ TEST_F(host_session, variable_value_is_the_data_set_value_of_its_name) {
     EXPECT_EQ(host.unregistered_value_names(), std::vector<std::string>{"not_a_variable"});
 }
 
-TEST_F(host_session, component_model_hands_out_registry_and_diagnostics_and_no_method_services_yet) {
+TEST_F(host_session, component_model_hands_out_registry_and_diagnostics_and_method_services_only_to_a_running_method) {
     com_ptr<IDDDiagnostics> sink;
     ASSERT_EQ(host.component_model().Diagnostics(sink.put()), S_OK);
     sink->AddMessage(text("first").get());
@@ -467,7 +467,8 @@ TEST_F(host_session, component_model_hands_out_registry_and_diagnostics_and_no_m
     ASSERT_EQ(host.component_model().Registry(registry.put()), S_OK);
     EXPECT_EQ(registry.get(), static_cast<IDDItemRegistry*>(&host.registry()));
     com_ptr<IDDMethodServices> services;
-    EXPECT_EQ(host.component_model().MethodServices(nullptr, text("Method_Preset").get(), services.put()), E_NOTIMPL);
+    EXPECT_EQ(host.component_model().MethodServices(nullptr, text("Method_Preset").get(), services.put()), E_UNEXPECTED);
+    EXPECT_FALSE(services);
 }
 
 TEST_F(host_session, initialise_makes_the_eight_init_calls_in_order_with_the_session_lists) {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "simulator/device.h"
-#include "simulator/device_codes.h"
+#include "device/codes.h"
 #include "simulator/link.h"
 #include "simulator/values.h"
 
@@ -460,7 +460,7 @@ TEST_F(device_test, the_lock_refuses_every_write_but_the_lock_code_itself) {
         {"burst command", 108, bytes{2}, response::write_protected},
         {"burst mode", 109, bytes{1}, response::write_protected},
         {"range value", 145, parameter_write(37, float_bytes(50)), response::write_protected},
-        {"reset", 145, parameter_write(149, u16(device_codes::reset_code)), response::write_protected},
+        {"reset", 145, parameter_write(149, u16(::device::reset_code)), response::write_protected},
         {"short message (length first)", 17, bytes(3, 0), response::too_few_data_bytes},
         {"unknown parameter (selection first)", 145, parameter_write(6, float_bytes(1)), response::invalid_selection},
         {"read", 1, {}, response::success},
@@ -474,7 +474,7 @@ TEST_F(device_test, the_lock_refuses_every_write_but_the_lock_code_itself) {
 
     lock(4321);  // another lock code: still locked
     EXPECT_EQ(send(15)->data.at(15), 1);
-    lock(device_codes::release_code);
+    lock(::device::release_code);
     EXPECT_EQ(send(15)->data.at(15), 0);
     EXPECT_EQ(code_of(44, bytes{33}), response::success);
 }
@@ -511,10 +511,10 @@ TEST_F(device_test, the_reset_code_restores_the_factory_configuration_but_not_id
     s.process_input = 30;
     s.cold_start = 0;
 
-    auto reply = send(145, parameter_write(149, u16(device_codes::reset_code)));
+    auto reply = send(145, parameter_write(149, u16(::device::reset_code)));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->first_status, response::success);
-    EXPECT_EQ(reply->data, join(bytes{149, 251}, u16(device_codes::reset_code)));
+    EXPECT_EQ(reply->data, join(bytes{149, 251}, u16(::device::reset_code)));
     EXPECT_TRUE(reply->device_status & simulator::status_cold_start);
     EXPECT_TRUE(reply->device_status & simulator::status_configuration_changed);
 

@@ -300,28 +300,62 @@ TEST(set_command, stores_the_value_and_saves_the_data_set_file) {
     EXPECT_EQ(ordered_json::parse(tool_test::read_file(file))["bias"], 1.5);
 }
 
-// A sensor change refreshes what sensor_change names: the measured unit's entries and state, and
-// the range limits that follow the sensor, each reported before and after.
+// A sensor change runs the post-edit actions, which set the new sensor's unit and range; the
+// changed values trigger their refresh relations, and the refreshed variables are reported
+// before and after.
 TEST(set_command, reports_the_unit_and_range_limits_that_a_sensor_change_refreshes) {
     scratch_dir dir;
     const std::string file = (dir / "values.json").string();
     ordered_json report = parsed(run_qrv410({"set", "sensor_type", "1", "--dataset", file, "--json"}));
-    EXPECT_EQ(report["refresh_relations"], (ordered_json{"sensor_change"}));
-    EXPECT_EQ(report["refreshed"].size(), 10u);
+    EXPECT_EQ(report["refresh_relations"], (ordered_json{"measured_unit_refresh", "sensor_change", "matrix_4ma_value_refresh"}));
+    EXPECT_EQ(report["refreshed"].size(), 12u);
     const ordered_json& changes = report["refreshed_changes"];
     EXPECT_EQ(changes["matrix_20ma_value"]["limits"],
-              (ordered_json{{"before", "-200.00 .. 850.00 degC"}, {"after", "10.00 .. 400.00"}}));
-    EXPECT_EQ(changes["matrix_4ma_value"]["limits"]["after"], "10.00 .. 400.00");
+              (ordered_json{{"before", "-200.00 .. 850.00 degC"}, {"after", "10.00 .. 400.00 ohm"}}));
+    EXPECT_EQ(changes["matrix_4ma_value"]["limits"]["after"], "10.00 .. 400.00 ohm");
     EXPECT_EQ(changes["measured_unit"]["entries"], (ordered_json{{"before", "degC, degF, Kelvin"}, {"after", "ohm"}}));
-    // The unit the edit left is none of the new sensor's units.
-    EXPECT_EQ(changes["measured_unit"]["state"]["after"], "[read-only] [invalid value]");
+    // The unit follows the sensor: the resistance input's only unit, which a direct input fixes.
+    EXPECT_EQ(changes["measured_unit"]["state"]["after"], "[read-only]");
+    EXPECT_EQ(report["changed"]["measured_unit"]["after"], (ordered_json{{"I2", 37}}));
     EXPECT_FALSE(changes.contains("bias")) << "nothing of bias changed";
 
     program_result text = run_qrv410({"set", "sensor_type", "3", "--dataset", file});
     EXPECT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("Refreshed (sensor_change)"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("limits   10.00 .. 400.00"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("->  -200.00 .. 850.00 degC"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Refreshed (measured_unit_refresh, sensor_change, matrix_4ma_value_refresh)"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("limits   10.00 .. 400.00 ohm  ->  -200.00 .. 850.00 degC"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("measured_unit      ohm           ->  degC"), std::string::npos) << text.out;
+}
+
+// The post-edit actions of sensor_type run through the session: offline they reset the offset and
+// set the unit and range of the new sensor; online they do nothing.
+TEST(set_command, a_sensor_change_offline_leaves_the_unit_range_and_zero_offset_of_the_new_sensor) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    tool_test::write_file(file, R"({"bias": 1.5, "measured_unit": 33})");
+    ordered_json report = parsed(run_qrv410({"set", "sensor_type", "16", "--online", "0", "--dataset", file, "--json"}));
+    EXPECT_EQ(report["actions"], (ordered_json{"reset_offset_to_default", "reset_measured_unit"}));
+    ordered_json saved = ordered_json::parse(tool_test::read_file(file));
+    EXPECT_EQ(saved["sensor_type"], 16);
+    EXPECT_EQ(saved["measured_unit"], 33);
+    EXPECT_EQ(saved["matrix_4ma_value"], -454.0);
+    EXPECT_EQ(saved["matrix_20ma_value"], 2501.6);
+    EXPECT_EQ(saved["bias"], 0.0);
+    EXPECT_TRUE(report["changed"].contains("bias"));
+    EXPECT_TRUE(report["changed"].contains("matrix_20ma_value"));
+
+    // From a resistance input the unit becomes degC.
+    tool_test::write_file(file, R"({"sensor_type": 1, "measured_unit": 37})");
+    ASSERT_EQ(run_qrv410({"set", "sensor_type", "16", "--dataset", file}).status, 0);
+    saved = ordered_json::parse(tool_test::read_file(file));
+    EXPECT_EQ(saved["measured_unit"], 32);
+    EXPECT_EQ(saved["matrix_4ma_value"], -270.0);
+    EXPECT_EQ(saved["matrix_20ma_value"], 1372.0);
+
+    // Online the actions leave everything as it was.
+    tool_test::write_file(file, R"({"bias": 1.5, "measured_unit": 33})");
+    ASSERT_EQ(run_qrv410({"set", "sensor_type", "16", "--online", "1", "--dataset", file}).status, 0);
+    saved = ordered_json::parse(tool_test::read_file(file));
+    EXPECT_EQ(saved, (ordered_json{{"bias", 1.5}, {"measured_unit", 33}, {"sensor_type", 16}}));
 }
 
 struct bad_input_case {

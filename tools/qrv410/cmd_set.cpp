@@ -111,6 +111,7 @@ struct edit_outcome {
 edit_outcome edit_variable(device_host& host, presenter& view, const std::string& name, const std::string& typed, const std::string& lang) {
     refhost::session& session = host.session();
     edit_outcome outcome;
+    com_ptr<refhost::DDItemRefList> actions;
     {
         const computed_variable& variable = view.variable(name);
         edit_context context{name, lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name)};
@@ -118,10 +119,11 @@ edit_outcome edit_variable(device_host& host, presenter& view, const std::string
         outcome.value = std::move(converted.value);
         outcome.note = std::move(converted.note);
         outcome.actions = method_names(variable.attrs->post_edit_actions->get());
+        actions = variable.attrs->post_edit_actions.get();
     }
     outcome.before = session.values();
     session.set_value(name, outcome.value);
-    for (const std::string& action : outcome.actions) host.execute_method(action);
+    host.run_actions(actions.get(), name);
     outcome.after = session.values();
     outcome.changed = changed_names(outcome.before, outcome.after);
     outcome.refreshed = refreshed_by(host, outcome.changed);

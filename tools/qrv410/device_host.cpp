@@ -176,6 +176,10 @@ void device_host::execute_method(std::string_view name) {
     module_call("running method " + std::string(name), [&] { session_->execute_method(*method.get()); });
 }
 
+void device_host::run_actions(const refhost::DDItemRefList* actions, std::string_view variable) {
+    module_call("running the actions of " + std::string(variable), [&] { session_->run_actions(actions); });
+}
+
 void device_host::recompute_registered(std::string_view name, LONG kind) {
     refhost::item_object* item = session_->find(name, host::item_kind{kind});
     if (!item) return;

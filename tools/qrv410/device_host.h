@@ -76,6 +76,8 @@ public:
 
     // Runs a method body through ExecuteMethodBody (InAbort false) on a fresh method object.
     void execute_method(std::string_view name);
+    // Runs the methods of a post-edit or post-read action list through the session, in order.
+    void run_actions(const refhost::DDItemRefList* actions, std::string_view variable);
     // Asks the module again for the attributes of a registered item (as after a refresh).
     void recompute_registered(std::string_view name, LONG kind);
 

@@ -1,0 +1,88 @@
+// The method services of the reference host: what a running method body reads, writes, saves and
+// sends through (DDMethodServices and DDBuiltinCall on one object), over the working values of
+// the method run.
+//
+// Working values. Each ExecuteMethodBody is one run. Puts and decoded replies go into the run's
+// working values, on top of the data set: gets see them, and so does every item the host computes
+// during the run (the command that SendCommand computes reads variable_array_index from them).
+// SaveValues commits the working values to the data set. What a run put but did not commit is
+// dropped when the run ends, also when it ends on the abort path or with a failure. Abort methods
+// run inside the run of the method that took the abort path and share its working values.
+//
+// Sending. SendCommand computes the command through the module at send time (a nested
+// computation: traced at depth 1, neither counted nor failed by fault injection), lays out the
+// request from the working values (hart_layout), frames it (hart_frame: command 0 to the polling
+// address, every other command to the long address that the working values hold, learnt by
+// command 0 or from the data set) and hands the frame to the session's link. A success or warning
+// reply is decoded into the working values, response_code and device_status included; an error
+// reply stores those two only. Busy (32), a communication error, no reply and a garbled frame are
+// tried again, up to `send_attempts` sends in all; when a reply then still does not come or does
+// not decode, nothing is stored and AbortRequested turns true for the rest of the run.
+// SendCommand answers the response code, or -1 when no usable reply came. Without a link no
+// device is connected: every SendCommand is "no reply".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/keyed_collection.h"
+#include "platform/unknown_object.h"
+#include "refhost/data_set.h"
+#include "refhost/object_base.h"
+
+namespace refhost {
+
+// The link to a device: request frame in, reply frame out, or nothing when no reply came.
+using link = std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t> request)>;
+
+// Sends of one command at most: the first and two more after busy or a communication failure.
+inline constexpr int send_attempts = 3;
+
+// What a session's method runs meet: the device link and the test controls of abort handling.
+struct method_settings {
+    link device;  // empty: no device connected
+    // AbortRequested turns true once the run has sent this many commands (counted from 1).
+    std::optional<std::uint64_t> abort_after_command;
+    // What AbortMethods hands out, in this order (method names).
+    std::vector<std::string> abort_methods;
+};
+
+// One ExecuteMethodBody of the session.
+struct method_run {
+    std::string method;
+    data_set working;  // put or replied, not yet committed
+    bool abort_requested = false;
+    std::uint64_t commands_sent = 0;
+};
+
+class DDMethodServices final : public platform::unknown_object<IDDMethodServices, IDDBuiltinCall>, public host_object {
+public:
+    DDMethodServices(std::shared_ptr<host_context> context, std::shared_ptr<method_run> run, std::string method);
+    IUnknown* unknown() noexcept override { return static_cast<IDDMethodServices*>(this); }
+    std::string receiver() const override { return "DDMethodServices(" + method_ + ")"; }
+
+    STDMETHOD(AbortRequested)(VARIANT_BOOL* result) override;
+    STDMETHOD(AbortMethods)(IKeyedCollection** result) override;
+    STDMETHOD(SetCommStatusReaction)(BYTE Mask, LONG Reaction) override;
+    STDMETHOD(SetResponseCodeReaction)(LONG Reaction) override;
+    STDMETHOD(SetDeviceStatusReaction)(BYTE Mask, LONG Reaction) override;
+    STDMETHOD(PutFloatValue)(BSTR Name, FLOAT Value, VARIANT_BOOL* result) override;
+    STDMETHOD(GetFloatValue)(BSTR Name, DOUBLE* result) override;
+    STDMETHOD(PutIntegerValue)(BSTR Name, SHORT Value, VARIANT_BOOL* result) override;
+    STDMETHOD(GetIntegerValue)(BSTR Name, SHORT* result) override;
+    STDMETHOD(SaveValues)(LONG* result) override;
+    STDMETHOD(SendCommand)(SHORT Number, LONG* result) override;
+    // Code 3001: the ASCII variable Name takes Value, a text or a DDByteString (as its bytes,
+    // ISO 8859-1). Any other code is E_NOTIMPL.
+    STDMETHOD(CallBuiltin)(LONG* Code, VARIANT* Name, VARIANT* Value, VARIANT* result) override;
+
+private:
+    std::shared_ptr<method_run> run_;
+    std::string method_;
+};
+
+}  // namespace refhost
