@@ -313,10 +313,17 @@ TEST_F(methods, no_reply_runs_each_abort_method_once_in_order_with_in_abort_and_
     // The walks: each abort method looked up, named and run (its services asked for with its
     // name), in order; then each resolved.
     std::vector<std::string> walk;
-    for (const trace_entry& entry : entries)
-        if (entry.op == "Item" || entry.op == "AsMethod" || entry.op == "Name" || entry.op == "MethodServices" || entry.op == "ResolveMethod" ||
-            entry.op == "AbortMethods")
-            walk.push_back(entry.receiver + "." + entry.op + (entry.op == "MethodServices" || entry.op == "ResolveMethod" ? " " + text_of(entry.args[entry.op == "MethodServices" ? 1 : 0]) : ""));
+    for (const trace_entry& entry : entries) {
+        if (entry.op != "Item" && entry.op != "AsMethod" && entry.op != "Name" && entry.op != "MethodServices" && entry.op != "ResolveMethod" &&
+            entry.op != "AbortMethods")
+            continue;
+        std::string step = entry.receiver + "." + entry.op;
+        if (entry.op == "MethodServices" || entry.op == "ResolveMethod") {
+            step += ' ';
+            step += text_of(entry.args[entry.op == "MethodServices" ? 1 : 0]);
+        }
+        walk.push_back(std::move(step));
+    }
     EXPECT_EQ(walk, (std::vector<std::string>{
                         "ComponentModel.MethodServices Method_ResetIndicators",
                         "DDMethodServices(Method_ResetIndicators).AbortMethods",
