@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "platform/boundary.h"
-#include "refhost/hart_frame.h"
 #include "refhost/hart_layout.h"
 #include "refhost/host_call.h"
 #include "refhost/kernel.h"
@@ -17,6 +16,8 @@ namespace {
 constexpr SHORT busy = 32;
 constexpr LONG no_usable_reply = -1;
 constexpr LONG builtin_assign_ascii = 3001;
+// Preambles a master sends before a request.
+constexpr int request_preambles = 5;
 
 std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
 
@@ -114,38 +115,38 @@ public:
         };
         const hart_layout::layout request_layout = hart_layout::make_layout(transaction.request->get(), types);
         const hart_layout::layout reply_layout = hart_layout::make_layout(transaction.reply->get(), types);
-        const link& device = context_.methods.device;
-        std::vector<std::uint8_t> frame;
-        hart_frame::address to;
+        simulator::bytes frame;
+        simulator::address to;
         try {
             to = address();
             const std::vector<std::uint8_t> data = hart_layout::encode(request_layout, [&](std::string_view name) { return context_.current_value(name); });
-            frame = hart_frame::request(to, static_cast<std::uint8_t>(number_), data);
+            frame = simulator::encode_request(to, static_cast<std::uint8_t>(number_), data, request_preambles);
         } catch (const std::runtime_error&) {
             // A request that cannot be built never reaches the device: as no reply.
             return no_reply();
+        } catch (const std::length_error&) {
+            return no_reply();
         }
+        simulator::link* device = context_.methods.device;
         if (!device) return no_reply();
         for (int attempt = 1; attempt <= send_attempts; ++attempt) {
-            const std::optional<std::vector<std::uint8_t>> answer = device(frame);
-            if (!answer) continue;
-            hart_frame::reply reply;
-            try {
-                reply = hart_frame::parse_reply(*answer, to, static_cast<std::uint8_t>(number_));
-            } catch (const hart_frame::frame_error&) {
-                continue;
-            }
-            if (reply.communication_error()) continue;
-            const SHORT code = reply.status;
+            simulator::exchange exchanged = device->transfer(frame);
+            context_.methods.exchanges.push_back({run_.method, static_cast<std::uint8_t>(number_), attempt, frame, exchanged.reply, exchanged.wire_time});
+            if (!exchanged.reply) continue;
+            const std::variant<simulator::reply, std::string> read = simulator::read_reply_to(*exchanged.reply, to, static_cast<std::uint8_t>(number_));
+            const simulator::reply* reply = std::get_if<simulator::reply>(&read);
+            if (!reply || reply->comm_error) continue;
+            const SHORT code = reply->first_status;
             if (code == busy && attempt < send_attempts) continue;
             if (!carries_data(command, code)) {
                 store("response_code", platform::variant::from_i2(code));
-                store("device_status", platform::variant::from_i2(reply.device_status));
+                store("device_status", platform::variant::from_i2(reply->device_status));
                 return code;
             }
             std::vector<hart_layout::item_value> values;
             try {
-                values = hart_layout::decode(reply_layout, reply.body);
+                // The reply layout reads the two status bytes as response_code and device_status.
+                values = hart_layout::decode(reply_layout, reply->frame.content.data);
             } catch (const hart_layout::wire_error&) {
                 return no_reply();
             }
@@ -160,18 +161,23 @@ public:
 
 private:
     // Command 0 goes to the polling address; every other command to the device's long address.
-    hart_frame::address address() {
-        if (number_ == 0) {
-            const platform::variant* polling = context_.current_value("polling_address");
-            return hart_frame::short_address(polling ? static_cast<int>(platform::numeric_value(polling->get()).value_or(0)) : 0);
-        }
-        auto part = [&](const char* name) {
+    simulator::address address() {
+        auto number_of = [&](const char* name) -> std::optional<double> {
             const platform::variant* value = context_.current_value(name);
-            std::optional<double> number = value ? platform::numeric_value(value->get()) : std::nullopt;
-            if (!number || value->type() == VT_EMPTY) throw std::runtime_error(std::string("the device's long address needs ") + name);
-            return static_cast<std::int32_t>(*number);
+            if (!value || value->type() == VT_EMPTY || value->type() == VT_NULL) return std::nullopt;
+            std::optional<double> number = platform::numeric_value(value->get());
+            // Only whole numbers a frame can carry (the address fields take their low bits).
+            if (number && !(*number >= 0 && *number <= 4294967295.0)) return std::nullopt;
+            return number;
         };
-        return hart_frame::long_address(part("manufacturer_id"), part("device_type"), part("device_id"));
+        if (number_ == 0) return simulator::address::short_form(static_cast<std::uint8_t>(static_cast<int>(number_of("polling_address").value_or(0)) & 0x0F));
+        auto part = [&](const char* name) {
+            std::optional<double> number = number_of(name);
+            if (!number) throw std::runtime_error(std::string("the device's long address needs ") + name);
+            return static_cast<std::uint32_t>(*number);
+        };
+        return simulator::address::long_form(static_cast<std::uint8_t>(part("manufacturer_id")), static_cast<std::uint8_t>(part("device_type")),
+                                             part("device_id"));
     }
 
     LONG no_reply() {

@@ -11,9 +11,9 @@
 //
 // Sending. SendCommand computes the command through the module at send time (a nested
 // computation: traced at depth 1, neither counted nor failed by fault injection), lays out the
-// request from the working values (hart_layout), frames it (hart_frame: command 0 to the polling
-// address, every other command to the long address that the working values hold, learnt by
-// command 0 or from the data set) and hands the frame to the session's link. A success or warning
+// request from the working values (hart_layout), frames it (command 0 to the polling address,
+// every other command to the long address that the working values hold, learnt by command 0 or
+// from the data set) and hands the frame to the session's link, logging each exchange. A success or warning
 // reply is decoded into the working values, response_code and device_status included; an error
 // reply stores those two only. Busy (32), a communication error, no reply and a garbled frame are
 // tried again, up to `send_attempts` sends in all; when a reply then still does not come or does
@@ -23,7 +23,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,22 +32,33 @@
 #include "platform/unknown_object.h"
 #include "refhost/data_set.h"
 #include "refhost/object_base.h"
+#include "simulator/frame.h"
+#include "simulator/link.h"
 
 namespace refhost {
-
-// The link to a device: request frame in, reply frame out, or nothing when no reply came.
-using link = std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t> request)>;
 
 // Sends of one command at most: the first and two more after busy or a communication failure.
 inline constexpr int send_attempts = 3;
 
-// What a session's method runs meet: the device link and the test controls of abort handling.
+// One frame exchange of a SendCommand: what went out, what came back, and its time on the loop.
+struct exchange_record {
+    std::string method;  // the run that sent it
+    std::uint8_t command = 0;
+    int attempt = 1;  // 1 for the first send of a SendCommand, then 2, 3 for the sends again
+    simulator::bytes request;
+    std::optional<simulator::bytes> reply;  // nothing: no reply came
+    simulator::wire_duration wire_time{};
+};
+
+// What a session's method runs meet: the device link and the test controls of abort handling,
+// and the log of every exchange over the link.
 struct method_settings {
-    link device;  // empty: no device connected
+    simulator::link* device = nullptr;  // null: no device connected
     // AbortRequested turns true once the run has sent this many commands (counted from 1).
     std::optional<std::uint64_t> abort_after_command;
     // What AbortMethods hands out, in this order (method names).
     std::vector<std::string> abort_methods;
+    std::vector<exchange_record> exchanges;
 };
 
 // One ExecuteMethodBody of the session.

@@ -119,6 +119,18 @@ std::variant<reply, std::string> read_reply(std::span<const std::uint8_t> wire) 
     return answer;
 }
 
+std::variant<reply, std::string> read_reply_to(std::span<const std::uint8_t> wire, const address& to, std::uint8_t command) {
+    std::variant<reply, std::string> result = read_reply(wire);
+    const reply* answer = std::get_if<reply>(&result);
+    if (!answer) return result;
+    const address& from = answer->frame.content.to;
+    if (from.is_long != to.is_long) return std::string("the reply's address width is not the request's");
+    if (!from.same_device(to) || from.primary_master() != to.primary_master()) return std::string("the reply comes from another address");
+    if (answer->frame.content.command != command)
+        return "the reply answers command " + std::to_string(answer->frame.content.command) + ", not " + std::to_string(command);
+    return result;
+}
+
 std::string hex_text(std::span<const std::uint8_t> bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string text;

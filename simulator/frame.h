@@ -115,6 +115,9 @@ struct reply {
 // A complete reply frame (delimiter 0x06 or 0x86 with two status bytes at least); otherwise a
 // text saying what is wrong with it.
 std::variant<reply, std::string> read_reply(std::span<const std::uint8_t> wire);
+// read_reply, and the reply must answer a request sent to `to` with `command`: a reply frame of the
+// same address width from the same address (the device's burst bit aside), for the same command.
+std::variant<reply, std::string> read_reply_to(std::span<const std::uint8_t> wire, const address& to, std::uint8_t command);
 
 // Hex text of bytes, "FF 82 1E" (two upper-case digits each, one blank between).
 std::string hex_text(std::span<const std::uint8_t> bytes);

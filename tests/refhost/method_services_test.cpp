@@ -4,9 +4,9 @@
 // answers canned frames (busy, an error reply, garbage), with the request frame it sends.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
-#include "refhost/hart_frame.h"
 #include "test_support.h"
 
 namespace refhost_test {
@@ -226,6 +226,17 @@ std::vector<std::uint8_t> reply_frame(std::uint8_t status, std::uint8_t device_s
     return frame;
 }
 
+// A link that answers each request through a function of the test.
+class scripted_link final : public simulator::link {
+public:
+    using answer_function = std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t>)>;
+    explicit scripted_link(answer_function answer) : answer_(std::move(answer)) {}
+    simulator::exchange transfer(std::span<const std::uint8_t> request) override { return {answer_(request), {}}; }
+
+private:
+    answer_function answer_;
+};
+
 struct link_case {
     const char* title;
     std::vector<std::uint8_t> answer;  // every send gets this
@@ -254,12 +265,14 @@ TEST_F(method_services, send_command_frames_the_request_and_stores_what_the_repl
         host.set_value("response_code", platform::variant::from_i2(0));
         host.set_value("device_status", platform::variant::from_i2(0));
         int sends = 0;
-        host.methods().device = [&](std::span<const std::uint8_t> request) -> std::optional<std::vector<std::uint8_t>> {
+        scripted_link device([&](std::span<const std::uint8_t> request) -> std::optional<std::vector<std::uint8_t>> {
             ++sends;
             EXPECT_EQ(std::vector<std::uint8_t>(request.begin(), request.end()), expected_request) << c.title;
             if (c.answer.empty()) return std::nullopt;
             return c.answer;
-        };
+        });
+        host.connect(device);
+        host.methods().exchanges.clear();
         body = [&](IDDMethodServices* services) {
             LONG result = 0;
             EXPECT_EQ(services->SendCommand(38, &result), S_OK) << c.title;
@@ -273,11 +286,16 @@ TEST_F(method_services, send_command_frames_the_request_and_stores_what_the_repl
         };
         run();
         EXPECT_EQ(sends, c.sends) << c.title;
+        ASSERT_EQ(host.methods().exchanges.size(), static_cast<std::size_t>(c.sends)) << c.title;
+        EXPECT_EQ(host.methods().exchanges.back().attempt, c.sends) << c.title;
+        EXPECT_EQ(host.methods().exchanges.back().reply.has_value(), !c.answer.empty()) << c.title;
+        host.disconnect();
     }
 }
 
 TEST_F(method_services, abort_after_the_nth_command_is_a_test_control) {
-    host.methods().device = [&](std::span<const std::uint8_t>) -> std::optional<std::vector<std::uint8_t>> { return reply_frame(0, 0); };
+    scripted_link device([&](std::span<const std::uint8_t>) -> std::optional<std::vector<std::uint8_t>> { return reply_frame(0, 0); });
+    host.connect(device);
     host.methods().abort_after_command = 2;
     std::vector<bool> requested_after;
     body = [&](IDDMethodServices* services) {

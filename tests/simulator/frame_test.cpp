@@ -79,6 +79,33 @@ TEST(frame_codec, reply_reader_takes_only_complete_replies) {
     for (const case_& c : cases) EXPECT_TRUE(std::holds_alternative<std::string>(simulator::read_reply(c.wire))) << c.what;
 }
 
+TEST(frame_codec, a_reply_must_answer_the_request_it_is_read_for) {
+    const simulator::address to = simulator::address::long_form(158, 212, 0x0186A1);
+    auto reply_from = [](simulator::address from, std::uint8_t command) {
+        return simulator::encode_frame({simulator::delimiter_reply_long, from, command, bytes{0, 0x40, 0x12}}, 2);
+    };
+    const auto good = simulator::read_reply_to(reply_from(to, 144), to, 144);
+    ASSERT_TRUE(std::holds_alternative<simulator::reply>(good));
+    EXPECT_EQ(std::get<simulator::reply>(good).data, bytes{0x12});
+    EXPECT_TRUE(std::holds_alternative<simulator::reply>(
+        simulator::read_reply_to(reply_from(simulator::address::long_form(158, 212, 0x0186A1, true, true), 144), to, 144)))
+        << "the device's burst bit";
+
+    struct case_ {
+        const char* what;
+        bytes wire;
+    };
+    const case_ cases[] = {
+        {"another command", reply_from(to, 145)},
+        {"another device id", reply_from(simulator::address::long_form(158, 212, 0x0186A2), 144)},
+        {"another manufacturer", reply_from(simulator::address::long_form(159, 212, 0x0186A1), 144)},
+        {"the secondary master's reply", reply_from(simulator::address::long_form(158, 212, 0x0186A1, false), 144)},
+        {"a short-frame reply", simulator::encode_frame({simulator::delimiter_reply_short, simulator::address::short_form(0), 144, bytes{0, 0}}, 2)},
+        {"preambles only", bytes{0xFF, 0xFF, 0xFF}},
+    };
+    for (const case_& c : cases) EXPECT_TRUE(std::holds_alternative<std::string>(simulator::read_reply_to(c.wire, to, 144))) << c.what;
+}
+
 TEST(frame_codec, hex_text_and_its_reading) {
     EXPECT_EQ(simulator::hex_text(bytes{0xFF, 0x0A, 0x82}), "FF 0A 82");
     EXPECT_EQ(simulator::parse_hex("ff0a82"), (bytes{0xFF, 0x0A, 0x82}));
