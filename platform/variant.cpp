@@ -33,6 +33,14 @@ std::optional<double> numeric_value(const VARIANT& value) noexcept {
     case VT_R4: result = plain.fltVal; break;
     case VT_R8: result = plain.dblVal; break;
     case VT_BOOL: result = plain.boolVal; break;
+    // Every other numeric type by its value, as the OS converts it (currency and decimals
+    // included); text, dates, null and objects are no number here.
+    case VT_I1: case VT_UI2: case VT_UI4: case VT_INT: case VT_UINT: case VT_I8: case VT_UI8: case VT_CY: case VT_DECIMAL: {
+        VARIANT number;
+        VariantInit(&number);
+        if (SUCCEEDED(VariantChangeType(&number, &plain, 0, VT_R8))) result = number.dblVal;
+        break;
+    }
     default: break;
     }
     VariantClear(&plain);

@@ -59,7 +59,8 @@ private:
 };
 
 // Numeric value of a variant as a double, following the value rules of conditions: empty is 0,
-// Boolean true is -1, numbers as they are; text and objects have no numeric value.
+// Boolean true is -1, numbers of every numeric type (currency and decimals included) by their
+// value; text, dates, null and objects have no numeric value.
 std::optional<double> numeric_value(const VARIANT& value) noexcept;
 
 }  // namespace platform

@@ -14,6 +14,7 @@ using ULONG = std::uint32_t;
 using SHORT = std::int16_t;
 using USHORT = std::uint16_t;
 using BYTE = std::uint8_t;
+using CHAR = char;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using UINT = std::uint32_t;
@@ -165,6 +166,7 @@ enum VARENUM : VARTYPE {
     VT_I4 = 3,
     VT_R4 = 4,
     VT_R8 = 5,
+    VT_CY = 6,
     VT_DATE = 7,
     VT_BSTR = 8,
     VT_DISPATCH = 9,
@@ -172,7 +174,15 @@ enum VARENUM : VARTYPE {
     VT_BOOL = 11,
     VT_VARIANT = 12,
     VT_UNKNOWN = 13,
+    VT_DECIMAL = 14,
+    VT_I1 = 16,
     VT_UI1 = 17,
+    VT_UI2 = 18,
+    VT_UI4 = 19,
+    VT_I8 = 20,
+    VT_UI8 = 21,
+    VT_INT = 22,
+    VT_UINT = 23,
     VT_TYPEMASK = 0x0FFF,
     VT_BYREF = 0x4000,
 };
@@ -180,35 +190,88 @@ enum VARENUM : VARTYPE {
 constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
-struct VARIANT {
-    VARTYPE vt;
-    WORD wReserved1;
-    WORD wReserved2;
-    WORD wReserved3;
+// Currency: a count of ten-thousandths in 64 bits.
+union CY {
+    struct {
+        ULONG Lo;
+        LONG Hi;
+    };
+    LONGLONG int64;
+};
+
+// A decimal number: a 96-bit magnitude divided by 10^scale (0 to 28), negative when sign has
+// DECIMAL_NEG. It fills a whole VARIANT, whose type overlays wReserved.
+struct DECIMAL {
+    USHORT wReserved;
     union {
-        LONGLONG llVal;
-        LONG lVal;
-        BYTE bVal;
-        SHORT iVal;
-        FLOAT fltVal;
-        DOUBLE dblVal;
-        VARIANT_BOOL boolVal;
-        SCODE scode;
-        DATE date;
-        BSTR bstrVal;
-        IUnknown* punkVal;
-        BYTE* pbVal;
-        SHORT* piVal;
-        LONG* plVal;
-        FLOAT* pfltVal;
-        DOUBLE* pdblVal;
-        VARIANT_BOOL* pboolVal;
-        BSTR* pbstrVal;
-        IUnknown** ppunkVal;
-        VARIANT* pvarVal;
-        void* byref;
+        struct {
+            BYTE scale;
+            BYTE sign;
+        };
+        USHORT signscale;
+    };
+    ULONG Hi32;
+    union {
+        struct {
+            ULONG Lo32;
+            ULONG Mid32;
+        };
+        ULONGLONG Lo64;
     };
 };
+constexpr BYTE DECIMAL_NEG = 0x80;
+
+struct VARIANT {
+    union {
+        struct {
+            VARTYPE vt;
+            WORD wReserved1;
+            WORD wReserved2;
+            WORD wReserved3;
+            union {
+                LONGLONG llVal;
+                ULONGLONG ullVal;
+                LONG lVal;
+                ULONG ulVal;
+                INT intVal;
+                UINT uintVal;
+                BYTE bVal;
+                CHAR cVal;
+                SHORT iVal;
+                USHORT uiVal;
+                FLOAT fltVal;
+                DOUBLE dblVal;
+                CY cyVal;
+                VARIANT_BOOL boolVal;
+                SCODE scode;
+                DATE date;
+                BSTR bstrVal;
+                IUnknown* punkVal;
+                BYTE* pbVal;
+                CHAR* pcVal;
+                SHORT* piVal;
+                USHORT* puiVal;
+                LONG* plVal;
+                ULONG* pulVal;
+                INT* pintVal;
+                UINT* puintVal;
+                LONGLONG* pllVal;
+                ULONGLONG* pullVal;
+                FLOAT* pfltVal;
+                DOUBLE* pdblVal;
+                CY* pcyVal;
+                DECIMAL* pdecVal;
+                VARIANT_BOOL* pboolVal;
+                BSTR* pbstrVal;
+                IUnknown** ppunkVal;
+                VARIANT* pvarVal;
+                void* byref;
+            };
+        };
+        DECIMAL decVal;
+    };
+};
+static_assert(sizeof(DECIMAL) == 16 && sizeof(VARIANT) == 16, "the layouts of the OS");
 using VARIANTARG = VARIANT;
 
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;

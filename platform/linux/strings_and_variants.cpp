@@ -57,6 +57,16 @@ HRESULT number_from_text(BSTR text, double& out) {
     return S_OK;
 }
 
+// The value of a DECIMAL: its 96-bit magnitude over 10^scale, with its sign. A scale beyond 28
+// makes no DECIMAL.
+HRESULT number_from_decimal(const DECIMAL& d, double& out) {
+    if (d.scale > 28) return E_INVALIDARG;
+    double magnitude = std::ldexp(static_cast<double>(d.Hi32), 64) + static_cast<double>(d.Lo64);
+    out = magnitude / std::pow(10.0, d.scale);
+    if (d.sign & DECIMAL_NEG) out = -out;
+    return S_OK;
+}
+
 HRESULT numeric_of(const VARIANT& v, double& out) {
     switch (v.vt) {
     case VT_BSTR: return number_from_text(v.bstrVal, out);
@@ -64,6 +74,15 @@ HRESULT numeric_of(const VARIANT& v, double& out) {
     case VT_I2: out = v.iVal; return S_OK;
     case VT_I4: out = v.lVal; return S_OK;
     case VT_UI1: out = v.bVal; return S_OK;
+    case VT_I1: out = v.cVal; return S_OK;
+    case VT_UI2: out = v.uiVal; return S_OK;
+    case VT_UI4: out = v.ulVal; return S_OK;
+    case VT_INT: out = v.intVal; return S_OK;
+    case VT_UINT: out = v.uintVal; return S_OK;
+    case VT_I8: out = static_cast<double>(v.llVal); return S_OK;
+    case VT_UI8: out = static_cast<double>(v.ullVal); return S_OK;
+    case VT_CY: out = static_cast<double>(v.cyVal.int64) / 10000.0; return S_OK;
+    case VT_DECIMAL: return number_from_decimal(v.decVal, out);
     case VT_R4: out = v.fltVal; return S_OK;
     case VT_R8: case VT_DATE: out = v.dblVal; return S_OK;
     case VT_BOOL: out = v.boolVal; return S_OK;
@@ -71,12 +90,25 @@ HRESULT numeric_of(const VARIANT& v, double& out) {
     }
 }
 
-// Conversions to integers round half to even, as OLE automation does.
+// Types whose value is held in the VARIANT itself: nothing to free or share.
+bool is_plain(VARTYPE type) {
+    switch (type) {
+    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE: case VT_ERROR:
+    case VT_BOOL: case VT_DECIMAL: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8: case VT_INT:
+    case VT_UINT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Conversions to integers round half to even, as OLE automation does. The upper bound is
+// exclusive and exact: 2^digits, which a double holds even where T's maximum it does not.
 template <class T>
 HRESULT to_integer(double value, T& out) {
     double rounded = std::nearbyint(value);
     if (!(rounded >= static_cast<double>(std::numeric_limits<T>::min()) &&
-          rounded <= static_cast<double>(std::numeric_limits<T>::max())))
+          rounded < std::ldexp(1.0, std::numeric_limits<T>::digits)))
         return DISP_E_OVERFLOW;
     out = static_cast<T>(rounded);
     return S_OK;
@@ -126,9 +158,9 @@ HRESULT VariantClear(VARIANT* value) {
     switch (value->vt) {
     case VT_BSTR: SysFreeString(value->bstrVal); break;
     case VT_UNKNOWN: case VT_DISPATCH: if (value->punkVal) value->punkVal->Release(); break;
-    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_DATE:
-    case VT_ERROR: case VT_BOOL: case VT_UI1: break;
-    default: return DISP_E_BADVARTYPE;
+    default:
+        if (!is_plain(value->vt)) return DISP_E_BADVARTYPE;
+        break;
     }
     VariantInit(value);
     return S_OK;
@@ -147,9 +179,9 @@ HRESULT VariantCopy(VARIANT* destination, const VARIANT* source) {
             }
             break;
         case VT_UNKNOWN: case VT_DISPATCH: if (copy.punkVal) copy.punkVal->AddRef(); break;
-        case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_DATE:
-        case VT_ERROR: case VT_BOOL: case VT_UI1: break;
-        default: return DISP_E_BADVARTYPE;
+        default:
+            if (!is_plain(source->vt)) return DISP_E_BADVARTYPE;
+            break;
         }
     }
     HRESULT cleared = VariantClear(destination);
@@ -174,6 +206,15 @@ HRESULT VariantCopyInd(VARIANT* destination, VARIANT* source) {
     case VT_I2: value.iVal = *source->piVal; break;
     case VT_I4: case VT_ERROR: value.lVal = *source->plVal; break;
     case VT_UI1: value.bVal = *source->pbVal; break;
+    case VT_I1: value.cVal = *source->pcVal; break;
+    case VT_UI2: value.uiVal = *source->puiVal; break;
+    case VT_UI4: value.ulVal = *source->pulVal; break;
+    case VT_INT: value.intVal = *source->pintVal; break;
+    case VT_UINT: value.uintVal = *source->puintVal; break;
+    case VT_I8: value.llVal = *source->pllVal; break;
+    case VT_UI8: value.ullVal = *source->pullVal; break;
+    case VT_CY: value.cyVal = *source->pcyVal; break;
+    case VT_DECIMAL: value.decVal = *source->pdecVal; value.vt = VT_DECIMAL; break;
     case VT_R4: value.fltVal = *source->pfltVal; break;
     case VT_R8: case VT_DATE: value.dblVal = *source->pdblVal; break;
     case VT_BOOL: value.boolVal = *source->pboolVal; break;
@@ -207,6 +248,14 @@ HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT, V
         case VT_I2: hr = to_integer(number, result.iVal); break;
         case VT_I4: hr = to_integer(number, result.lVal); break;
         case VT_UI1: hr = to_integer(number, result.bVal); break;
+        case VT_I1: hr = to_integer(number, result.cVal); break;
+        case VT_UI2: hr = to_integer(number, result.uiVal); break;
+        case VT_UI4: hr = to_integer(number, result.ulVal); break;
+        case VT_INT: hr = to_integer(number, result.intVal); break;
+        case VT_UINT: hr = to_integer(number, result.uintVal); break;
+        case VT_I8: hr = to_integer(number, result.llVal); break;
+        case VT_UI8: hr = to_integer(number, result.ullVal); break;
+        case VT_CY: hr = to_integer(number * 10000.0, result.cyVal.int64); break;
         case VT_R4:
             if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max()) hr = DISP_E_OVERFLOW;
             else result.fltVal = static_cast<float>(number);
@@ -214,6 +263,7 @@ HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT, V
         case VT_R8: result.dblVal = number; break;
         case VT_BOOL: result.boolVal = number != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
         case VT_EMPTY: break;
+        // Conversion to VT_DECIMAL is not offered: no caller here needs it.
         default: hr = DISP_E_TYPEMISMATCH; break;
         }
     }

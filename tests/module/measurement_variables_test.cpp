@@ -114,6 +114,24 @@ TEST_F(measurement_test, measured_unit_offers_the_units_of_the_sensor_and_is_rea
     }
 }
 
+// A host may hold the sensor type as any numeric type: the units and validity follow its value.
+TEST_F(measurement_test, a_sensor_type_of_any_numeric_variant_type_selects_by_its_value) {
+    const std::vector<LONG> expected_units = enum_values(compute("measured_unit", {{"sensor_type", 3}}));
+    ASSERT_TRUE(validity("unit", {{"sensor_type", 3}}));
+    for (VARTYPE type : {VT_I1, VT_UI2, VT_UI4, VT_INT, VT_UINT, VT_I8, VT_UI8, VT_CY, VT_DECIMAL}) {
+        VARIANT three;
+        VariantInit(&three);
+        if (type == VT_CY) three.cyVal.int64 = 30000;
+        else if (type == VT_DECIMAL) three.decVal.Lo64 = 3;
+        else three.llVal = 3;
+        three.vt = type;
+        host.set_value("sensor_type", platform::variant(three));
+        SCOPED_TRACE("vt " + std::to_string(type));
+        EXPECT_EQ(enum_values(compute("measured_unit")), expected_units);
+        EXPECT_TRUE(validity("unit"));
+    }
+}
+
 TEST_F(measurement_test, unit_shows_the_degc_text_for_the_millivolt_and_ohm_codes) {
     auto& v = compute("unit");
     EXPECT_EQ(enum_values(v), (std::vector<LONG>{32, 33, 35, 36, 37}));

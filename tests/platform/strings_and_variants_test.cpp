@@ -113,6 +113,15 @@ TEST(variant, change_type_rounds_half_to_even_reads_numbers_from_text_and_report
         {variant::from_string(OLESTR("40000")), VT_I2, DISP_E_OVERFLOW, 0},
         {variant::from_string(OLESTR("twelve")), VT_I2, DISP_E_TYPEMISMATCH, 0},
         {variant::from_string(OLESTR("")), VT_I4, DISP_E_TYPEMISMATCH, 0},
+        {variant::from_i4(-129), VT_I1, DISP_E_OVERFLOW, 0},
+        {variant::from_i4(-1), VT_UI4, DISP_E_OVERFLOW, 0},
+        {variant::from_r8(4294967295.0), VT_UI4, S_OK, 4294967295.0},
+        {variant::from_r8(4294967296.0), VT_UINT, DISP_E_OVERFLOW, 0},
+        {variant::from_i4(65535), VT_UI2, S_OK, 65535},
+        {variant::from_r8(9223372036854775808.0), VT_I8, DISP_E_OVERFLOW, 0},
+        {variant::from_r8(-9223372036854775808.0), VT_I8, S_OK, -9223372036854775808.0},
+        {variant::from_r8(1.23456), VT_CY, S_OK, 1.2346},
+        {variant::from_string(OLESTR("-7")), VT_INT, S_OK, -7},
     };
     for (const auto& c : cases) {
         variant result;
@@ -130,4 +139,47 @@ TEST(variant, numeric_value_follows_condition_rules) {
     EXPECT_EQ(platform::numeric_value(variant::from_r4(1.5f).get()), 1.5);
     EXPECT_FALSE(platform::numeric_value(variant::from_string(OLESTR("1")).get()).has_value());
     EXPECT_FALSE(platform::numeric_value(variant::null().get()).has_value());
+}
+
+// A host may hand a number as any numeric type: each reads as its value.
+TEST(variant, numeric_value_reads_every_numeric_type) {
+    struct typed_case {
+        const char* title;
+        VARIANT value;
+        double expected;
+    };
+    auto make = [](VARTYPE type, auto set) {
+        VARIANT v;
+        VariantInit(&v);
+        set(v);
+        v.vt = type;
+        return v;
+    };
+    const typed_case cases[] = {
+        {"I1", make(VT_I1, [](VARIANT& v) { v.cVal = -5; }), -5},
+        {"UI2", make(VT_UI2, [](VARIANT& v) { v.uiVal = 65535; }), 65535},
+        {"UI4", make(VT_UI4, [](VARIANT& v) { v.ulVal = 4000000000u; }), 4000000000.0},
+        {"INT", make(VT_INT, [](VARIANT& v) { v.intVal = -16; }), -16},
+        {"UINT", make(VT_UINT, [](VARIANT& v) { v.uintVal = 16; }), 16},
+        {"I8", make(VT_I8, [](VARIANT& v) { v.llVal = -(1LL << 40); }), -1099511627776.0},
+        {"UI8", make(VT_UI8, [](VARIANT& v) { v.ullVal = 1ULL << 63; }), 9223372036854775808.0},
+        {"CY", make(VT_CY, [](VARIANT& v) { v.cyVal.int64 = 125000; }), 12.5},
+        {"DECIMAL", make(VT_DECIMAL, [](VARIANT& v) { v.decVal.scale = 3; v.decVal.Lo64 = 12345; }), 12.345},
+        {"negative DECIMAL", make(VT_DECIMAL, [](VARIANT& v) { v.decVal.sign = DECIMAL_NEG; v.decVal.Lo64 = 16; }), -16},
+    };
+    for (const typed_case& c : cases) {
+        const std::optional<double> number = platform::numeric_value(c.value);
+        ASSERT_TRUE(number.has_value()) << c.title;
+        EXPECT_DOUBLE_EQ(*number, c.expected) << c.title;
+        // The same value by reference, and a copy, read alike.
+        VARIANT referenced = c.value;
+        VARIANT by_reference;
+        VariantInit(&by_reference);
+        by_reference.vt = VT_BYREF | VT_VARIANT;
+        by_reference.pvarVal = &referenced;
+        EXPECT_EQ(platform::numeric_value(by_reference), number) << c.title << " by reference";
+        variant copy;
+        ASSERT_EQ(VariantCopy(copy.put(), &c.value), S_OK) << c.title;
+        EXPECT_EQ(platform::numeric_value(copy.get()), number) << c.title << " copied";
+    }
 }
