@@ -1,6 +1,10 @@
 // qrv410 run as a program: method bodies run against the simulated transmitter, the commands and
 // calls they made, what they committed and saved, abort handling, injected failures and refusals.
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -205,6 +209,46 @@ TEST(run_command, abort_after_a_command_runs_the_abort_methods_and_skips_the_res
     EXPECT_TRUE(whole["abort_methods"].is_null());
 }
 
+// A command that gets "busy" is sent again; one that gets no usable reply is sent three times, then
+// the host requests an abort.
+TEST(run_command, each_send_of_a_command_is_listed_with_its_attempt) {
+    struct retry_case {
+        const char* fault;
+        std::vector<std::pair<int, ordered_json>> sends;  // command, response code
+        bool aborted;
+    };
+    const retry_case cases[] = {
+        {"fault_busy_replies=1", {{0, 32}, {0, 0}, {15, 0}, {144, 0}}, false},
+        {"fault_answers_left=0", {{0, nullptr}, {0, nullptr}, {0, nullptr}}, true},
+        {"fault_bad_parity=1", {{0, nullptr}, {0, nullptr}, {0, nullptr}}, true},
+    };
+    for (const retry_case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ordered_json run = parsed(run_qrv410({"run", "__XDL__init_upload", "--device-set", c.fault, "--json"}));
+        std::vector<std::pair<int, ordered_json>> sends;
+        std::vector<int> attempts;
+        for (const ordered_json& command : run["commands"]) {
+            sends.emplace_back(command["number"].get<int>(), command["response_code"]);
+            attempts.push_back(command["attempt"].get<int>());
+        }
+        EXPECT_EQ(sends, c.sends);
+        if (c.aborted) {
+            EXPECT_EQ(attempts, (std::vector<int>{1, 2, 3}));
+            EXPECT_EQ(run["abort_methods"], ordered_json::array());
+            EXPECT_EQ(run["saves"], 0);
+        } else {
+            EXPECT_EQ(attempts, (std::vector<int>{1, 2, 1, 1}));
+        }
+    }
+    const program_result silent = run_qrv410({"run", "__XDL__init_upload", "--device-set", "fault_answers_left=0"});
+    ASSERT_EQ(silent.status, 0) << silent.err;
+    EXPECT_TRUE(contains(silent.out, "  0  read_unique_identifier  attempt 3  no reply\n")) << silent.out;
+    // A request and the slave time-out, three times: 3 x (10 + 28) characters.
+    EXPECT_TRUE(contains(silent.out, "Wire time: 1.04 s (3 exchanges)\n")) << silent.out;
+    const program_result busy = run_qrv410({"run", "__XDL__init_upload", "--device-set", "fault_busy_replies=1"});
+    EXPECT_TRUE(contains(busy.out, "  0    read_unique_identifier  attempt 1  response 32: Busy\n")) << busy.out;
+}
+
 TEST(run_command, builtin_calls_and_byte_strings_are_among_the_calls) {
     ordered_json run = parsed(run_qrv410({"run", "method_loc_product_code", "--set", "product_code=1.0203", "--json"}));
     std::vector<std::string> ops;
@@ -270,6 +314,8 @@ TEST(run_command, a_failed_call_exits_1_and_leaves_the_data_set_file_untouched) 
 }
 
 TEST(run_command, refuses_bad_usage_with_exit_status_2) {
+    scratch_dir dir;
+    const std::string file = (dir / "both.json").string();
     struct case_ {
         std::vector<std::string> arguments;
         const char* message;
@@ -286,6 +332,7 @@ TEST(run_command, refuses_bad_usage_with_exit_status_2) {
         {{"run", "Method_Preset", "--device-set", "sensor_type"}, "NAME=VALUE"},
         {{"run", "Method_Preset", "--fail-call", "0"}, "calls count from 1"},
         {{"run", "Method_Preset", "--fail-with", "E_FAIL"}, "requires --fail-call"},
+        {{"run", "Method_Preset", "--dataset", file, "--device", (dir.path() / "." / "both.json").string()}, "name the same file"},
     };
     for (const case_& c : cases) {
         const program_result result = run_qrv410(c.arguments);

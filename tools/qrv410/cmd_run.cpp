@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -60,6 +61,17 @@ std::string method_names_text(device_host& host) {
 void require_method(device_host& host, const std::string& name, const std::string& where) {
     if (!host.is_registered(name, host::code_of(host::item_kind::method)))
         throw usage_error(where + "there is no method named " + quoted_input(name) + "; the methods are " + method_names_text(host));
+}
+
+// Whether two names lead to one file (existing or not): the run holds the lock of each file it
+// keeps, and a second lock on the same file would wait for the first for ever.
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code failure;
+    if (std::filesystem::equivalent(a, b, failure)) return true;
+    std::error_code failure_a, failure_b;
+    const std::filesystem::path path_a = std::filesystem::weakly_canonical(a, failure_a);
+    const std::filesystem::path path_b = std::filesystem::weakly_canonical(b, failure_b);
+    return !failure_a && !failure_b && path_a == path_b;
 }
 
 // The device of the run with the --device-set changes applied, in the order given.
@@ -314,6 +326,9 @@ void run_run(const invocation& arguments, std::ostream& out) {
                                                          ? std::optional(command_count(*arguments.run.abort_after_command))
                                                          : std::nullopt;
     const std::vector<std::string> abort_methods = method_list(arguments.run.abort_methods.value_or(""));
+
+    if (options.dataset && arguments.device.file && same_file(*options.dataset, *arguments.device.file))
+        throw usage_error("--dataset and --device name the same file; a data set and a device are kept in files of their own");
 
     // The data set file stays locked from reading to saving, as set holds it.
     std::optional<refhost::data_set_file_edit> file;
