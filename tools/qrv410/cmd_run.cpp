@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "refhost/data_set.h"
 #include "simulator/link.h"
@@ -307,15 +309,15 @@ void declare_run(CLI::App& command, invocation& arguments) {
     command.add_option("--abort-after-command", arguments.run.abort_after_command,
                        "N - the host requests an abort once the run has sent N commands");
     command.add_option("--abort-methods", arguments.run.abort_methods, "a,b - the abort methods the host hands out, in this order (default: none)");
-    add_fault_options(command, arguments.fail_call, arguments.fail_with,
-                      "the method run (its own calls, counted as they come: the body's and its abort methods'); prints the failure "
-                      "(exit 1)");
+    add_fault_options(command, arguments.fail_call, arguments.fail_with, "the method run",
+                      "counted from its first (the body's and its abort methods' own calls alike); prints the report of the run, "
+                      "then the failure (exit 1)");
     command.footer(std::string("The method runs once, through the method services, on the factory data set with --dataset FILE and\n"
                                "--set over it, connected to the simulated device (the factory device, or the one kept in --device\n"
                                "FILE with --device-set applied first). With --dataset FILE the values the run committed that differ\n"
                                "from those in force before it are saved into FILE, only when the run succeeded and changed a value;\n"
-                               "--online and --set are never saved. The --device FILE is saved after every run that reached the\n"
-                               "device, also a failed one: the device did receive the commands.\n\n") +
+                               "--online and --set are never saved. The --device FILE is saved after every run, also a failed\n"
+                               "one: the device did receive the commands.\n\n") +
                    exit_status_footer);
 }
 

@@ -93,9 +93,9 @@ void declare_show(CLI::App& command, invocation& arguments) {
     command.add_option("--kind", arguments.kind,
                        "Item kind, where the name exists in several: variable, command, menu, method, unit_relation, refresh_relation, "
                        "array, collection");
-    add_fault_options(command, arguments.fail_call, arguments.fail_with,
-                      "the item's computation, counted as dump --trace counts them (the computation's own calls); prints the failure "
-                      "(exit 1) and, with --json, the item as it stood");
+    add_fault_options(command, arguments.fail_call, arguments.fail_with, "the item's computation",
+                      "counted as dump --trace counts them (the computation's own calls); prints the failure (exit 1) and, with "
+                      "--json, the item as it stood");
 }
 
 void run_show(const invocation& arguments, std::ostream& out) {

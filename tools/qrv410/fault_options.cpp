@@ -61,8 +61,8 @@ HRESULT failure_code(const std::string& text) {
 }  // namespace
 
 void add_fault_options(CLI::App& command, std::optional<std::string>& fail_call, std::optional<std::string>& fail_with,
-                       const std::string& what) {
-    CLI::Option* call = command.add_option("--fail-call", fail_call, "N - make the N-th host call of " + what + " fail");
+                       const std::string& whose, const std::string& more) {
+    CLI::Option* call = command.add_option("--fail-call", fail_call, "N - make the N-th host call of " + whose + " fail, " + more);
     command.add_option("--fail-with", fail_with,
                        "HRESULT - the failure --fail-call injects, in hex (0x80004005) or by name (E_FAIL, E_OUTOFMEMORY, E_INVALIDARG, "
                        "...); default E_FAIL")

@@ -18,9 +18,10 @@ struct injected_failure {
     HRESULT code;
 };
 
-// Declares --fail-call (with `what` saying whose calls it counts) and --fail-with, which needs it.
+// Declares --fail-call, whose help names the calls it counts (`whose`) and says more (`more`), and
+// --fail-with, which needs it.
 void add_fault_options(CLI::App& command, std::optional<std::string>& fail_call, std::optional<std::string>& fail_with,
-                       const std::string& what);
+                       const std::string& whose, const std::string& more);
 
 // The failure the two options ask for (E_FAIL without --fail-with); nothing without --fail-call.
 // A call number that is no whole number from 1 on, or a code that is no failure HRESULT (hex, or
