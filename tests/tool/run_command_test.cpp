@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "simulator/device.h"
+#include "simulator/frame.h"
+#include "simulator/link.h"
 #include "tests/tool/program_run.h"
 
 namespace {
