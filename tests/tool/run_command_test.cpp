@@ -55,7 +55,7 @@ TEST(run_command, reset_measured_unit_puts_the_sensor_range_and_saves_what_it_co
     const std::string file = (dir / "data.json").string();
     tool_test::write_file(file, "{\"tag\": \"KEPT\"}");
     ordered_json run = parsed(run_qrv410({"run", "reset_measured_unit", "--dataset", file, "--set", "sensor_type=16", "--set",
-                                                "measured_unit=33", "--json"}));
+                                          "measured_unit=33", "--json"}));
     EXPECT_EQ(run["method"], "reset_measured_unit");
     EXPECT_TRUE(run["label"].is_null());
     EXPECT_EQ(call_texts(run), (std::vector<std::string>{"GetIntegerValue(measured_unit)", "GetIntegerValue(__XDL__OnlineMode)",
@@ -185,7 +185,7 @@ TEST(run_command, a_device_file_receives_the_commands_and_json_carries_the_frame
 // the run's values; an empty list ends the body with nothing committed.
 TEST(run_command, abort_after_a_command_runs_the_abort_methods_and_skips_the_rest_of_the_body) {
     ordered_json with_methods = parsed(run_qrv410({"run", "__XDL__init_upload", "--abort-after-command", "1", "--abort-methods",
-                                                         "__XDL__post_upload,post_edit_security_locking_OFFLINE", "--json"}));
+                                                   "__XDL__post_upload,post_edit_security_locking_OFFLINE", "--json"}));
     EXPECT_EQ(command_numbers(with_methods), std::vector<int>{0});
     EXPECT_EQ(with_methods["abort_methods"], (ordered_json{"__XDL__post_upload", "post_edit_security_locking_OFFLINE"}));
     EXPECT_EQ(with_methods["saves"], 2) << "one save in each abort method, none in the aborted body";
