@@ -5,8 +5,6 @@
 // of bounded size, edits that take turns under the file's lock, saved atomically); without it, the
 // factory device serves the one run.
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -14,12 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/bstr.h"
-#include "platform/utf.h"
-#include "refhost/data_set.h"
 #include "simulator/device.h"
 #include "simulator/link.h"
 #include "tools/qrv410/commands.h"
+#include "tools/qrv410/device_store.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/json_model.h"
 #include "tools/qrv410/text_table.h"
@@ -35,91 +31,7 @@ struct device_arguments {
     bool short_address = false;
 };
 
-// ---- the device file
-
-platform::variant variant_of(const simulator::field_value& value) {
-    if (const std::int64_t* integer = std::get_if<std::int64_t>(&value)) {
-        if (*integer >= -32768 && *integer <= 32767) return platform::variant::from_i2(static_cast<SHORT>(*integer));
-        return platform::variant::from_i4(static_cast<LONG>(*integer));
-    }
-    if (const double* number = std::get_if<double>(&value)) return platform::variant::from_r8(*number);
-    return platform::variant::from_string(platform::from_utf8(std::get<std::string>(value)));
-}
-
-refhost::data_set values_of(const simulator::device_state& state) {
-    refhost::data_set values;
-    for (const simulator::field_info& field : simulator::state_fields()) values.set(field.name, variant_of(simulator::get_field(state, field)));
-    return values;
-}
-
-// The device a file holds: the factory device with the file's fields over it.
-simulator::device_state state_of(const refhost::data_set& values, const std::string& source) {
-    simulator::device_state state = simulator::factory_state();
-    for (const auto& [name, value] : values.entries()) {
-        const simulator::field_info* field = simulator::find_field(name);
-        if (!field) throw usage_error(source + ": \"" + name + "\" is no field of the simulated device");
-        const VARIANT& v = value.get();
-        simulator::field_value given;
-        switch (v.vt) {
-        case VT_I2: given = std::int64_t{v.iVal}; break;
-        case VT_I4: given = std::int64_t{v.lVal}; break;
-        case VT_R8: given = v.dblVal; break;
-        case VT_BSTR: given = platform::to_utf8(platform::bstr_view(v.bstrVal)); break;
-        default: throw usage_error(source + ": \"" + name + "\" has no value");
-        }
-        if (auto reason = simulator::set_field(state, *field, given)) throw usage_error(source + ": \"" + name + "\" " + *reason);
-    }
-    return state;
-}
-
-// The device of this run, and the file it lives in (held locked until the run ends).
-class device_store {
-public:
-    explicit device_store(const std::optional<std::string>& file) {
-        if (!file) return;
-        try {
-            edit_.emplace(*file);
-        } catch (const refhost::data_set_error& failure) {
-            throw usage_error(failure.what());
-        }
-        if (edit_->values()) state_ = state_of(*edit_->values(), *file);
-        name_ = *file;
-    }
-    simulator::device_state& state() noexcept { return state_; }
-    // Writes the device back into its file (nothing without one); the file name, when saved.
-    std::optional<std::string> save() {
-        if (!edit_) return std::nullopt;
-        try {
-            edit_->save(values_of(state_));
-        } catch (const refhost::data_set_error& failure) {
-            throw host_failure(E_FAIL, std::string("the device was not saved: ") + failure.what());
-        }
-        return name_;
-    }
-
-private:
-    simulator::device_state state_ = simulator::factory_state();
-    std::optional<refhost::data_set_file_edit> edit_;
-    std::string name_;
-};
-
 // ---- texts
-
-std::string number_text(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
-}
-
-std::string value_text(const simulator::field_value& value) {
-    if (const std::int64_t* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
-    if (const double* number = std::get_if<double>(&value)) return number_text(*number);
-    return "\"" + std::get<std::string>(value) + "\"";
-}
-
-json value_json(const simulator::field_value& value) {
-    return std::visit([](const auto& v) { return json(v); }, value);
-}
 
 std::string status_text(std::uint8_t status) {
     static constexpr std::pair<std::uint8_t, const char*> bits[] = {
@@ -138,62 +50,23 @@ std::string status_text(std::uint8_t status) {
     return text.empty() ? "none" : text;
 }
 
-std::string comm_error_text(std::uint8_t bits) {
-    static constexpr std::pair<std::uint8_t, const char*> errors[] = {
-        {simulator::comm_vertical_parity, "vertical parity"},  {simulator::comm_overrun, "overrun"},
-        {simulator::comm_framing, "framing"},                  {simulator::comm_longitudinal_parity, "longitudinal parity"},
-        {simulator::comm_buffer_overflow, "buffer overflow"},
-    };
-    std::string text;
-    for (const auto& [bit, name] : errors)
-        if (bits & bit) append_separated(text, name);
-    return text.empty() ? "none named" : text;
-}
-
-struct derived_value {
-    const char* name;
-    simulator::field_value value;
-};
-
-std::vector<derived_value> derived_values(const simulator::device& device) {
-    const simulator::measurement m = device.measure();
-    return {
-        {"measured_temp", m.primary_value},
-        {"percent_range", m.percent_range},
-        {"output_current", m.output_current},
-        {"temp_compensation", m.device_temperature},
-        {"sensor_upper_limit", m.sensor_upper_limit},
-        {"sensor_lower_limit", m.sensor_lower_limit},
-        {"sensor_minimum_span", m.sensor_minimum_span},
-        {"diagnostic_code", m.diagnostic_code},
-        {"xmtr_specific_status_0", std::int64_t{m.transmitter_status}},
-        {"device_status", std::int64_t{m.device_status}},
-        {"write_protect", std::int64_t{m.locked ? 1 : 0}},
-    };
-}
-
 // ---- show
 
 void run_show_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
     const simulator::device device(store.state());
     if (arguments.json) {
-        json document = json::object();
-        json& state = document["state"] = json::object();
-        for (const simulator::field_info& field : simulator::state_fields()) state[field.name] = value_json(simulator::get_field(device.state(), field));
-        json& derived = document["derived"] = json::object();
-        for (const derived_value& value : derived_values(device)) derived[value.name] = value_json(value.value);
-        out << json_text(document) << '\n';
+        out << json_text(device_json(device)) << '\n';
         return;
     }
     out << "Simulated QRV 410" << (arguments.file ? " (" + *arguments.file + ")" : std::string(" (factory device)")) << "\nState:\n";
     text_table state("  ");
     for (const simulator::field_info& field : simulator::state_fields())
-        state.add({field.name, value_text(simulator::get_field(device.state(), field))});
+        state.add({field.name, device_value_text(simulator::get_field(device.state(), field))});
     state.print(out);
     out << "Measured and reported now:\n";
     text_table derived("  ");
     for (const derived_value& value : derived_values(device)) {
-        std::string text = value_text(value.value);
+        std::string text = device_value_text(value.value);
         if (std::string_view(value.name) == "device_status") text += " (" + status_text(static_cast<std::uint8_t>(std::get<std::int64_t>(value.value))) + ")";
         derived.add({value.name, text});
     }
@@ -202,35 +75,17 @@ void run_show_device(device_store& store, const device_arguments& arguments, std
 
 // ---- set
 
-simulator::field_value typed_value(const simulator::field_info& field, const std::string& typed) {
-    if (field.kind == simulator::field_kind::text) return typed;
-    const char* begin = typed.c_str();
-    char* end = nullptr;
-    if (field.kind == simulator::field_kind::integer) {
-        errno = 0;
-        const long long integer = std::strtoll(begin, &end, 10);
-        if (typed.empty() || *end != '\0' || errno == ERANGE) throw usage_error("\"" + typed + "\" is no whole number (" + field.name + ")");
-        return std::int64_t{integer};
-    }
-    const double number = std::strtod(begin, &end);
-    if (typed.empty() || *end != '\0') throw usage_error("\"" + typed + "\" is no number (" + field.name + ")");
-    return number;
-}
-
 void run_set_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
     if (arguments.words.size() != 3) throw usage_error("device set takes a field name and a value: qrv410 device set NAME VALUE");
     const std::string& name = arguments.words[1];
-    const simulator::field_info* field = simulator::find_field(name);
-    if (!field) throw usage_error("\"" + name + "\" is no field of the simulated device (qrv410 device show lists them)");
-    const simulator::field_value value = typed_value(*field, arguments.words[2]);
-    if (auto reason = simulator::set_field(store.state(), *field, value)) throw usage_error(name + " " + *reason);
+    set_device_field(store.state(), name, arguments.words[2]);
     const std::optional<std::string> saved = store.save();
-    const simulator::field_value stored = simulator::get_field(store.state(), *field);
+    const simulator::field_value stored = simulator::get_field(store.state(), *simulator::find_field(name));
     if (arguments.json) {
-        out << json_text(json{{"field", name}, {"value", value_json(stored)}, {"saved", saved ? json(*saved) : json(nullptr)}}) << '\n';
+        out << json_text(json{{"field", name}, {"value", device_value_json(stored)}, {"saved", saved ? json(*saved) : json(nullptr)}}) << '\n';
         return;
     }
-    out << name << " set to " << value_text(stored) << '\n';
+    out << name << " set to " << device_value_text(stored) << '\n';
     out << (saved ? "Saved to " + *saved + ".\n" : std::string("Not kept: without --device FILE the device lives for this run only.\n"));
 }
 
@@ -275,7 +130,7 @@ void print_frame(std::ostream& out, const simulator::bytes& wire, bool is_reply)
     std::size_t data_at = at, data_count = content.data.size();
     if (is_reply && data_count >= 2) {
         const std::uint8_t first = content.data[0];
-        table.add({bytes_at(at++, 1), first & simulator::comm_error_bit ? "communication error: " + comm_error_text(first)
+        table.add({bytes_at(at++, 1), first & simulator::comm_error_bit ? "communication error: " + communication_error_text(first)
                                                                        : "response code: " + std::to_string(first)});
         table.add({bytes_at(at++, 1), first & simulator::comm_error_bit ? "(no device status)" : "device status: " + status_text(content.data[1])});
         data_at = at;

@@ -14,24 +14,10 @@
 #include "tools/qrv410/json_model.h"
 #include "tools/qrv410/presenter.h"
 #include "tools/qrv410/text_table.h"
+#include "tools/qrv410/value_changes.h"
 
 namespace qrv410 {
 namespace {
-
-bool same_value(const platform::variant* a, const platform::variant* b) {
-    if (!a || !b) return a == b;
-    return json_text(variant_json(a->get())) == json_text(variant_json(b->get()));
-}
-
-// Names whose value differs between two data sets, in the order of `after`.
-std::vector<std::string> changed_names(const refhost::data_set& before, const refhost::data_set& after) {
-    std::vector<std::string> names;
-    for (const auto& [name, value] : after.entries())
-        if (!same_value(before.find(name), &value)) names.push_back(name);
-    for (const auto& [name, value] : before.entries())
-        if (!after.find(name)) names.push_back(name);
-    return names;
-}
 
 std::vector<std::string> method_names(const refhost::DDItemRefList* list) {
     std::vector<std::string> names;
@@ -212,22 +198,6 @@ void print_outcome(device_host& host, presenter& view, const std::string& name, 
     table.print(out);
 }
 
-// What a save writes: the file's values (the factory values for a new file) with the edited
-// variable and everything the edit changed. Values that --online and --set put in force for this
-// run stay out of the file.
-refhost::data_set saved_values(const refhost::data_set* file_values, const std::string& name, const edit_outcome& outcome) {
-    refhost::data_set saved = file_values ? *file_values : refhost::factory_data_set();
-    std::vector<std::string> written = outcome.changed;
-    written.push_back(name);
-    for (const std::string& changed_name : written) {
-        if (const platform::variant* value = outcome.after.find(changed_name))
-            saved.set(changed_name, *value);
-        else
-            saved.erase(changed_name);
-    }
-    return saved;
-}
-
 }  // namespace
 
 void declare_set(CLI::App& command, invocation& arguments) {
@@ -265,7 +235,9 @@ void run_set(const invocation& arguments, std::ostream& out) {
     edit_outcome outcome = edit_variable(*host, view, name, arguments.value, options.lang);
     if (file) {
         try {
-            file->save(saved_values(file_values, name, outcome));
+            std::vector<std::string> written = outcome.changed;
+            written.push_back(name);
+            file->save(saved_values(file_values, written, outcome.after));
         } catch (const refhost::data_set_error& failure) {
             throw host_failure(E_FAIL, std::string("the edit was not saved: ") + failure.what());
         }

@@ -16,18 +16,23 @@ namespace qrv410 {
 // Everything a command line can carry; each command reads the part it declared.
 struct invocation {
     common_options common;
-    std::string name;                   // show, menu, set: the item
+    std::string name;                   // show, menu, set: the item; run: the method
     std::string value;                  // set: the new value
     std::optional<std::string> kind;    // show: --kind
-    std::optional<std::string> fail_call;  // show: --fail-call N
-    std::optional<std::string> fail_with;  // show: --fail-with HRESULT
+    std::optional<std::string> fail_call;  // show, run: --fail-call N
+    std::optional<std::string> fail_with;  // show, run: --fail-with HRESULT
     std::optional<std::string> trace;   // dump: --trace ITEMKIND:NAME
     std::optional<std::string> store;   // register, unregister: --store FILE
     struct device_words {
         std::vector<std::string> words;        // device: ACTION and its arguments
-        std::optional<std::string> file;       // device: --device FILE
+        std::optional<std::string> file;       // device, run: --device FILE
         bool short_address = false;            // device send: --short
     } device;
+    struct method_run_words {
+        std::vector<std::string> device_sets;            // run: --device-set NAME=VALUE
+        std::optional<std::string> abort_after_command;  // run: --abort-after-command N
+        std::optional<std::string> abort_methods;        // run: --abort-methods a,b
+    } run;
 };
 
 struct command_spec {
@@ -57,5 +62,7 @@ void declare_unregister(CLI::App& command, invocation& arguments);
 void run_unregister(const invocation& arguments, std::ostream& out);
 void declare_device(CLI::App& command, invocation& arguments);
 void run_device(const invocation& arguments, std::ostream& out);
+void declare_run(CLI::App& command, invocation& arguments);
+void run_run(const invocation& arguments, std::ostream& out);
 
 }  // namespace qrv410

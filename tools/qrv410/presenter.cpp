@@ -58,6 +58,22 @@ std::string response_type_name(LONG code) {
     }
 }
 
+std::string hart_common_response_text(int code) {
+    switch (code) {
+        case 0: return "Success";
+        case 2: return "Invalid selection";
+        case 3: return "Passed parameter too large";
+        case 4: return "Passed parameter too small";
+        case 5: return "Too few data bytes received";
+        case 6: return "Device-specific command error";
+        case 7: return "In write protect mode";
+        case 16: return "Access restricted";
+        case 32: return "Busy";
+        case 64: return "Command not implemented";
+        default: return "";
+    }
+}
+
 namespace {
 
 const refhost::DDTypeSpec* type_spec(const computed_variable& variable) { return variable.attrs->type_spec->get(); }

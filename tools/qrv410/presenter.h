@@ -20,6 +20,9 @@ std::string class_flag_name(std::size_t index);
 std::string operation_name(LONG code);
 // Response code types ("success", "data-entry error").
 std::string response_type_name(LONG code);
+// The text of a response code that means the same for every HART command ("Busy", "Command not
+// implemented"); "" for the codes whose meaning each command gives.
+std::string hart_common_response_text(int code);
 
 class presenter {
 public:

@@ -1,0 +1,149 @@
+// The device file, the typed field values and the device's JSON form.
+#include "tools/qrv410/device_store.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <variant>
+
+#include "platform/bstr.h"
+#include "platform/utf.h"
+#include "tools/qrv410/errors.h"
+#include "tools/qrv410/text_table.h"
+
+namespace qrv410 {
+namespace {
+
+platform::variant variant_of(const simulator::field_value& value) {
+    if (const std::int64_t* integer = std::get_if<std::int64_t>(&value)) {
+        if (*integer >= -32768 && *integer <= 32767) return platform::variant::from_i2(static_cast<SHORT>(*integer));
+        return platform::variant::from_i4(static_cast<LONG>(*integer));
+    }
+    if (const double* number = std::get_if<double>(&value)) return platform::variant::from_r8(*number);
+    return platform::variant::from_string(platform::from_utf8(std::get<std::string>(value)));
+}
+
+refhost::data_set values_of(const simulator::device_state& state) {
+    refhost::data_set values;
+    for (const simulator::field_info& field : simulator::state_fields()) values.set(field.name, variant_of(simulator::get_field(state, field)));
+    return values;
+}
+
+// The device a file holds: the factory device with the file's fields over it.
+simulator::device_state state_of(const refhost::data_set& values, const std::string& source) {
+    simulator::device_state state = simulator::factory_state();
+    for (const auto& [name, value] : values.entries()) {
+        const simulator::field_info* field = simulator::find_field(name);
+        if (!field) throw usage_error(source + ": \"" + name + "\" is no field of the simulated device");
+        const VARIANT& v = value.get();
+        simulator::field_value given;
+        switch (v.vt) {
+        case VT_I2: given = std::int64_t{v.iVal}; break;
+        case VT_I4: given = std::int64_t{v.lVal}; break;
+        case VT_R8: given = v.dblVal; break;
+        case VT_BSTR: given = platform::to_utf8(platform::bstr_view(v.bstrVal)); break;
+        default: throw usage_error(source + ": \"" + name + "\" has no value");
+        }
+        if (auto reason = simulator::set_field(state, *field, given)) throw usage_error(source + ": \"" + name + "\" " + *reason);
+    }
+    return state;
+}
+
+simulator::field_value typed_value(const simulator::field_info& field, const std::string& typed) {
+    if (field.kind == simulator::field_kind::text) return typed;
+    const char* begin = typed.c_str();
+    char* end = nullptr;
+    if (field.kind == simulator::field_kind::integer) {
+        errno = 0;
+        const long long integer = std::strtoll(begin, &end, 10);
+        if (typed.empty() || *end != '\0' || errno == ERANGE) throw usage_error("\"" + typed + "\" is no whole number (" + field.name + ")");
+        return std::int64_t{integer};
+    }
+    const double number = std::strtod(begin, &end);
+    if (typed.empty() || *end != '\0') throw usage_error("\"" + typed + "\" is no number (" + field.name + ")");
+    return number;
+}
+
+}  // namespace
+
+device_store::device_store(const std::optional<std::string>& file) {
+    if (!file) return;
+    try {
+        edit_.emplace(*file);
+    } catch (const refhost::data_set_error& failure) {
+        throw usage_error(failure.what());
+    }
+    if (edit_->values()) state_ = state_of(*edit_->values(), *file);
+    name_ = *file;
+}
+
+std::optional<std::string> device_store::save() {
+    if (!edit_) return std::nullopt;
+    try {
+        edit_->save(values_of(state_));
+    } catch (const refhost::data_set_error& failure) {
+        throw host_failure(E_FAIL, std::string("the device was not saved: ") + failure.what());
+    }
+    return name_;
+}
+
+void set_device_field(simulator::device_state& state, const std::string& name, const std::string& typed) {
+    const simulator::field_info* field = simulator::find_field(name);
+    if (!field) throw usage_error("\"" + name + "\" is no field of the simulated device (qrv410 device show lists them)");
+    const simulator::field_value value = typed_value(*field, typed);
+    if (auto reason = simulator::set_field(state, *field, value)) throw usage_error(name + " " + *reason);
+}
+
+std::string device_value_text(const simulator::field_value& value) {
+    if (const std::int64_t* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
+    if (const double* number = std::get_if<double>(&value)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", *number);
+        return text;
+    }
+    return "\"" + std::get<std::string>(value) + "\"";
+}
+
+json device_value_json(const simulator::field_value& value) {
+    return std::visit([](const auto& v) { return json(v); }, value);
+}
+
+std::string communication_error_text(std::uint8_t bits) {
+    static constexpr std::pair<std::uint8_t, const char*> errors[] = {
+        {simulator::comm_vertical_parity, "vertical parity"},  {simulator::comm_overrun, "overrun"},
+        {simulator::comm_framing, "framing"},                  {simulator::comm_longitudinal_parity, "longitudinal parity"},
+        {simulator::comm_buffer_overflow, "buffer overflow"},
+    };
+    std::string text;
+    for (const auto& [bit, name] : errors)
+        if (bits & bit) append_separated(text, name);
+    return text.empty() ? "none named" : text;
+}
+
+std::vector<derived_value> derived_values(const simulator::device& device) {
+    const simulator::measurement m = device.measure();
+    return {
+        {"measured_temp", m.primary_value},
+        {"percent_range", m.percent_range},
+        {"output_current", m.output_current},
+        {"temp_compensation", m.device_temperature},
+        {"sensor_upper_limit", m.sensor_upper_limit},
+        {"sensor_lower_limit", m.sensor_lower_limit},
+        {"sensor_minimum_span", m.sensor_minimum_span},
+        {"diagnostic_code", m.diagnostic_code},
+        {"xmtr_specific_status_0", std::int64_t{m.transmitter_status}},
+        {"device_status", std::int64_t{m.device_status}},
+        {"write_protect", std::int64_t{m.locked ? 1 : 0}},
+    };
+}
+
+json device_json(const simulator::device& device) {
+    json document = json::object();
+    json& state = document["state"] = json::object();
+    for (const simulator::field_info& field : simulator::state_fields()) state[field.name] = device_value_json(simulator::get_field(device.state(), field));
+    json& derived = document["derived"] = json::object();
+    for (const derived_value& value : derived_values(device)) derived[value.name] = device_value_json(value.value);
+    return document;
+}
+
+}  // namespace qrv410

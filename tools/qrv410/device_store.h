@@ -1,0 +1,56 @@
+// The simulated transmitter as the tool keeps it between runs: the device of a run and the file it
+// lives in, its fields as a person types them, and its JSON form.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "refhost/data_set.h"
+#include "simulator/device.h"
+#include "tools/qrv410/json_model.h"
+
+namespace qrv410 {
+
+// The device of a run and, with --device FILE, the file it lives in: a JSON object of its fields
+// kept as data set files are kept (a regular file of bounded size, held under the file's lock from
+// reading to saving, saved atomically). A new FILE starts as the factory device, and fields it
+// lacks take factory values; without a file the factory device serves the one run.
+class device_store {
+public:
+    // A file that cannot be read or holds no device is a usage_error.
+    explicit device_store(const std::optional<std::string>& file);
+    simulator::device_state& state() noexcept { return state_; }
+    // Writes the device back into its file (nothing without one): the file name when saved; a
+    // failed save is a host_failure.
+    std::optional<std::string> save();
+
+private:
+    simulator::device_state state_ = simulator::factory_state();
+    std::optional<refhost::data_set_file_edit> edit_;
+    std::string name_;
+};
+
+// Sets the field NAME to the value typed for it (a whole number, a number or a text, by the
+// field's kind); an unknown field, a value of the wrong form or one the device refuses is a
+// usage_error.
+void set_device_field(simulator::device_state& state, const std::string& name, const std::string& typed);
+
+// A field value as text ("25", "1.01", "\"QRV410\"") and as JSON.
+std::string device_value_text(const simulator::field_value& value);
+json device_value_json(const simulator::field_value& value);
+
+// The communication-error bits of a reply's first status byte, named ("longitudinal parity").
+std::string communication_error_text(std::uint8_t bits);
+
+// What the device measures and reports now, by the name of the module's variable.
+struct derived_value {
+    const char* name;
+    simulator::field_value value;
+};
+std::vector<derived_value> derived_values(const simulator::device& device);
+
+// {"state": {field: value, ...}, "derived": {name: value, ...}}: the device as `device --json` prints it.
+json device_json(const simulator::device& device);
+
+}  // namespace qrv410
