@@ -339,7 +339,8 @@ TEST_F(methods, method_loc_product_code_writes_the_release_text_and_sends_no_com
 }
 
 TEST_F(methods, method_loc_product_code_fails_with_the_overflow_error_and_writes_nothing) {
-    for (double product_code : {3.3, -3.3, 1e9}) {
+    // Beyond an Integer, and a negative code whose digits are no bytes (-0.5: byte 3 would be -1).
+    for (double product_code : {3.3, -3.3, 1e9, -0.5}) {
         set({{"product_code", product_code}});
         host.set_value("__XDL__XDLsingleStorage_loc_product_code", platform::variant::from_string(OLESTR("1.01.00")));
         std::vector<std::string> calls;
