@@ -112,15 +112,14 @@ struct upload_case {
     long write_protect_offline;  // the data set's protection after the run
     long lock_offline;           // the data set's lock code after the run
     long abort_reason;
-    long saves;
 };
 
 TEST_F(online_methods, init_upload_takes_the_device_lock_into_the_data_set_only_from_an_unlocked_device_of_its_type) {
     const upload_case cases[] = {
-        {"unlocked device: its code is read", device::device_type, device::release_code, {0, 15, 144}, 0, device::release_code, 0, 2},
-        {"locked device: its code is not read", device::device_type, other_code, {0, 15}, 1, untouched, 0, 2},
-        {"another device type: command 0 only", 213, device::release_code, {0}, untouched, untouched, 5, 2},
-        {"another device type, locked", 213, other_code, {0}, untouched, untouched, 5, 2},
+        {"unlocked device: its code is read", device::device_type, device::release_code, {0, 15, 144}, 0, device::release_code, 0},
+        {"locked device: its code is not read", device::device_type, other_code, {0, 15}, 1, untouched, 0},
+        {"another device type: command 0 only", 213, device::release_code, {0}, untouched, untouched, 5},
+        {"another device type, locked", 213, other_code, {0}, untouched, untouched, 5},
     };
     for (const upload_case& c : cases) {
         start({{"XDLsingleStorage__security_locking_OFFLINE", untouched}, {"__XDLsingleStorage_write_protect_offline", untouched},
@@ -133,7 +132,7 @@ TEST_F(online_methods, init_upload_takes_the_device_lock_into_the_data_set_only_
         EXPECT_EQ(number("XDLsingleStorage__security_locking_OFFLINE"), c.lock_offline) << c.what;
         EXPECT_EQ(number("__XDL__abort_process"), c.abort_reason) << c.what;
         EXPECT_EQ(number("device_type"), c.device_type) << c.what;
-        EXPECT_EQ(count(calls, "SaveValues()"), c.saves) << c.what;
+        EXPECT_EQ(count(calls, "SaveValues()"), 2) << c.what;  // after command 0, and at the end
         EXPECT_EQ(device.state().security_locking, c.device_lock) << c.what;
     }
 }
