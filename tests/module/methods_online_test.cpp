@@ -18,10 +18,8 @@
 namespace module_test {
 namespace {
 
-using refhost::trace_entry;
-
-// The parts, each followed by a blank: a case's name in messages and expected calls (built in a
-// stream, not by adding texts, which GCC's optimiser warns about).
+// The parts, each followed by a blank: a case's name in messages (built in a stream, not by adding
+// texts, which GCC's optimiser warns about).
 template <class... Parts>
 std::string words(const Parts&... parts) {
     std::ostringstream out;
