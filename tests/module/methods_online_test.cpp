@@ -317,6 +317,27 @@ TEST_F(online_methods, an_abort_after_the_first_command_ends_reset_indicators_un
     }
 }
 
+TEST_F(online_methods, an_abort_method_reaches_the_device_under_its_own_name_while_the_abort_stays_requested) {
+    start({{"max_indicator", 90.0}});
+    device.state().configuration_changed = 1;
+    device.state().max_indicator = 90;
+    host.methods().abort_after_command = 1;
+    host.methods().abort_methods = {"Method_ResetIndicators"};
+    run("HO_Method_ResetConfigChanged_1");
+    std::vector<std::string> sent;
+    for (const refhost::exchange_record& e : host.methods().exchanges) {
+        std::string line = e.method;
+        line += ' ';
+        line += std::to_string(e.command);
+        sent.push_back(line);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"HO_Method_ResetConfigChanged_1 38", "Method_ResetIndicators 145", "Method_ResetIndicators 145"}));
+    EXPECT_EQ(response_codes(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(device.state().configuration_changed, 0);
+    EXPECT_EQ(device.state().max_indicator, -10000);
+    EXPECT_EQ(number("max_indicator"), -10000);
+}
+
 TEST_F(online_methods, a_device_that_stops_answering_makes_init_download_take_the_abort_path_after_three_sends) {
     start({{"XDLsingleStorage__security_locking_OFFLINE", long{device::release_code}}, {"__XDL__abort_process", 0L},
            {"__XDLsingleStorage_DeviceWasLockedBeforeDownload", untouched}});
