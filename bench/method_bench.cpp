@@ -100,6 +100,7 @@ void measure_run(benchmark::State& state, method_fixture& f, const char* method_
     refhost::item_object* method = f.session->find(method_name, host::item_kind::method);
     if (!method) throw std::runtime_error(std::string("no method ") + method_name);
     f.session->execute_method(*method);
+    f.session->methods().exchanges.clear();
     const std::uint64_t own_before = bench::module_allocations();
     const std::uint64_t all_before = bench::all_allocations();
     for (auto _ : state) {
@@ -112,7 +113,6 @@ void measure_run(benchmark::State& state, method_fixture& f, const char* method_
     state.counters["host_allocations"] = benchmark::Counter(all - own, benchmark::Counter::kAvgIterations);
     state.counters["exchanges"] =
         benchmark::Counter(static_cast<double>(f.session->methods().exchanges.size()), benchmark::Counter::kAvgIterations);
-    f.session->methods().exchanges.clear();
 }
 
 // Offline, thermocouple K in degF: the unit read twice, the range converted and put, one save.
