@@ -19,4 +19,16 @@ public:
 // Allocations counted so far on this thread.
 std::uint64_t module_allocations() noexcept;
 
+// Every allocation on this thread, the host's included, for the lifetime of a scope: what a whole
+// host request costs, to tell the host's work beside the module's own.
+class counting_all_allocations {
+public:
+    counting_all_allocations() noexcept;
+    ~counting_all_allocations();
+    counting_all_allocations(const counting_all_allocations&) = delete;
+    counting_all_allocations& operator=(const counting_all_allocations&) = delete;
+};
+
+std::uint64_t all_allocations() noexcept;
+
 }  // namespace bench

@@ -102,7 +102,8 @@ const DDTransaction& transaction_of(const DDHartCommand& command) {
 // One exchange of a command with the device, its outcome stored into the run's working values.
 class command_exchange {
 public:
-    command_exchange(host_context& context, method_run& run, SHORT number) : context_(context), run_(run), number_(number) {}
+    command_exchange(host_context& context, method_run& run, const std::string& sender, SHORT number)
+        : context_(context), run_(run), sender_(sender), number_(number) {}
 
     LONG run() {
         DDHartCommand& command = command_numbered(context_, number_);
@@ -131,7 +132,7 @@ public:
         if (!device) return no_reply();
         for (int attempt = 1; attempt <= send_attempts; ++attempt) {
             simulator::exchange exchanged = device->transfer(frame);
-            context_.methods.exchanges.push_back({run_.method, static_cast<std::uint8_t>(number_), attempt, frame, exchanged.reply, exchanged.wire_time});
+            context_.methods.exchanges.push_back({sender_, static_cast<std::uint8_t>(number_), attempt, frame, exchanged.reply, exchanged.wire_time});
             if (!exchanged.reply) continue;
             const std::variant<simulator::reply, std::string> read = simulator::read_reply_to(*exchanged.reply, to, static_cast<std::uint8_t>(number_));
             const simulator::reply* reply = std::get_if<simulator::reply>(&read);
@@ -192,6 +193,7 @@ private:
 
     host_context& context_;
     method_run& run_;
+    const std::string& sender_;
     SHORT number_;
 };
 
@@ -287,7 +289,7 @@ HRESULT DDMethodServices::SaveValues(LONG* result) {
 HRESULT DDMethodServices::SendCommand(SHORT Number, LONG* result) {
     return call("SendCommand", [&] {
         require_out(result, "DDMethodServices.SendCommand");
-        *result = command_exchange(*context(), *run_, Number).run();
+        *result = command_exchange(*context(), *run_, method_, Number).run();
         ++run_->commands_sent;
         const auto& after = context()->methods.abort_after_command;
         if (after && run_->commands_sent >= *after) run_->abort_requested = true;

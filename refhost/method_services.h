@@ -42,7 +42,7 @@ inline constexpr int send_attempts = 3;
 
 // One frame exchange of a SendCommand: what went out, what came back, and its time on the loop.
 struct exchange_record {
-    std::string method;  // the run that sent it
+    std::string method;  // the method whose SendCommand sent it (an abort method by its own name)
     std::uint8_t command = 0;
     int attempt = 1;  // 1 for the first send of a SendCommand, then 2, 3 for the sends again
     simulator::bytes request;

@@ -7,87 +7,17 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "module_fixture.h"
-#include "refhost/data_set.h"
+#include "method_fixture.h"
 
 namespace module_test {
 namespace {
 
 using refhost::trace_entry;
-using refhost::trace_value;
 
-// A value of the state a run starts from: an integer (as the data set holds integers) or a double.
-struct setting {
-    const char* name;
-    std::variant<long, double> value;
-};
-
-std::string text_of(const trace_value& value) {
-    std::ostringstream out;
-    if (const auto* i = value.get_if<refhost::trace_integer>()) out << i->value;
-    else if (const auto* r = value.get_if<refhost::trace_real>()) out << r->value;
-    else if (const auto* s = value.get_if<std::string>()) out << *s;
-    else if (const auto* b = value.get_if<refhost::trace_boolean>()) out << (b->raw ? "true" : "false");
-    else if (const auto* ref = value.get_if<refhost::trace_ref>()) out << ref->name;
-    else if (const auto* v = value.get_if<refhost::trace_variant>()) {
-        if (const auto* s = std::get_if<std::string>(&v->content)) out << *s;
-        else if (const auto* bytes = std::get_if<refhost::trace_bytes>(&v->content)) out << "bytes " << std::string(bytes->bytes.begin(), bytes->bytes.end());
-        else if (const auto* n = std::get_if<std::int64_t>(&v->content)) out << *n;
-    }
-    return out.str();
-}
-
-// "Op(arg, arg)" of every call on the method services, in order.
-std::vector<std::string> service_calls(const std::vector<trace_entry>& entries) {
-    std::vector<std::string> calls;
-    for (const trace_entry& entry : entries) {
-        if (entry.class_name != "DDMethodServices" || entry.depth != 0) continue;
-        std::string call = entry.op + "(";
-        for (std::size_t i = 0; i < entry.args.size(); ++i) call += (i ? ", " : "") + text_of(entry.args[i]);
-        calls.push_back(call + ")");
-    }
-    return calls;
-}
-
-class methods : public loaded_module_test {
-protected:
-    methods() {
-        host.set_values(refhost::factory_data_set());
-        host.set_data_model(model);
-        host.initialise();
-    }
-
-    void set(std::initializer_list<setting> values) {
-        for (const setting& s : values) {
-            if (const long* integer = std::get_if<long>(&s.value))
-                host.set_value(s.name, platform::variant::from_i2(static_cast<SHORT>(*integer)));
-            else
-                host.set_value(s.name, platform::variant::from_r8(std::get<double>(s.value)));
-        }
-    }
-
-    // Runs the registered method's body and hands back the host calls it made.
-    std::vector<trace_entry> run(const char* name, bool in_abort = false) {
-        refhost::item_object* method = host.find(name, host::item_kind::method);
-        EXPECT_NE(method, nullptr) << name;
-        return traced([&] { host.execute_method(*method, in_abort); });
-    }
-
-    // A value of the data set as a number (empty: none).
-    std::optional<double> number(const char* name) {
-        const platform::variant* value = host.value(name);
-        return value ? platform::numeric_value(value->get()) : std::nullopt;
-    }
-    std::string text(const char* name) {
-        const platform::variant* value = host.value(name);
-        return value && value->type() == VT_BSTR ? platform::to_utf8(platform::bstr_view(value->get().bstrVal)) : "(no text)";
-    }
-};
+class methods : public method_test {};
 
 // ---- Attributes and validity
 
@@ -409,7 +339,8 @@ TEST_F(methods, method_loc_product_code_writes_the_release_text_and_sends_no_com
 }
 
 TEST_F(methods, method_loc_product_code_fails_with_the_overflow_error_and_writes_nothing) {
-    for (double product_code : {3.3, -3.3, 1e9}) {
+    // Beyond an Integer, and a negative code whose digits are no bytes (-0.5: byte 3 would be -1).
+    for (double product_code : {3.3, -3.3, 1e9, -0.5}) {
         set({{"product_code", product_code}});
         host.set_value("__XDL__XDLsingleStorage_loc_product_code", platform::variant::from_string(OLESTR("1.01.00")));
         std::vector<std::string> calls;
