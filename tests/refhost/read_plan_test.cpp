@@ -3,6 +3,7 @@
 // order; what no request carries is named.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 

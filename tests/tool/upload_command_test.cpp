@@ -51,7 +51,7 @@ using method_command = std::pair<std::string, int>;
 
 class upload_command : public testing::Test {
 protected:
-    // A data set file that an upload must overwrite or keep: a tag and a lock code of its own.
+    // A data set file that an upload must overwrite or keep: a tag, a filter and a locked data set.
     upload_command() { tool_test::write_file(file, original); }
 
     program_result upload(std::vector<std::string> options) {
@@ -63,7 +63,9 @@ protected:
 
     scratch_dir dir;
     const std::string file = (dir / "data.json").string();
-    const std::string original = "{\"tag\": \"OLDTAG\", \"input_filter\": 9.5, \"XDLsingleStorage__security_locking_OFFLINE\": 77}";
+    const std::string original =
+        "{\"tag\": \"OLDTAG\", \"input_filter\": 9.5, \"XDLsingleStorage__security_locking_OFFLINE\": 77, "
+        "\"__XDLsingleStorage_write_protect_offline\": 1}";
 };
 
 TEST_F(upload_command, an_unlocked_device_gives_the_data_set_its_values_each_read_sent_once_and_lock_code_0) {
@@ -112,7 +114,8 @@ TEST_F(upload_command, an_unlocked_device_gives_the_data_set_its_values_each_rea
     std::size_t bytes = 0;
     double time = 0;
     for (const ordered_json& command : report["commands"]) {
-        bytes += command["request"].get<std::string>().size() / 2 + (command["reply"].is_null() ? 0 : command["reply"].get<std::string>().size() / 2);
+        bytes += simulator::parse_hex(command["request"].get<std::string>())->size();
+        if (!command["reply"].is_null()) bytes += simulator::parse_hex(command["reply"].get<std::string>())->size();
         time += command["wire_time_ms"].get<double>();
     }
     EXPECT_EQ(report["bytes_on_wire"], bytes);
@@ -157,7 +160,7 @@ TEST_F(upload_command, a_failure_half_way_leaves_the_file_byte_identical_and_nam
     const failure_case cases[] = {
         // init_upload's three frames, then two host reads answered: the third host read gets no reply.
         {"device stops answering", {"--device-set", "fault_answers_left=5"}, {"reading ", " with command ", "no reply"}},
-        {"a host call fails", {"--fail-call", "200"}, {"E_FAIL"}},
+        {"a host call fails", {"--fail-call", "200"}, {"0x80004005", "injected failure"}},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.title);

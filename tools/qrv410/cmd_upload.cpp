@@ -137,7 +137,11 @@ void run_upload(const invocation& arguments, std::ostream& out) {
     const std::optional<std::string> device_saved = store.save();
     if (file && report.completed()) {
         try {
-            file->save(saved_values(file_values, changed_names(report.before, report.after), report.after));
+            // Every variable read goes into the file, also one that held the device's value before.
+            std::vector<std::string> written = changed_names(report.before, report.after);
+            for (const std::string& name : report.reads.read)
+                if (std::find(written.begin(), written.end(), name) == written.end()) written.push_back(name);
+            file->save(saved_values(file_values, written, report.after));
         } catch (const refhost::data_set_error& failure) {
             throw host_failure(E_FAIL, std::string("the uploaded values were not saved: ") + failure.what());
         }
