@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,9 @@ std::string read_regular_file(const std::string& path, std::size_t max_bytes);
 void replace_file(const std::string& path, std::string_view content, unsigned new_file_mode = 0666, std::size_t max_bytes = SIZE_MAX);
 // "16 MiB" or "1000 bytes", for messages about size limits.
 std::string size_text(std::size_t bytes);
+
+// Whether the stream writes to a terminal (progress lines go only there).
+bool is_terminal(std::FILE* stream) noexcept;
 
 // An exclusive advisory lock (flock) on editing one file, for read-edit-write cycles that must
 // not lose each other's updates. An existing file is locked itself (and relocked when another

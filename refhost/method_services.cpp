@@ -2,10 +2,8 @@
 // link to a device.
 #include "refhost/method_services.h"
 
-#include <charconv>
-#include <cstdlib>
-
 #include "platform/boundary.h"
+#include "refhost/command_exchange.h"
 #include "refhost/hart_layout.h"
 #include "refhost/host_call.h"
 #include "refhost/kernel.h"
@@ -13,11 +11,8 @@
 namespace refhost {
 namespace {
 
-constexpr SHORT busy = 32;
 constexpr LONG no_usable_reply = -1;
 constexpr LONG builtin_assign_ascii = 3001;
-// Preambles a master sends before a request.
-constexpr int request_preambles = 5;
 
 std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
 
@@ -31,16 +26,6 @@ DDVariable& variable_named(host_context& context, const std::string& name, const
 
 std::optional<LONG> type_code_of(host_context& context, const std::string& name, const char* where) {
     return hart_layout::type_of(variable_named(context, name, where)).code;
-}
-
-// A single-precision value as the data set holds values of FLOAT variables: the shortest decimal
-// that reads back as it, in a double (as qrv410 set stores them).
-platform::variant float_value(FLOAT value) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text - 1, value);
-    if (error != std::errc()) return platform::variant::from_r8(value);
-    *end = 0;
-    return platform::variant::from_r8(std::strtod(text, nullptr));
 }
 
 // The current value of a variable in the run, converted to the variant type asked for (the
@@ -61,141 +46,6 @@ platform::variant converted(host_context& context, const std::string& name, VART
     if (FAILED(hr)) platform::fail(hr, std::string(where) + ": the value of " + in_quotes(name) + " does not convert");
     return result;
 }
-
-// Whether a response code of the command carries data: success and warnings do, errors do not.
-// The command's own list decides; a code it does not list follows the HART table (24 to 27 are
-// warnings, every other code but 0 an error).
-bool carries_data(const DDHartCommand& command, SHORT code) {
-    if (code == 0) return true;
-    if (const DDResponseCodeList* codes = command.response_codes->get())
-        for (const auto& entry : codes->entries)
-            if (*entry->code == code) {
-                const LONG type = *entry->type;
-                return type == host::code_of(host::response_type::success) || type == host::code_of(host::response_type::misc_warning) ||
-                       type == host::code_of(host::response_type::data_entry_warning);
-            }
-    return code >= 24 && code <= 27;
-}
-
-// The registered command of that number, computed now: with the working values, so that the
-// array elements of commands 144 and 145 follow the variable_array_index just put. Nested below
-// SendCommand, the computation is traced at depth 1 and neither counted nor failed.
-DDHartCommand& command_numbered(host_context& context, SHORT number) {
-    for (const registered_item& entry : context.registry->of_kind(host::item_kind::command)) {
-        auto* command = entry.item->as<DDHartCommand>();
-        // A command's number does not follow any value: once computed, it is known.
-        if (!entry.item->computed) context.ensure_computed(*entry.item);
-        if (*command->number != number) continue;
-        recorder::nested_scope nested(context.trace);
-        context.compute(*entry.item);
-        return *command;
-    }
-    platform::fail(E_INVALIDARG, "DDMethodServices.SendCommand: no command number " + std::to_string(number) + " is registered");
-}
-
-const DDTransaction& transaction_of(const DDHartCommand& command) {
-    if (!command.transactions || command.transactions->entries.empty() || !command.transactions->entries.back())
-        platform::fail(E_UNEXPECTED, "DDMethodServices.SendCommand: the module gave command " + std::to_string(*command.number) + " no transaction");
-    return *command.transactions->entries.back().get();
-}
-
-// One exchange of a command with the device, its outcome stored into the run's working values.
-class command_exchange {
-public:
-    command_exchange(host_context& context, method_run& run, const std::string& sender, SHORT number)
-        : context_(context), run_(run), sender_(sender), number_(number) {}
-
-    LONG run() {
-        DDHartCommand& command = command_numbered(context_, number_);
-        const DDTransaction& transaction = transaction_of(command);
-        const hart_layout::type_lookup types = [&](std::string_view name) {
-            item_object* found = context_.registry->find(name, host::item_kind::variable);
-            if (!found) return hart_layout::variable_type{};
-            context_.ensure_computed(*found);
-            return hart_layout::type_of(*found->as<DDVariable>());
-        };
-        const hart_layout::layout request_layout = hart_layout::make_layout(transaction.request->get(), types);
-        const hart_layout::layout reply_layout = hart_layout::make_layout(transaction.reply->get(), types);
-        simulator::bytes frame;
-        simulator::address to;
-        try {
-            to = address();
-            const std::vector<std::uint8_t> data = hart_layout::encode(request_layout, [&](std::string_view name) { return context_.current_value(name); });
-            frame = simulator::encode_request(to, static_cast<std::uint8_t>(number_), data, request_preambles);
-        } catch (const std::runtime_error&) {
-            // A request that cannot be built never reaches the device: as no reply.
-            return no_reply();
-        } catch (const std::length_error&) {
-            return no_reply();
-        }
-        simulator::link* device = context_.methods.device;
-        if (!device) return no_reply();
-        for (int attempt = 1; attempt <= send_attempts; ++attempt) {
-            simulator::exchange exchanged = device->transfer(frame);
-            context_.methods.exchanges.push_back({sender_, static_cast<std::uint8_t>(number_), attempt, frame, exchanged.reply, exchanged.wire_time});
-            if (!exchanged.reply) continue;
-            const std::variant<simulator::reply, std::string> read = simulator::read_reply_to(*exchanged.reply, to, static_cast<std::uint8_t>(number_));
-            const simulator::reply* reply = std::get_if<simulator::reply>(&read);
-            if (!reply || reply->comm_error) continue;
-            const SHORT code = reply->first_status;
-            if (code == busy && attempt < send_attempts) continue;
-            if (!carries_data(command, code)) {
-                store("response_code", platform::variant::from_i2(code));
-                store("device_status", platform::variant::from_i2(reply->device_status));
-                return code;
-            }
-            std::vector<hart_layout::item_value> values;
-            try {
-                // The reply layout reads the two status bytes as response_code and device_status.
-                values = hart_layout::decode(reply_layout, reply->frame.content.data);
-            } catch (const hart_layout::wire_error&) {
-                return no_reply();
-            }
-            for (hart_layout::item_value& value : values) {
-                if (reply_layout.fields[value.field].info) continue;
-                store(value.name, value.value.type() == VT_R4 ? float_value(value.value.get().fltVal) : std::move(value.value));
-            }
-            return code;
-        }
-        return no_reply();
-    }
-
-private:
-    // Command 0 goes to the polling address; every other command to the device's long address.
-    simulator::address address() {
-        auto number_of = [&](const char* name) -> std::optional<double> {
-            const platform::variant* value = context_.current_value(name);
-            if (!value || value->type() == VT_EMPTY || value->type() == VT_NULL) return std::nullopt;
-            std::optional<double> number = platform::numeric_value(value->get());
-            // Only whole numbers a frame can carry (the address fields take their low bits).
-            if (number && !(*number >= 0 && *number <= 4294967295.0)) return std::nullopt;
-            return number;
-        };
-        if (number_ == 0) return simulator::address::short_form(static_cast<std::uint8_t>(static_cast<int>(number_of("polling_address").value_or(0)) & 0x0F));
-        auto part = [&](const char* name) {
-            std::optional<double> number = number_of(name);
-            if (!number) throw std::runtime_error(std::string("the device's long address needs ") + name);
-            return static_cast<std::uint32_t>(*number);
-        };
-        return simulator::address::long_form(static_cast<std::uint8_t>(part("manufacturer_id")), static_cast<std::uint8_t>(part("device_type")),
-                                             part("device_id"));
-    }
-
-    LONG no_reply() {
-        run_.abort_requested = true;
-        return no_usable_reply;
-    }
-
-    void store(const std::string& name, platform::variant value) {
-        run_.working.set(name, std::move(value));
-        context_.working_values_changed();
-    }
-
-    host_context& context_;
-    method_run& run_;
-    const std::string& sender_;
-    SHORT number_;
-};
 
 }  // namespace
 
@@ -241,7 +91,7 @@ HRESULT DDMethodServices::PutFloatValue(BSTR Name, FLOAT Value, VARIANT_BOOL* re
         require_out(result, "DDMethodServices.PutFloatValue");
         const std::string name = utf8_of(Name);
         variable_named(*context(), name, "DDMethodServices.PutFloatValue");
-        run_->working.set(name, float_value(Value));
+        run_->working.set(name, stored_float(Value));
         context()->working_values_changed();
         *result = VARIANT_TRUE;
         return trace_value(true);
@@ -289,7 +139,15 @@ HRESULT DDMethodServices::SaveValues(LONG* result) {
 HRESULT DDMethodServices::SendCommand(SHORT Number, LONG* result) {
     return call("SendCommand", [&] {
         require_out(result, "DDMethodServices.SendCommand");
-        *result = command_exchange(*context(), *run_, method_, Number).run();
+        method_run& run = *run_;
+        host_context& context_now = *context();
+        const command_outcome outcome = exchange_command(context_now, Number, method_, [&](const std::string& name, platform::variant value) {
+            run.working.set(name, std::move(value));
+            context_now.working_values_changed();
+        });
+        // No usable reply: the host requests an abort for the rest of the run.
+        if (!outcome.response_code) run.abort_requested = true;
+        *result = outcome.response_code ? LONG{*outcome.response_code} : no_usable_reply;
         ++run_->commands_sent;
         const auto& after = context()->methods.abort_after_command;
         if (after && run_->commands_sent >= *after) run_->abort_requested = true;

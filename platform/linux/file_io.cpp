@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -231,5 +232,7 @@ std::optional<std::string> file_edit_lock::read(std::size_t max_bytes) const {
     if (!file_exists_) return std::nullopt;
     return read_all(static_cast<int>(lock_handle_), shown_, max_bytes);
 }
+
+bool is_terminal(std::FILE* stream) noexcept { return stream && isatty(fileno(stream)) == 1; }
 
 }  // namespace platform

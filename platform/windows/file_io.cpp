@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <io.h>
 #include <random>
 #include <utility>
 
@@ -225,5 +226,7 @@ std::optional<std::string> file_edit_lock::read(std::size_t max_bytes) const {
     if (!file_exists_) return std::nullopt;
     return read_regular_file(path_, max_bytes);
 }
+
+bool is_terminal(std::FILE* stream) noexcept { return stream && _isatty(_fileno(stream)) != 0; }
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include "tools/qrv410/commands.h"
 #include "tools/qrv410/device_store.h"
 #include "tools/qrv410/errors.h"
+#include "tools/qrv410/exchange_text.h"
 #include "tools/qrv410/fault_options.h"
 #include "tools/qrv410/json_model.h"
 #include "tools/qrv410/literals.h"
@@ -65,29 +66,6 @@ void require_method(device_host& host, const std::string& name, const std::strin
         throw usage_error(where + "there is no method named " + quoted_input(name) + "; the methods are " + method_names_text(host));
 }
 
-// Whether two names lead to one file (existing or not): the run holds the lock of each file it
-// keeps, and a second lock on the same file would wait for the first for ever.
-bool same_file(const std::string& a, const std::string& b) {
-    std::error_code failure;
-    if (std::filesystem::equivalent(a, b, failure)) return true;
-    std::error_code failure_a, failure_b;
-    const std::filesystem::path path_a = std::filesystem::weakly_canonical(a, failure_a);
-    const std::filesystem::path path_b = std::filesystem::weakly_canonical(b, failure_b);
-    return !failure_a && !failure_b && path_a == path_b;
-}
-
-// The device of the run with the --device-set changes applied, in the order given.
-void apply_device_sets(device_store& store, const std::vector<std::string>& sets) {
-    for (const std::string& option : sets) {
-        const assignment set = split_assignment(option, "--device-set");
-        try {
-            set_device_field(store.state(), set.name, set.value);
-        } catch (const usage_error& refused) {
-            throw usage_error("--device-set " + quoted_input(option) + ": " + refused.what());
-        }
-    }
-}
-
 // ---- what the run did
 
 struct run_record {
@@ -127,67 +105,6 @@ std::vector<std::string> abort_methods_run(const run_record& run) {
     }
     return names;
 }
-
-double wire_time_ms(const run_record& run) {
-    double total = 0;
-    for (const refhost::exchange_record& exchange : run.exchanges) total += exchange.wire_time.count();
-    return total;
-}
-
-std::string wire_time_text(double ms) {
-    char text[32];
-    if (ms < 1000)
-        std::snprintf(text, sizeof text, "%.1f ms", ms);
-    else
-        std::snprintf(text, sizeof text, "%.2f s", ms / 1000);
-    return text;
-}
-
-// A reply as the run met it: its response code, or why it has none.
-struct reply_outcome {
-    std::optional<int> response_code;
-    std::string problem;  // no reply, a communication error, an unreadable frame
-};
-
-reply_outcome outcome_of(const refhost::exchange_record& exchange) {
-    if (!exchange.reply) return {std::nullopt, "no reply"};
-    const std::variant<simulator::reply, std::string> read = simulator::read_reply(*exchange.reply);
-    if (const std::string* reason = std::get_if<std::string>(&read)) return {std::nullopt, "unreadable reply: " + *reason};
-    const simulator::reply& reply = std::get<simulator::reply>(read);
-    if (reply.comm_error) return {std::nullopt, "communication error: " + communication_error_text(reply.first_status)};
-    return {reply.first_status, ""};
-}
-
-// The device's commands by number, as the module describes them after the run.
-class command_names {
-public:
-    explicit command_names(presenter& view) : view_(view) {
-        device_host& host = view.host();
-        for (const std::string& name : host.names(host::code_of(host::item_kind::command))) {
-            platform::com_ptr<refhost::DDHartCommand> command = host.compute<host::item_kind::command>(name);
-            if (command->number.touched()) commands_.emplace(*command->number, std::make_pair(name, command));
-        }
-    }
-
-    std::string name(int number) const {
-        auto found = commands_.find(number);
-        return found == commands_.end() ? std::string() : found->second.first;
-    }
-
-    // The command's own text for the code, else the text HART gives it for every command.
-    std::string response_text(int number, int code) const {
-        auto found = commands_.find(number);
-        if (found != commands_.end())
-            if (const refhost::DDResponseCodeList* codes = found->second.second->response_codes->get())
-                for (const auto& entry : codes->entries)
-                    if (entry && *entry->code == code) return view_.text(*entry->description);
-        return hart_common_response_text(code);
-    }
-
-private:
-    presenter& view_;
-    std::map<int, std::pair<std::string, platform::com_ptr<refhost::DDHartCommand>>> commands_;
-};
 
 // A value as show prints it: formatted, with its unit.
 std::string shown_value(presenter& view, const std::string& name, const refhost::data_set& values) {
@@ -247,7 +164,7 @@ json run_json(const std::string& method, const refhost::DDMethod& attributes, co
     }
     document["abort_methods"] = took_abort_path(run) ? json(abort_methods_run(run)) : json(nullptr);
     document["device"] = device_json(device);
-    document["wire_time_ms"] = wire_time_ms(run);
+    document["wire_time_ms"] = wire_time_ms(run.exchanges);
     document["saved"] = saved ? json(*saved) : json(nullptr);
     document["failure"] = run.failure ? json(run.failure->what()) : json(nullptr);
     return document;
@@ -294,7 +211,7 @@ void print_run(presenter& view, const std::string& method, const refhost::DDMeth
         for (std::size_t i = 0; i < run.changed.size(); ++i) table.add({run.changed[i], shown[i].first, "->", shown[i].second});
         table.print(out);
     }
-    out << "Wire time: " << wire_time_text(wire_time_ms(run)) << " (" << run.exchanges.size() << (run.exchanges.size() == 1 ? " exchange" : " exchanges")
+    out << "Wire time: " << wire_time_text(wire_time_ms(run.exchanges)) << " (" << run.exchanges.size() << (run.exchanges.size() == 1 ? " exchange" : " exchanges")
         << ")\n";
 }
 

@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <variant>
 
 #include "platform/bstr.h"
 #include "platform/utf.h"
 #include "tools/qrv410/errors.h"
+#include "tools/qrv410/literals.h"
 #include "tools/qrv410/text_table.h"
 
 namespace qrv410 {
@@ -144,6 +146,28 @@ json device_json(const simulator::device& device) {
     json& derived = document["derived"] = json::object();
     for (const derived_value& value : derived_values(device)) derived[value.name] = device_value_json(value.value);
     return document;
+}
+
+// Whether two names lead to one file (existing or not): the run holds the lock of each file it
+// keeps, and a second lock on the same file would wait for the first for ever.
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code failure;
+    if (std::filesystem::equivalent(a, b, failure)) return true;
+    std::error_code failure_a, failure_b;
+    const std::filesystem::path path_a = std::filesystem::weakly_canonical(a, failure_a);
+    const std::filesystem::path path_b = std::filesystem::weakly_canonical(b, failure_b);
+    return !failure_a && !failure_b && path_a == path_b;
+}
+
+void apply_device_sets(device_store& store, const std::vector<std::string>& sets) {
+    for (const std::string& option : sets) {
+        const assignment set = split_assignment(option, "--device-set");
+        try {
+            set_device_field(store.state(), set.name, set.value);
+        } catch (const usage_error& refused) {
+            throw usage_error("--device-set " + quoted_input(option) + ": " + refused.what());
+        }
+    }
 }
 
 }  // namespace qrv410

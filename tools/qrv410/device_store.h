@@ -53,4 +53,12 @@ std::vector<derived_value> derived_values(const simulator::device& device);
 // {"state": {field: value, ...}, "derived": {name: value, ...}}: the device as `device --json` prints it.
 json device_json(const simulator::device& device);
 
+// The device of the run with the --device-set NAME=VALUE changes applied, in the order given (a
+// change the device refuses is a usage_error naming the option).
+void apply_device_sets(device_store& store, const std::vector<std::string>& sets);
+
+// Whether two names lead to one file (existing or not): a run holds the lock of each file it
+// keeps, and a second lock on the same file would wait for the first for ever.
+bool same_file(const std::string& a, const std::string& b);
+
 }  // namespace qrv410

@@ -1,0 +1,145 @@
+// The read requests of the module's commands and the choice among them.
+#include "refhost/read_plan.h"
+
+#include <algorithm>
+#include <set>
+
+#include "refhost/command_exchange.h"
+#include "refhost/hart_layout.h"
+#include "refhost/kernel.h"
+#include "refhost/menus_and_relations.h"
+#include "refhost/objects.h"
+
+namespace refhost {
+namespace {
+
+const std::string where = "reading from the device";
+
+hart_layout::layout layout_of(host_context& context, const DDDataItemList* list) {
+    return hart_layout::make_layout(list, [&](std::string_view name) {
+        item_object* found = context.registry->find(name, host::item_kind::variable);
+        if (!found) return hart_layout::variable_type{};
+        context.ensure_computed(*found);
+        return hart_layout::type_of(*found->as<DDVariable>());
+    });
+}
+
+const DDTransaction* transaction_of(const DDHartCommand& command) {
+    if (!command.transactions || command.transactions->entries.empty()) return nullptr;
+    return command.transactions->entries.back().get();
+}
+
+// The element indices of the array that an INDEX variable indexes.
+std::vector<LONG> indices_of(host_context& context, const std::string& index_variable) {
+    std::vector<LONG> indices;
+    item_object* found = context.registry->find(index_variable, host::item_kind::variable);
+    if (!found) return indices;
+    context.ensure_computed(*found);
+    const DDVariable& variable = *found->as<DDVariable>();
+    const DDTypeSpec* type = variable.type_spec->get();
+    const DDArray* array = type ? type->indexed_array->get() : nullptr;
+    if (!array) return indices;
+    // The module describes the array on request: compute it by its registered name.
+    item_object* registered = context.registry->find(array->name(), host::item_kind::array);
+    if (registered) context.ensure_computed(*registered);
+    const DDArray* computed = registered ? registered->as<DDArray>() : array;
+    if (const DDArrayElementList* elements = computed->elements->get())
+        for (const auto& element : elements->entries)
+            if (element) indices.push_back(*element->index);
+    return indices;
+}
+
+// What the reply of a command computed now carries.
+std::vector<std::string> carried_by(host_context& context, const DDTransaction& transaction, const std::string& index_variable) {
+    std::vector<std::string> names;
+    for (const hart_layout::field& field : layout_of(context, transaction.reply->get()).fields) {
+        if (field.kind != hart_layout::field_kind::value || field.info || !field.unusable.empty()) continue;
+        if (field.name == "response_code" || field.name == "device_status" || field.name == index_variable) continue;
+        if (std::find(names.begin(), names.end(), field.name) == names.end()) names.push_back(field.name);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<read_request> read_requests(host_context& context) {
+    std::vector<read_request> requests;
+    for (const registered_item& entry : context.registry->of_kind(host::item_kind::command)) {
+        if (!entry.item->computed) context.ensure_computed(*entry.item);
+        const SHORT number = *entry.item->as<DDHartCommand>()->number;
+        DDHartCommand& command = command_numbered(context, number, where);
+        const DDTransaction* transaction = transaction_of(command);
+        if (*command.operation != host::code_of(host::command_operation::read) || !transaction) continue;
+        std::string index_variable;
+        bool needs_data = false;
+        for (const hart_layout::field& field : layout_of(context, transaction->request->get()).fields) {
+            if (field.kind != hart_layout::field_kind::value) continue;
+            if (field.index)
+                index_variable = field.name;
+            else
+                needs_data = true;
+        }
+        if (needs_data) continue;
+        if (index_variable.empty()) {
+            requests.push_back({number, "", std::nullopt, carried_by(context, *transaction, "")});
+            continue;
+        }
+        const platform::variant* held = context.values().find(index_variable);
+        const std::optional<platform::variant> before = held ? std::optional(*held) : std::nullopt;
+        for (LONG index : indices_of(context, index_variable)) {
+            context.set_value(index_variable, platform::variant::from_i2(static_cast<SHORT>(index)));
+            DDHartCommand& selected = command_numbered(context, number, where);
+            if (const DDTransaction* for_index = transaction_of(selected))
+                requests.push_back({number, index_variable, index, carried_by(context, *for_index, index_variable)});
+        }
+        if (before) {
+            context.set_value(index_variable, *before);
+        } else {
+            data_set values = context.values();
+            values.erase(index_variable);
+            context.set_values(std::move(values));
+        }
+    }
+    return requests;
+}
+
+read_plan plan_reads(std::span<const read_request> candidates, std::span<const std::string> wanted) {
+    std::vector<std::string> missing;
+    for (const std::string& name : wanted)
+        if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+    auto carries = [&](std::size_t candidate, const std::string& name) {
+        const std::vector<std::string>& names = candidates[candidate].carries;
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    std::set<std::size_t> chosen;
+    auto choose = [&](std::size_t candidate) {
+        chosen.insert(candidate);
+        std::erase_if(missing, [&](const std::string& name) { return carries(candidate, name); });
+    };
+    // A variable that one request alone carries needs that request.
+    for (const std::string& name : std::vector<std::string>(missing)) {
+        std::optional<std::size_t> only;
+        int count = 0;
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            if (carries(i, name)) {
+                only = i;
+                ++count;
+            }
+        if (count == 1 && std::find(missing.begin(), missing.end(), name) != missing.end()) choose(*only);
+    }
+    while (!missing.empty()) {
+        std::size_t best = 0, best_count = 0;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const std::size_t count = static_cast<std::size_t>(std::count_if(missing.begin(), missing.end(), [&](const std::string& name) { return carries(i, name); }));
+            if (count > best_count) {
+                best = i;
+                best_count = count;
+            }
+        }
+        if (best_count == 0) break;
+        choose(best);
+    }
+    return {std::vector<std::size_t>(chosen.begin(), chosen.end()), missing};
+}
+
+}  // namespace refhost

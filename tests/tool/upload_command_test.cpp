@@ -1,0 +1,204 @@
+// qrv410 upload and read as programs against the simulated transmitter: the data set gets the
+// device's values and the lock state that the framing methods leave, the host's reads send each
+// request once, and a wrong device, a device that stops answering or a failing host call leave
+// the data set file as it was.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "simulator/frame.h"
+#include "tests/tool/program_run.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+using tool_test::parsed;
+using tool_test::program_result;
+using tool_test::run_qrv410;
+using tool_test::scratch_dir;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The commands of a transfer as (number, data of the request), split by who sent them.
+struct sent_commands {
+    std::vector<std::pair<int, simulator::bytes>> host;
+    std::vector<std::pair<std::string, int>> framing;  // the __XDL__ methods' own
+};
+
+sent_commands commands_of(const ordered_json& report) {
+    sent_commands sent;
+    for (const ordered_json& command : report["commands"]) {
+        const int number = command["number"].get<int>();
+        if (!command["method"].is_null()) {
+            const std::string method = command["method"].get<std::string>();
+            if (method.rfind("__XDL__", 0) == 0) sent.framing.emplace_back(method, number);
+            continue;
+        }
+        const auto request = simulator::parse_hex(command["request"].get<std::string>());
+        EXPECT_TRUE(request.has_value()) << command;
+        sent.host.emplace_back(number, simulator::read(*request).content.data);
+    }
+    return sent;
+}
+
+using method_command = std::pair<std::string, int>;
+
+class upload_command : public testing::Test {
+protected:
+    // A data set file that an upload must overwrite or keep: a tag, a filter and a locked data set.
+    upload_command() { tool_test::write_file(file, original); }
+
+    program_result upload(std::vector<std::string> options) {
+        std::vector<std::string> arguments{"upload", "--dataset", file};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return run_qrv410(arguments);
+    }
+    ordered_json saved() const { return ordered_json::parse(tool_test::read_file(file)); }
+
+    scratch_dir dir;
+    const std::string file = (dir / "data.json").string();
+    const std::string original =
+        "{\"tag\": \"OLDTAG\", \"input_filter\": 9.5, \"XDLsingleStorage__security_locking_OFFLINE\": 77, "
+        "\"__XDLsingleStorage_write_protect_offline\": 1}";
+};
+
+TEST_F(upload_command, an_unlocked_device_gives_the_data_set_its_values_each_read_sent_once_and_lock_code_0) {
+    ordered_json report = parsed(upload({"--device-set", "tag=UPLOADED", "--device-set", "input_filter=5", "--device-set", "polling_address=0",
+                                         "--device-set", "security_locking=583", "--json"}));
+    EXPECT_EQ(report["saved"], file);
+    EXPECT_TRUE(report["failure"].is_null());
+
+    const ordered_json data = saved();
+    EXPECT_EQ(data["tag"], "UPLOADED");
+    EXPECT_EQ(data["input_filter"], 5.0);
+    EXPECT_EQ(data["security_locking"], 583);
+    EXPECT_EQ(data["polling_address"], 0);
+    // __XDL__post_upload: the data set is unlocked with lock code 0, whatever init_upload read.
+    EXPECT_EQ(data["__XDLsingleStorage_write_protect_offline"], 0);
+    EXPECT_EQ(data["XDLsingleStorage__security_locking_OFFLINE"], 0);
+    EXPECT_NE(data.value("__XDL__OnlineMode", 0), 1) << "the online mode holds for the run only";
+
+    // The framing methods send their own commands: command 0, 15 and the lock code by 144 (the
+    // post-read actions send theirs too); __XDL__post_upload sends none.
+    const sent_commands sent = commands_of(report);
+    EXPECT_EQ(sent.framing, (std::vector<method_command>{{"__XDL__init_upload", 0}, {"__XDL__init_upload", 15}, {"__XDL__init_upload", 144}}));
+    // The host's reads: no write, each request once, 144 once per device parameter.
+    std::set<std::pair<int, simulator::bytes>> distinct(sent.host.begin(), sent.host.end());
+    EXPECT_EQ(distinct.size(), sent.host.size());
+    std::set<int> parameters;
+    for (const auto& [number, data_bytes] : sent.host) {
+        EXPECT_TRUE(number != 6 && number != 17 && number != 18 && number != 19 && number != 145) << "a write command: " << number;
+        if (number == 144) {
+            ASSERT_EQ(data_bytes.size(), 1u);
+            EXPECT_TRUE(parameters.insert(data_bytes[0]).second) << "parameter " << int(data_bytes[0]) << " read twice";
+        }
+    }
+    EXPECT_TRUE(parameters.count(153)) << "security_locking is read by the host as well";
+    EXPECT_EQ(report["host_requests"], sent.host.size());
+
+    // Every variable of upload_variables is read or named as carried by no reply.
+    std::set<std::string> accounted;
+    for (const auto& name : report["variables_read"]) accounted.insert(name.get<std::string>());
+    for (const auto& name : report["not_carried"]) EXPECT_TRUE(accounted.insert(name.get<std::string>()).second) << name;
+    EXPECT_EQ(accounted.size(), 42u);
+    EXPECT_TRUE(accounted.count("polling_address"));
+    for (const char* name : {"tag", "input_filter", "measured_temp", "security_locking", "software_version"})
+        EXPECT_TRUE(std::find(report["variables_read"].begin(), report["variables_read"].end(), name) != report["variables_read"].end()) << name;
+
+    std::size_t bytes = 0;
+    double time = 0;
+    for (const ordered_json& command : report["commands"]) {
+        bytes += simulator::parse_hex(command["request"].get<std::string>())->size();
+        if (!command["reply"].is_null()) bytes += simulator::parse_hex(command["reply"].get<std::string>())->size();
+        time += command["wire_time_ms"].get<double>();
+    }
+    EXPECT_EQ(report["bytes_on_wire"], bytes);
+    EXPECT_DOUBLE_EQ(report["wire_time_ms"].get<double>(), time);
+    EXPECT_EQ(report["commands_sent"], report["commands"].size());
+}
+
+TEST_F(upload_command, a_locked_device_leaves_the_data_set_locked_without_the_methods_reading_its_code) {
+    ordered_json report = parsed(upload({"--device-set", "security_locking=1234", "--json"}));
+    EXPECT_EQ(commands_of(report).framing, (std::vector<method_command>{{"__XDL__init_upload", 0}, {"__XDL__init_upload", 15}}));
+    const ordered_json data = saved();
+    EXPECT_EQ(data["__XDLsingleStorage_write_protect_offline"], 1);
+    EXPECT_EQ(data["XDLsingleStorage__security_locking_OFFLINE"], 0);
+    EXPECT_EQ(data["security_locking"], 1234) << "the host's own reads take the device's code";
+}
+
+TEST_F(upload_command, a_wrong_device_stops_with_reason_5_and_reads_nothing) {
+    for (const bool json : {true, false}) {
+        std::vector<std::string> options{"--device-set", "device_type=200"};
+        if (json) options.push_back("--json");
+        const program_result run = upload(options);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_TRUE(contains(run.err, "Download aborted, a wrong device is connected.")) << run.err;
+        EXPECT_TRUE(contains(run.err, "left as it was")) << run.err;
+        EXPECT_EQ(tool_test::read_file(file), original);
+        if (json) {
+            const ordered_json report = ordered_json::parse(run.out);
+            EXPECT_TRUE(commands_of(report).host.empty());
+            EXPECT_EQ(commands_of(report).framing, (std::vector<method_command>{{"__XDL__init_upload", 0}}));
+            EXPECT_TRUE(report["saved"].is_null());
+        }
+    }
+}
+
+// Half-way failures: the device falls silent after some frames, or a host call fails.
+TEST_F(upload_command, a_failure_half_way_leaves_the_file_byte_identical_and_names_what_failed) {
+    struct failure_case {
+        const char* title;
+        std::vector<std::string> options;
+        std::vector<std::string> named;
+    };
+    const failure_case cases[] = {
+        // init_upload's three frames, then two host reads answered: the third host read gets no reply.
+        {"device stops answering", {"--device-set", "fault_answers_left=5"}, {"reading ", " with command ", "no reply"}},
+        {"a host call fails", {"--fail-call", "200"}, {"0x80004005", "injected failure"}},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const program_result run = upload(c.options);
+        EXPECT_EQ(run.status, 1) << run.out;
+        for (const std::string& part : c.named) EXPECT_TRUE(contains(run.err, part)) << part << "\n" << run.err;
+        EXPECT_EQ(tool_test::read_file(file), original);
+    }
+}
+
+TEST_F(upload_command, text_summary_counts_variables_commands_bytes_and_loop_time) {
+    const program_result run = upload({});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* part : {"Upload: ", " variables read", "Commands sent: ", "read requests of the host", "Bytes on the wire: ",
+                             "Time on a 1200 bit/s loop: ", "Saved to "})
+        EXPECT_TRUE(contains(run.out, part)) << part << "\n" << run.out;
+    EXPECT_TRUE(run.err.empty()) << "no progress lines when standard error is no terminal: " << run.err;
+}
+
+TEST(read_command, variables_sharing_one_reply_take_one_command_after_the_identification) {
+    ordered_json report = parsed(run_qrv410({"read", "tag", "descriptor", "date", "--online", "1", "--json"}));
+    std::vector<int> numbers;
+    for (const ordered_json& command : report["commands"]) numbers.push_back(command["number"].get<int>());
+    EXPECT_EQ(numbers, (std::vector<int>{0, 13}));
+    EXPECT_EQ(report["variables_read"], (ordered_json{"tag", "descriptor", "date"}));
+    EXPECT_EQ(report["values"]["tag"]["value"], (ordered_json{{"BSTR", "QRV410  "}}));
+    EXPECT_EQ(report["values"]["date"]["text"], "2024-01-15");
+    EXPECT_TRUE(report["saved"].is_null());
+
+    // The text form prints the values as show does.
+    const program_result text = run_qrv410({"read", "tag", "input_filter", "--online", "1"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(contains(text.out, "  input_filter  1 s\n")) << text.out;
+    EXPECT_TRUE(contains(text.out, "Read: 2 variables read")) << text.out;
+
+    const program_result offline = run_qrv410({"read", "tag"});
+    EXPECT_EQ(offline.status, 2);
+    EXPECT_TRUE(contains(offline.err, "--online 1")) << offline.err;
+}
+
+}  // namespace

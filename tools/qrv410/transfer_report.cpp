@@ -1,0 +1,64 @@
+// The summary of a transfer with the device, for people and as JSON.
+#include "tools/qrv410/transfer_report.h"
+
+#include "tools/qrv410/exchange_text.h"
+#include "tools/qrv410/literals.h"
+#include "tools/qrv410/text_table.h"
+
+namespace qrv410 {
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) append_separated(text, name);
+    return text;
+}
+
+}  // namespace
+
+void transfer_report::print(const std::string& title, presenter& view, std::ostream& out, bool as_json, const json& extra) const {
+    const command_names names(view);
+    const double wire_ms = wire_time_ms(exchanges);
+    const std::size_t bytes = wire_bytes(exchanges);
+    if (as_json) {
+        json document = json::object();
+        document["variables_read"] = reads.read;
+        document["not_carried"] = reads.not_carried;
+        json& commands = document["commands"] = json::array();
+        for (const refhost::exchange_record& exchange : exchanges) {
+            const reply_outcome outcome = outcome_of(exchange);
+            commands.push_back(json{{"method", exchange.method.empty() ? json(nullptr) : json(exchange.method)},
+                                    {"number", exchange.command},
+                                    {"name", names.name(exchange.command)},
+                                    {"attempt", exchange.attempt},
+                                    {"request", simulator::hex_text(exchange.request)},
+                                    {"reply", exchange.reply ? json(simulator::hex_text(*exchange.reply)) : json(nullptr)},
+                                    {"response_code", outcome.response_code ? json(*outcome.response_code) : json(nullptr)},
+                                    {"wire_time_ms", exchange.wire_time.count()}});
+        }
+        document["commands_sent"] = exchanges.size();
+        document["host_requests"] = reads.requests;
+        document["bytes_on_wire"] = bytes;
+        document["wire_time_ms"] = wire_ms;
+        for (const auto& [key, value] : extra.items()) document[key] = value;
+        document["saved"] = saved ? json(*saved) : json(nullptr);
+        document["failure"] = failure ? json(*failure) : module_failure ? json(module_failure->what()) : json(nullptr);
+        out << json_text(document) << '\n';
+        return;
+    }
+    out << title << ": " << reads.read.size() << (reads.read.size() == 1 ? " variable" : " variables") << " read";
+    if (!reads.not_carried.empty()) out << "; no read reply carries " << joined(reads.not_carried);
+    out << '\n';
+    out << "Commands sent: " << exchanges.size() << " (" << reads.requests << " read requests of the host)\n";
+    out << "Bytes on the wire: " << bytes << '\n';
+    out << "Time on a 1200 bit/s loop: " << wire_time_text(wire_ms) << '\n';
+    if (saved) out << "Saved to " << *saved << ".\n";
+    if (left_as_it_was) out << *left_as_it_was << " left as it was.\n";
+}
+
+void transfer_report::finish() const {
+    if (module_failure) throw *module_failure;
+    if (failure) throw host_failure(E_FAIL, *failure + (left_as_it_was ? "; " + *left_as_it_was + " left as it was" : std::string()));
+}
+
+}  // namespace qrv410

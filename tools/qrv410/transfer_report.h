@@ -1,0 +1,35 @@
+// What upload and read report: the variables read and those no reply carries, the commands sent,
+// bytes and time on the wire, where the values went, and what stopped the transfer.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "refhost/data_set.h"
+#include "refhost/method_services.h"
+#include "tools/qrv410/device_reads.h"
+#include "tools/qrv410/errors.h"
+#include "tools/qrv410/json_model.h"
+#include "tools/qrv410/presenter.h"
+
+namespace qrv410 {
+
+struct transfer_report {
+    refhost::data_set before, after;
+    device_read reads;
+    std::vector<refhost::exchange_record> exchanges;  // the methods' and the host's, in the order sent
+    std::optional<std::string> failure;                // the device stopped the transfer (variable and command named)
+    std::optional<host_failure> module_failure;        // the module or host failed (--fail-call)
+    std::optional<std::string> saved;                  // the file saved
+    std::optional<std::string> left_as_it_was;         // the file not saved after a failure
+
+    bool completed() const noexcept { return !failure && !module_failure; }
+    // The summary (text or JSON; `extra` joins the JSON object, as read's values).
+    void print(const std::string& title, presenter& view, std::ostream& out, bool as_json, const json& extra = json::object()) const;
+    // Throws what stopped the transfer (exit status 1); nothing when it completed.
+    void finish() const;
+};
+
+}  // namespace qrv410
