@@ -246,19 +246,11 @@ void run_run(const invocation& arguments, std::ostream& out) {
                                                          : std::nullopt;
     const std::vector<std::string> abort_methods = method_list(arguments.run.abort_methods.value_or(""));
 
-    if (options.dataset && arguments.device.file && same_file(*options.dataset, *arguments.device.file))
-        throw usage_error("--dataset and --device name the same file; a data set and a device are kept in files of their own");
+    require_distinct_files(options.dataset, arguments.device.file);
 
     // The data set file stays locked from reading to saving, as set holds it.
     std::optional<refhost::data_set_file_edit> file;
-    if (options.dataset) {
-        try {
-            file.emplace(*options.dataset);
-        } catch (const refhost::data_set_error& failure) {
-            throw usage_error(failure.what());
-        }
-    }
-    const refhost::data_set* file_values = file && file->values() ? &*file->values() : nullptr;
+    const refhost::data_set* file_values = edit_dataset_file(options, file);
     std::unique_ptr<device_host> host = open_host(options, file_values);
     const std::string& method = arguments.name;
     require_method(*host, method, "");

@@ -219,14 +219,7 @@ void run_set(const invocation& arguments, std::ostream& out) {
         throw usage_error(std::string("cannot set ") + online_mode_variable + ": the online mode belongs to one run, not to the data set; give it with --online");
     // The whole read-edit-write holds the file's edit lock, so that concurrent runs lose nothing.
     std::optional<refhost::data_set_file_edit> file;
-    if (options.dataset) {
-        try {
-            file.emplace(*options.dataset);
-        } catch (const refhost::data_set_error& failure) {
-            throw usage_error(failure.what());
-        }
-    }
-    const refhost::data_set* file_values = file && file->values() ? &*file->values() : nullptr;
+    const refhost::data_set* file_values = edit_dataset_file(options, file);
     std::unique_ptr<device_host> host = open_host(options, file_values);
     const std::string& name = arguments.name;
     if (!host->is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named \"" + name + "\"");

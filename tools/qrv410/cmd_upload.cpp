@@ -70,18 +70,10 @@ void run_upload(const invocation& arguments, std::ostream& out) {
     common_options options = arguments.common;
     options.online = 1;
     const std::optional<injected_failure> fault = injected_failure_of(arguments.fail_call, arguments.fail_with);
-    if (options.dataset && arguments.device.file && same_file(*options.dataset, *arguments.device.file))
-        throw usage_error("--dataset and --device name the same file; a data set and a device are kept in files of their own");
+    require_distinct_files(options.dataset, arguments.device.file);
 
     std::optional<refhost::data_set_file_edit> file;
-    if (options.dataset) {
-        try {
-            file.emplace(*options.dataset);
-        } catch (const refhost::data_set_error& failure) {
-            throw usage_error(failure.what());
-        }
-    }
-    const refhost::data_set* file_values = file && file->values() ? &*file->values() : nullptr;
+    const refhost::data_set* file_values = edit_dataset_file(options, file);
     std::unique_ptr<device_host> host = open_host(options, file_values);
     device_store store(arguments.device.file);
     apply_device_sets(store, arguments.run.device_sets);

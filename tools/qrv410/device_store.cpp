@@ -150,6 +150,11 @@ json device_json(const simulator::device& device) {
 
 // Whether two names lead to one file (existing or not): the run holds the lock of each file it
 // keeps, and a second lock on the same file would wait for the first for ever.
+void require_distinct_files(const std::optional<std::string>& dataset, const std::optional<std::string>& device_file) {
+    if (dataset && device_file && same_file(*dataset, *device_file))
+        throw usage_error("--dataset and --device name the same file; a data set and a device are kept in files of their own");
+}
+
 bool same_file(const std::string& a, const std::string& b) {
     std::error_code failure;
     if (std::filesystem::equivalent(a, b, failure)) return true;

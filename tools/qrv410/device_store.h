@@ -60,5 +60,8 @@ void apply_device_sets(device_store& store, const std::vector<std::string>& sets
 // Whether two names lead to one file (existing or not): a run holds the lock of each file it
 // keeps, and a second lock on the same file would wait for the first for ever.
 bool same_file(const std::string& a, const std::string& b);
+// A data set and a device are kept in files of their own: one file named by --dataset and
+// --device is a usage_error.
+void require_distinct_files(const std::optional<std::string>& dataset, const std::optional<std::string>& device_file);
 
 }  // namespace qrv410

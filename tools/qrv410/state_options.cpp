@@ -146,6 +146,16 @@ std::unique_ptr<device_host> open_host(const common_options& options) {
     return open_host(options, file_values ? &*file_values : nullptr);
 }
 
+const refhost::data_set* edit_dataset_file(const common_options& options, std::optional<refhost::data_set_file_edit>& file) {
+    if (!options.dataset) return nullptr;
+    try {
+        file.emplace(*options.dataset);
+    } catch (const refhost::data_set_error& failure) {
+        throw usage_error(failure.what());
+    }
+    return file->values() ? &*file->values() : nullptr;
+}
+
 std::unique_ptr<device_host> open_host(const common_options& options, const refhost::data_set* file_values) {
     auto host = std::make_unique<device_host>(module_file(options), factory_values());
     if (file_values) apply_data_set(*host, *file_values, options.dataset.value_or("the data set"));

@@ -48,6 +48,11 @@ std::unique_ptr<device_host> open_host(const common_options& options);
 // The same with the data set file's values already read (`file_values`; null: no file values).
 std::unique_ptr<device_host> open_host(const common_options& options, const refhost::data_set* file_values);
 
+// Opens the --dataset file for an edit into `file` (held from reading to saving, so that runs on
+// one file take turns and lose nothing; left empty without --dataset) and answers its values, or
+// null (none given, or a new file). A file that cannot be read is a usage_error.
+const refhost::data_set* edit_dataset_file(const common_options& options, std::optional<refhost::data_set_file_edit>& file);
+
 // Applies a data set onto the host's values after checking every name against the registered
 // variables and every value against the kind of value the variable holds; `source` names the
 // origin in messages.
