@@ -179,7 +179,7 @@ TEST(variant, numeric_value_reads_every_numeric_type) {
         by_reference.pvarVal = &referenced;
         EXPECT_EQ(platform::numeric_value(by_reference), number) << c.title << " by reference";
         variant copy;
-        ASSERT_EQ(VariantCopy(copy.put(), &c.value), S_OK) << c.title;
+        ASSERT_EQ(VariantCopy(copy.put(), const_cast<VARIANT*>(&c.value)), S_OK) << c.title;
         EXPECT_EQ(platform::numeric_value(copy.get()), number) << c.title << " copied";
     }
 }
