@@ -8,6 +8,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
 #include <random>
 #include <utility>
 
@@ -102,6 +107,70 @@ int lock_exclusive(int fd) {
     do result = ::flock(fd, LOCK_EX);
     while (result != 0 && errno == EINTR);
     return result;
+}
+
+// The folder locks this process holds for files that do not exist yet, by folder. flock locks
+// conflict between descriptors even in one process, so the editors of two new files in one folder
+// would wait for each other for ever; within the process they share the one lock instead (which
+// still keeps other processes' creators out), and only editors of the same new file take turns.
+// The registry's own descriptor carries the lock.
+struct folder_lock_registry {
+    std::mutex guard;
+    std::condition_variable released;
+    struct held {
+        int fd;
+        std::set<std::string> files;
+    };
+    std::map<std::pair<dev_t, ino_t>, held> folders;
+};
+
+folder_lock_registry& folder_locks() {
+    static folder_lock_registry registry;
+    return registry;
+}
+
+std::pair<dev_t, ino_t> identity_of(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return {0, 0};
+    return {status.st_dev, status.st_ino};
+}
+
+// Takes the folder's lock for an editor of the new file `path` in it: 0, or -1 with errno.
+int lock_folder(int folder, const std::string& path) {
+    folder_lock_registry& registry = folder_locks();
+    std::unique_lock<std::mutex> hold(registry.guard);
+    const std::pair<dev_t, ino_t> key = identity_of(folder);
+    for (;;) {
+        auto found = registry.folders.find(key);
+        if (found == registry.folders.end()) break;
+        if (found->second.files.insert(path).second) return 0;
+        registry.released.wait(hold);
+    }
+    const int carrier = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (carrier < 0) return -1;
+    if (lock_exclusive(carrier) != 0) {
+        const int error = errno;
+        ::close(carrier);
+        errno = error;
+        return -1;
+    }
+    registry.folders.emplace(key, folder_lock_registry::held{carrier, {path}});
+    return 0;
+}
+
+void unlock_folder(int folder, const std::string& path) {
+    folder_lock_registry& registry = folder_locks();
+    {
+        std::lock_guard<std::mutex> hold(registry.guard);
+        auto found = registry.folders.find(identity_of(folder));
+        if (found == registry.folders.end()) return;
+        found->second.files.erase(path);
+        if (found->second.files.empty()) {
+            ::close(found->second.fd);
+            registry.folders.erase(found);
+        }
+    }
+    registry.released.notify_all();
 }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -214,18 +283,21 @@ file_edit_lock file_edit_lock::acquire(const std::string& path) {
         // No file yet: creators meet at the folder, and whoever comes second finds the file.
         descriptor folder(::open(folder_of(lock.path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder.get() < 0) fail("lock", folder_of(path), errno);
-        if (lock_exclusive(folder.get()) != 0) fail("lock", path, errno);
+        if (lock_folder(folder.get(), lock.path_) != 0) fail("lock", path, errno);
         struct stat now {};
         if (::lstat(lock.path_.c_str(), &now) != 0 && errno == ENOENT) {
             lock.lock_handle_ = folder.release();
             lock.file_exists_ = false;
             return lock;
         }
+        unlock_folder(folder.get(), lock.path_);
     }
 }
 
 file_edit_lock::~file_edit_lock() {
-    if (lock_handle_ >= 0) ::close(static_cast<int>(lock_handle_));
+    if (lock_handle_ < 0) return;
+    if (!file_exists_) unlock_folder(static_cast<int>(lock_handle_), path_);
+    ::close(static_cast<int>(lock_handle_));
 }
 
 std::optional<std::string> file_edit_lock::read(std::size_t max_bytes) const {

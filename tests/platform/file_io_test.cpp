@@ -2,6 +2,8 @@
 // failure, and edit locks that make concurrent editors take turns.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -269,4 +271,31 @@ TEST_F(file_io, a_second_editor_waits_and_then_reads_what_the_first_wrote) {
     }
 }
 
+// Editors of two new files in one folder do not wait for each other, also in one thread (a run
+// that creates a data set file and a device file beside it); another process still waits.
+TEST_F(file_io, editors_of_two_new_files_in_one_folder_both_hold_their_locks) {
+    std::optional<platform::file_edit_lock> first(platform::file_edit_lock::acquire(path("new-a")));
+    std::atomic<bool> second_holds{false};
+    std::thread second([&] {
+        platform::file_edit_lock lock = platform::file_edit_lock::acquire(path("new-b"));
+        second_holds = true;
+    });
+    for (int waited = 0; waited < 100 && !second_holds; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(second_holds) << "the editor of the other new file waited";
+    if (!second_holds) first.reset();  // let the thread end either way
+    second.join();
+    EXPECT_EQ(first ? first->read(10) : std::nullopt, std::nullopt);
+
+    // A creator in another process locks the folder through a descriptor of its own: it must wait.
+    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    EXPECT_NE(::flock(folder, LOCK_EX | LOCK_NB), 0) << "another process's creator would not wait";
+    ::close(folder);
+    first.reset();
+    const int after = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_EQ(::flock(after, LOCK_EX | LOCK_NB), 0) << "the folder stayed locked after the last editor ended";
+    ::close(after);
+}
+
 }  // namespace
+

@@ -5,7 +5,7 @@
 #include "platform/file_io.h"
 #include "simulator/link.h"
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/device_reads.h"
+#include "tools/qrv410/device_transfers.h"
 #include "tools/qrv410/device_store.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/literals.h"
@@ -29,14 +29,9 @@ void run_read(const invocation& arguments, std::ostream& out) {
     std::unique_ptr<device_host> host = open_host(options);
     for (const std::string& name : arguments.names)
         if (!host->is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
-    device_store store(arguments.device.file);
-    simulator::device device(store.state());
-    simulator::in_process_link link(device);
-
     presenter view(*host, options.lang);
     refhost::session& session = host->session();
-    session.methods().exchanges.clear();
-    session.connect(link);
+    connected_device connected(session, arguments.device.file);
     std::ostream* progress = !options.json && platform::is_terminal(stderr) ? &std::cerr : nullptr;
 
     transfer_report report;
@@ -47,11 +42,9 @@ void run_read(const invocation& arguments, std::ostream& out) {
     } catch (const host_failure& failure) {
         report.module_failure.emplace(failure);
     }
-    session.disconnect();
+    connected.finish();
     report.exchanges = std::move(session.methods().exchanges);
     report.after = session.values();
-    store.state() = device.state();
-    store.save();
 
     view.forget();
     json values = json::object();

@@ -256,11 +256,6 @@ void run_run(const invocation& arguments, std::ostream& out) {
     require_method(*host, method, "");
     for (const std::string& name : abort_methods) require_method(*host, name, "--abort-methods: ");
 
-    device_store store(arguments.device.file);
-    apply_device_sets(store, arguments.run.device_sets);
-    simulator::device device(store.state());
-    simulator::in_process_link link(device);
-
     presenter view(*host, options.lang);
     const computed_method attributes = host->compute_method(method);
 
@@ -268,8 +263,7 @@ void run_run(const invocation& arguments, std::ostream& out) {
     refhost::method_settings& settings = session.methods();
     settings.abort_after_command = abort_after;
     settings.abort_methods = abort_methods;
-    settings.exchanges.clear();
-    session.connect(link);
+    connected_device connected(session, arguments.device.file, arguments.run.device_sets);
     refhost::recorder& calls = session.trace();
     calls.clear();
     calls.set_tracing(true);
@@ -286,15 +280,12 @@ void run_run(const invocation& arguments, std::ostream& out) {
     const std::uint64_t calls_made = calls.calls() - calls_before;
     calls.disarm();
     calls.set_tracing(false);
-    session.disconnect();
+    const std::optional<std::string> device_saved = connected.finish();
     run.trace = calls.take_entries();
     run.exchanges = std::move(settings.exchanges);
     run.after = session.values();
     run.changed = changed_names(run.before, run.after);
 
-    // The device received the commands whether the run succeeded or not.
-    store.state() = device.state();
-    const std::optional<std::string> device_saved = store.save();
     std::optional<std::string> saved;
     if (file && !run.failure && !run.changed.empty()) {
         try {
@@ -308,7 +299,7 @@ void run_run(const invocation& arguments, std::ostream& out) {
         std::cerr << "qrv410: --fail-call " << fault->call << ": the run of " << method << " made " << calls_made << " host calls; nothing failed\n";
 
     if (options.json) {
-        out << json_text(run_json(method, *attributes.attrs.get(), run, device, saved)) << '\n';
+        out << json_text(run_json(method, *attributes.attrs.get(), run, connected.device(), saved)) << '\n';
     } else {
         print_run(view, method, *attributes.attrs.get(), run, out);
         if (saved) out << "Saved to " << *saved << ".\n";

@@ -9,34 +9,20 @@
 #include "refhost/data_set.h"
 #include "simulator/link.h"
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/device_reads.h"
+#include "tools/qrv410/device_transfers.h"
 #include "tools/qrv410/device_store.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/exchange_text.h"
 #include "tools/qrv410/fault_options.h"
 #include "tools/qrv410/json_model.h"
 #include "tools/qrv410/literals.h"
+#include "tools/qrv410/transfer_framing.h"
 #include "tools/qrv410/transfer_report.h"
 #include "tools/qrv410/value_changes.h"
 #include "tools/qrv410/value_format.h"
 
 namespace qrv410 {
 namespace {
-
-constexpr const char* abort_variable = "__XDL__abort_process";
-constexpr const char* upload_menu = "upload_variables";
-
-// The variables the module lists in the upload menu, in its order.
-std::vector<std::string> upload_variables(device_host& host) {
-    std::vector<std::string> names;
-    platform::com_ptr<refhost::DDMenu> menu = host.compute<host::item_kind::menu>(upload_menu);
-    if (const refhost::DDMenuItemList* items = menu->items->get())
-        for (const auto& item : items->entries) {
-            const refhost::DDItemRef* ref = item ? item->item_ref->get() : nullptr;
-            if (ref && *ref->kind == host::code_of(host::item_kind::variable)) names.push_back(*ref->name);
-        }
-    return names;
-}
 
 // The polling address of the last command 0 the device answered: the address the link polled.
 std::optional<int> polled_address(const std::vector<refhost::exchange_record>& exchanges) {
@@ -75,15 +61,9 @@ void run_upload(const invocation& arguments, std::ostream& out) {
     std::optional<refhost::data_set_file_edit> file;
     const refhost::data_set* file_values = edit_dataset_file(options, file);
     std::unique_ptr<device_host> host = open_host(options, file_values);
-    device_store store(arguments.device.file);
-    apply_device_sets(store, arguments.run.device_sets);
-    simulator::device device(store.state());
-    simulator::in_process_link link(device);
-
     presenter view(*host, options.lang);
     refhost::session& session = host->session();
-    session.methods().exchanges.clear();
-    session.connect(link);
+    connected_device connected(session, arguments.device.file, arguments.run.device_sets);
     refhost::recorder& calls = session.trace();
     const std::uint64_t calls_before = calls.calls();
     if (fault) calls.fail_call(fault->call, fault->code);
@@ -92,15 +72,11 @@ void run_upload(const invocation& arguments, std::ostream& out) {
     transfer_report report;
     report.before = session.values();
     try {
-        session.set_value(abort_variable, platform::variant::from_i2(0));
-        host->execute_method("__XDL__init_upload");
-        view.forget();
-        const platform::variant* reason = session.value(abort_variable);
-        const std::optional<double> code = reason ? platform::numeric_value(reason->get()) : std::nullopt;
-        if (code && *code != 0) {
-            report.failure = "the upload stopped: " + view.value_text(abort_variable) + " (" + abort_variable + " = " + variant_text(reason->get()) + ")";
+        const init_outcome init = run_init_method(view, "__XDL__init_upload", "upload");
+        if (init.failure) {
+            report.failure = init.failure;
         } else {
-            const std::vector<std::string> wanted = upload_variables(*host);
+            const std::vector<std::string> wanted = menu_variables(*host, "upload_variables");
             report.reads = read_from_device(view, wanted, false, [&](const std::string& name) {
                 platform::com_ptr<refhost::DDVariable> variable = host->compute_variable(name).attrs;
                 host->run_actions(variable->post_read_actions->get(), name);
@@ -121,12 +97,10 @@ void run_upload(const invocation& arguments, std::ostream& out) {
     }
     const std::uint64_t calls_made = calls.calls() - calls_before;
     calls.disarm();
-    session.disconnect();
+    const std::optional<std::string> device_saved = connected.finish();
     report.exchanges = std::move(session.methods().exchanges);
     report.after = session.values();
 
-    store.state() = device.state();
-    const std::optional<std::string> device_saved = store.save();
     if (file && report.completed()) {
         try {
             // Every variable read goes into the file, also one that held the device's value before.

@@ -17,7 +17,7 @@ namespace qrv410 {
 struct invocation {
     common_options common;
     std::string name;                   // show, menu, set: the item; run: the method
-    std::string value;                  // set: the new value
+    std::string value;                  // set, write: the new value
     std::vector<std::string> names;     // read: the variables
     std::optional<std::string> kind;    // show: --kind
     std::optional<std::string> fail_call;  // show, run: --fail-call N
@@ -28,7 +28,7 @@ struct invocation {
         std::vector<std::string> words;        // device: ACTION and its arguments
         std::optional<std::string> file;       // device, run: --device FILE
         bool short_address = false;            // device send: --short
-    } device;  // also upload, read
+    } device;  // also upload, download, read, write
     struct method_run_words {
         std::vector<std::string> device_sets;            // run: --device-set NAME=VALUE
         std::optional<std::string> abort_after_command;  // run: --abort-after-command N
@@ -67,7 +67,11 @@ void declare_run(CLI::App& command, invocation& arguments);
 void run_run(const invocation& arguments, std::ostream& out);
 void declare_upload(CLI::App& command, invocation& arguments);
 void run_upload(const invocation& arguments, std::ostream& out);
+void declare_download(CLI::App& command, invocation& arguments);
+void run_download(const invocation& arguments, std::ostream& out);
 void declare_read(CLI::App& command, invocation& arguments);
 void run_read(const invocation& arguments, std::ostream& out);
+void declare_write(CLI::App& command, invocation& arguments);
+void run_write(const invocation& arguments, std::ostream& out);
 
 }  // namespace qrv410

@@ -175,4 +175,18 @@ void apply_device_sets(device_store& store, const std::vector<std::string>& sets
     }
 }
 
+connected_device::connected_device(refhost::session& session, const std::optional<std::string>& file, const std::vector<std::string>& device_sets)
+    : session_(session), store_(file), device_((apply_device_sets(store_, device_sets), store_.state())), link_(device_) {
+    session_.methods().exchanges.clear();
+    session_.connect(link_);
+}
+
+connected_device::~connected_device() { session_.disconnect(); }
+
+std::optional<std::string> connected_device::finish() {
+    session_.disconnect();
+    store_.state() = device_.state();
+    return store_.save();
+}
+
 }  // namespace qrv410

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "refhost/data_set.h"
+#include "refhost/session.h"
 #include "simulator/device.h"
+#include "simulator/link.h"
 #include "tools/qrv410/json_model.h"
 
 namespace qrv410 {
@@ -56,6 +58,29 @@ json device_json(const simulator::device& device);
 // The device of the run with the --device-set NAME=VALUE changes applied, in the order given (a
 // change the device refuses is a usage_error naming the option).
 void apply_device_sets(device_store& store, const std::vector<std::string>& sets);
+
+// The simulated device of one run connected to a session: the device kept in --device FILE (or the
+// factory device) with the --device-set changes applied, over an in-process link, and the
+// session's exchange log started empty. Disconnects when it ends.
+class connected_device {
+public:
+    connected_device(refhost::session& session, const std::optional<std::string>& file, const std::vector<std::string>& device_sets = {});
+    ~connected_device();
+    connected_device(const connected_device&) = delete;
+    connected_device& operator=(const connected_device&) = delete;
+
+    simulator::device& device() noexcept { return device_; }
+    // Disconnects and keeps the device's state in its file: the file name when saved (nothing
+    // without a file); a failed save is a host_failure. The device received every command sent, so
+    // a run keeps it whether it succeeded or not.
+    std::optional<std::string> finish();
+
+private:
+    refhost::session& session_;
+    device_store store_;
+    simulator::device device_;
+    simulator::in_process_link link_;
+};
 
 // Whether two names lead to one file (existing or not): a run holds the lock of each file it
 // keeps, and a second lock on the same file would wait for the first for ever.

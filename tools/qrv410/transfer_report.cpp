@@ -14,7 +14,13 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
+std::string count_text(std::size_t count, const char* noun) { return std::to_string(count) + " " + noun + (count == 1 ? "" : "s"); }
+
 }  // namespace
+
+std::size_t transfer_report::refused_writes() const noexcept {
+    return writes && writes->refused ? 1 : 0;
+}
 
 void transfer_report::print(const std::string& title, presenter& view, std::ostream& out, bool as_json, const json& extra) const {
     const command_names names(view);
@@ -24,6 +30,18 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
         json document = json::object();
         document["variables_read"] = reads.read;
         document["not_carried"] = reads.not_carried;
+        if (writes) {
+            document["variables_written"] = writes->written;
+            json& left_out = document["skipped"] = json::array();
+            for (const skipped_variable& skip : skipped) left_out.push_back(json{{"name", skip.name}, {"reason", skip.reason}});
+            document["warnings"] = writes->warnings;
+            document["refused_writes"] = refused_writes();
+            document["host_write_requests"] = writes->requests;
+            json& differing = document["held_differently"] = json::array();
+            for (const held_differently& difference : differences)
+                differing.push_back(json{{"name", difference.name}, {"sent", difference.sent}, {"held", difference.held}});
+            document["lock"] = lock ? json(*lock) : json(nullptr);
+        }
         json& commands = document["commands"] = json::array();
         for (const refhost::exchange_record& exchange : exchanges) {
             const reply_outcome outcome = outcome_of(exchange);
@@ -46,10 +64,33 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
         out << json_text(document) << '\n';
         return;
     }
-    out << title << ": " << reads.read.size() << (reads.read.size() == 1 ? " variable" : " variables") << " read";
-    if (!reads.not_carried.empty()) out << "; no read reply carries " << joined(reads.not_carried);
-    out << '\n';
-    out << "Commands sent: " << exchanges.size() << " (" << reads.requests << " read requests of the host)\n";
+    if (writes) {
+        out << title << ": " << count_text(writes->written.size(), "variable") << " written, " << skipped.size() << " skipped";
+        out << ", " << refused_writes() << (refused_writes() == 1 ? " refused write\n" : " refused writes\n");
+        if (!skipped.empty()) {
+            out << "Skipped:\n";
+            text_table table("  ");
+            for (const skipped_variable& skip : skipped) table.add({skip.name, skip.reason});
+            table.print(out);
+        }
+        for (const std::string& warning : writes->warnings) out << "Warning: " << warning << '\n';
+        if (!reads.read.empty()) {
+            out << "Read back: " << count_text(reads.read.size(), "variable");
+            if (!reads.not_carried.empty()) out << " (no read reply carries " << joined(reads.not_carried) << ")";
+            if (differences.empty()) out << ", each as written\n";
+            else out << "; the device holds " << differences.size() << " otherwise:\n";
+            text_table table("  ");
+            for (const held_differently& difference : differences) table.add({difference.name, "sent " + difference.sent, "held " + difference.held});
+            table.print(out);
+        }
+        if (lock) out << "Lock: " << *lock << '\n';
+        out << "Commands sent: " << exchanges.size() << " (" << writes->requests << " write and " << reads.requests << " read requests of the host)\n";
+    } else {
+        out << title << ": " << count_text(reads.read.size(), "variable") << " read";
+        if (!reads.not_carried.empty()) out << "; no read reply carries " << joined(reads.not_carried);
+        out << '\n';
+        out << "Commands sent: " << exchanges.size() << " (" << reads.requests << " read requests of the host)\n";
+    }
     out << "Bytes on the wire: " << bytes << '\n';
     out << "Time on a 1200 bit/s loop: " << wire_time_text(wire_ms) << '\n';
     if (saved) out << "Saved to " << *saved << ".\n";

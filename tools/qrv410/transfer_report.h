@@ -1,5 +1,5 @@
-// What upload and read report: the variables read and those no reply carries, the commands sent,
-// bytes and time on the wire, where the values went, and what stopped the transfer.
+// What upload, download, read and write report: the variables read, written and skipped, the
+// commands sent, bytes and time on the wire, where the values went, and what stopped the transfer.
 #pragma once
 
 #include <optional>
@@ -9,16 +9,31 @@
 
 #include "refhost/data_set.h"
 #include "refhost/method_services.h"
-#include "tools/qrv410/device_reads.h"
+#include "tools/qrv410/device_transfers.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/json_model.h"
 #include "tools/qrv410/presenter.h"
 
 namespace qrv410 {
 
+// A variable a download left out, and why.
+struct skipped_variable {
+    std::string name, reason;
+};
+
+// A written value that the device, read back, holds otherwise (as shown to people).
+struct held_differently {
+    std::string name, sent, held;
+};
+
 struct transfer_report {
     refhost::data_set before, after;
     device_read reads;
+    // Writing: what was written, left out, and the read-back's findings.
+    std::optional<device_write> writes;
+    std::vector<skipped_variable> skipped;
+    std::vector<held_differently> differences;
+    std::optional<std::string> lock;  // the device's lock after a download ("device locked with code 0 after the download")
     std::vector<refhost::exchange_record> exchanges;  // the methods' and the host's, in the order sent
     std::optional<std::string> failure;                // the device stopped the transfer (variable and command named)
     std::optional<host_failure> module_failure;        // the module or host failed (--fail-call)
@@ -26,6 +41,8 @@ struct transfer_report {
     std::optional<std::string> left_as_it_was;         // the file not saved after a failure
 
     bool completed() const noexcept { return !failure && !module_failure; }
+    // Writes the device refused (a refusal stops the writes: 0 or 1).
+    std::size_t refused_writes() const noexcept;
     // The summary (text or JSON; `extra` joins the JSON object, as read's values).
     void print(const std::string& title, presenter& view, std::ostream& out, bool as_json, const json& extra = json::object()) const;
     // Throws what stopped the transfer (exit status 1); nothing when it completed.

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "refhost/read_plan.h"
+#include "refhost/request_plan.h"
 
 namespace {
 
-using refhost::read_request;
+using refhost::device_request;
 
-read_request request(SHORT command, std::vector<std::string> carries, std::optional<LONG> index = std::nullopt) {
+device_request request(SHORT command, std::vector<std::string> carries, std::optional<LONG> index = std::nullopt) {
     return {command, index ? "variable_array_index" : "", index, std::move(carries)};
 }
 
-TEST(read_plan, chooses_the_fewest_requests_that_carry_the_wanted_variables) {
+TEST(request_plan, chooses_the_fewest_requests_that_carry_the_wanted_variables) {
     struct plan_case {
         const char* title;
-        std::vector<read_request> candidates;
+        std::vector<device_request> candidates;
         std::vector<std::string> wanted;
         std::vector<std::size_t> chosen;
         std::vector<std::string> not_carried;
@@ -57,7 +57,7 @@ TEST(read_plan, chooses_the_fewest_requests_that_carry_the_wanted_variables) {
     };
     for (const plan_case& c : cases) {
         SCOPED_TRACE(c.title);
-        const refhost::read_plan plan = refhost::plan_reads(c.candidates, c.wanted);
+        const refhost::request_plan plan = refhost::plan_requests(c.candidates, c.wanted);
         EXPECT_EQ(plan.chosen, c.chosen);
         EXPECT_EQ(plan.not_carried, c.not_carried);
     }

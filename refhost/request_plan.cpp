@@ -1,5 +1,5 @@
-// The read requests of the module's commands and the choice among them.
-#include "refhost/read_plan.h"
+// The read and write requests of the module's commands and the choice among them.
+#include "refhost/request_plan.h"
 
 #include <algorithm>
 #include <set>
@@ -13,7 +13,7 @@
 namespace refhost {
 namespace {
 
-const std::string where = "reading from the device";
+const std::string where = "transferring values with the device";
 
 hart_layout::layout layout_of(host_context& context, const DDDataItemList* list) {
     return hart_layout::make_layout(list, [&](std::string_view name) {
@@ -49,27 +49,34 @@ std::vector<LONG> indices_of(host_context& context, const std::string& index_var
     return indices;
 }
 
-// What the reply of a command computed now carries.
-std::vector<std::string> carried_by(host_context& context, const DDTransaction& transaction, const std::string& index_variable) {
+// The values a request or reply of a command computed now carries: value items that are neither
+// information nor unusable, without the status bytes and the index variable, each once.
+std::vector<std::string> carried_by(host_context& context, const DDDataItemList* items, const std::string& index_variable) {
     std::vector<std::string> names;
-    for (const hart_layout::field& field : layout_of(context, transaction.reply->get()).fields) {
-        if (field.kind != hart_layout::field_kind::value || field.info || !field.unusable.empty()) continue;
+    for (const hart_layout::field& field : layout_of(context, items).fields) {
+        if (field.kind != hart_layout::field_kind::value || field.info || field.index || !field.unusable.empty()) continue;
         if (field.name == "response_code" || field.name == "device_status" || field.name == index_variable) continue;
         if (std::find(names.begin(), names.end(), field.name) == names.end()) names.push_back(field.name);
     }
     return names;
 }
 
-}  // namespace
+// What a request of the command carries as the host sends it: a read its reply's values, a write
+// its request's values.
+std::vector<std::string> carried_for(host_context& context, host::command_operation operation, const DDTransaction& transaction,
+                                     const std::string& index_variable) {
+    const DDDataItemList* items = operation == host::command_operation::read ? transaction.reply->get() : transaction.request->get();
+    return carried_by(context, items, index_variable);
+}
 
-std::vector<read_request> read_requests(host_context& context) {
-    std::vector<read_request> requests;
+std::vector<device_request> requests_of(host_context& context, host::command_operation operation) {
+    std::vector<device_request> requests;
     for (const registered_item& entry : context.registry->of_kind(host::item_kind::command)) {
         if (!entry.item->computed) context.ensure_computed(*entry.item);
         const SHORT number = *entry.item->as<DDHartCommand>()->number;
         DDHartCommand& command = command_numbered(context, number, where);
         const DDTransaction* transaction = transaction_of(command);
-        if (*command.operation != host::code_of(host::command_operation::read) || !transaction) continue;
+        if (*command.operation != host::code_of(operation) || !transaction) continue;
         std::string index_variable;
         bool needs_data = false;
         for (const hart_layout::field& field : layout_of(context, transaction->request->get()).fields) {
@@ -79,9 +86,10 @@ std::vector<read_request> read_requests(host_context& context) {
             else
                 needs_data = true;
         }
-        if (needs_data) continue;
+        // A read that needs data, such as command 11 with its tag, is a search, not a read.
+        if (operation == host::command_operation::read && needs_data) continue;
         if (index_variable.empty()) {
-            requests.push_back({number, "", std::nullopt, carried_by(context, *transaction, "")});
+            requests.push_back({number, "", std::nullopt, carried_for(context, operation, *transaction, "")});
             continue;
         }
         const platform::variant* held = context.values().find(index_variable);
@@ -90,7 +98,7 @@ std::vector<read_request> read_requests(host_context& context) {
             context.set_value(index_variable, platform::variant::from_i2(static_cast<SHORT>(index)));
             DDHartCommand& selected = command_numbered(context, number, where);
             if (const DDTransaction* for_index = transaction_of(selected))
-                requests.push_back({number, index_variable, index, carried_by(context, *for_index, index_variable)});
+                requests.push_back({number, index_variable, index, carried_for(context, operation, *for_index, index_variable)});
         }
         if (before) {
             context.set_value(index_variable, *before);
@@ -103,7 +111,13 @@ std::vector<read_request> read_requests(host_context& context) {
     return requests;
 }
 
-read_plan plan_reads(std::span<const read_request> candidates, std::span<const std::string> wanted) {
+}  // namespace
+
+std::vector<device_request> read_requests(host_context& context) { return requests_of(context, host::command_operation::read); }
+
+std::vector<device_request> write_requests(host_context& context) { return requests_of(context, host::command_operation::write); }
+
+request_plan plan_requests(std::span<const device_request> candidates, std::span<const std::string> wanted) {
     std::vector<std::string> missing;
     for (const std::string& name : wanted)
         if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);

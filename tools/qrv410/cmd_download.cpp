@@ -1,0 +1,232 @@
+// qrv410 download: a data set written into the device as a host downloads it. Online for the run
+// only, __XDL__init_download, the variables of download_variables that are valid, writable and
+// carried by a write request written with the fewest write requests, __XDL__post_download (also
+// when the writes stopped, so that a device unlocked for the download is locked again), the written
+// values read back, and the data set file saved with what the methods changed only when all of it
+// completed.
+#include <algorithm>
+#include <iostream>
+
+#include "platform/bstr.h"
+#include "platform/file_io.h"
+#include "refhost/data_set.h"
+#include "tools/qrv410/commands.h"
+#include "tools/qrv410/device_store.h"
+#include "tools/qrv410/device_transfers.h"
+#include "tools/qrv410/errors.h"
+#include "tools/qrv410/exchange_text.h"
+#include "tools/qrv410/fault_options.h"
+#include "tools/qrv410/literals.h"
+#include "tools/qrv410/transfer_framing.h"
+#include "tools/qrv410/transfer_report.h"
+#include "tools/qrv410/value_changes.h"
+#include "tools/qrv410/value_format.h"
+
+namespace qrv410 {
+namespace {
+
+constexpr const char* init_method = "__XDL__init_download";
+constexpr const char* post_method = "__XDL__post_download";
+
+// The listed variables a download writes, and those it leaves out with the reason (in list order,
+// once the write plan has named those no request carries).
+struct download_choice {
+    std::vector<std::string> wanted;
+    std::vector<std::pair<std::string, std::string>> left_out;
+};
+
+download_choice choose_written(presenter& view, const std::vector<std::string>& listed) {
+    download_choice choice;
+    for (const std::string& name : listed) {
+        if (std::find(choice.wanted.begin(), choice.wanted.end(), name) != choice.wanted.end()) continue;
+        const computed_variable& variable = view.variable(name);
+        if (!view.valid(variable))
+            choice.left_out.push_back({name, "not valid in the data set"});
+        else if (!view.writable(variable))
+            choice.left_out.push_back({name, "read-only"});
+        else
+            choice.wanted.push_back(name);
+    }
+    return choice;
+}
+
+std::vector<skipped_variable> skipped_in_list_order(const std::vector<std::string>& listed, const download_choice& choice,
+                                                    const std::vector<std::string>& not_carried) {
+    std::vector<skipped_variable> skipped;
+    for (const std::string& name : listed) {
+        auto left = std::find_if(choice.left_out.begin(), choice.left_out.end(), [&](const auto& entry) { return entry.first == name; });
+        if (left != choice.left_out.end())
+            skipped.push_back({name, left->second});
+        else if (std::find(not_carried.begin(), not_carried.end(), name) != not_carried.end())
+            skipped.push_back({name, "no write command carries it"});
+    }
+    return skipped;
+}
+
+// Whether the device holds what was sent. The wire pads texts with blanks to their length, so
+// trailing blanks tell nothing.
+// Puts the data set's values of `names` back in force. The framing methods' commands decode their
+// replies into the values (command 15 carries damping, range values and units), which would
+// otherwise replace the very values the download is to write.
+void keep_data_set_values(refhost::session& session, const std::vector<std::string>& names, const refhost::data_set& data_set) {
+    refhost::data_set values = session.values();
+    for (const std::string& name : names) {
+        if (const platform::variant* value = data_set.find(name))
+            values.set(name, *value);
+        else
+            values.erase(name);
+    }
+    session.set_values(std::move(values));
+}
+
+bool same_value(const platform::variant* sent, const platform::variant* held) {
+    if (!sent || !held) return sent == held;
+    if (sent->type() == VT_BSTR && held->type() == VT_BSTR) {
+        auto trimmed = [](olestring_view text) {
+            while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+            return text;
+        };
+        return trimmed(platform::bstr_view(sent->get().bstrVal)) == trimmed(platform::bstr_view(held->get().bstrVal));
+    }
+    return variant_json(sent->get()) == variant_json(held->get());
+}
+
+// The device's lock after __XDL__post_download, from the write protection its command 15 read and
+// the lock code its command 145 wrote.
+std::optional<std::string> lock_after(const refhost::session& session, const std::vector<refhost::exchange_record>& exchanges) {
+    const platform::variant* protect = session.value("write_protect");
+    const std::optional<double> locked = protect ? platform::numeric_value(protect->get()) : std::nullopt;
+    if (!locked) return std::nullopt;
+    if (*locked == 0) return "device unlocked after the download";
+    const bool code_written = std::any_of(exchanges.begin(), exchanges.end(), [](const refhost::exchange_record& exchange) {
+        if (exchange.method != post_method || exchange.command != 145) return false;
+        const reply_outcome outcome = outcome_of(exchange);
+        return outcome.response_code && *outcome.response_code == 0;
+    });
+    const platform::variant* code = session.value("security_locking");
+    if (!code_written || !code) return "device locked after the download";
+    return "device locked with code " + variant_text(code->get()) + " after the download";
+}
+
+}  // namespace
+
+void declare_download(CLI::App& command, invocation& arguments) {
+    command.add_option("--device", arguments.device.file, "Download into the simulated device kept in FILE (a new FILE starts as the factory device)");
+    command.add_option("--device-set", arguments.run.device_sets, "NAME=VALUE: sets a field of the simulated device before the download (repeatable)")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    add_fault_options(command, arguments.fail_call, arguments.fail_with, "the download",
+                      "counted from its first (the methods', the writes' and the read-back's calls alike); prints the report, "
+                      "then the failure (exit 1)");
+    command.footer(std::string("Runs online (__XDL__OnlineMode 1 for this run only, never saved) against the simulated device:\n"
+                               "__XDL__abort_process := 0, __XDL__init_download, the variables of download_variables that are\n"
+                               "valid, writable and carried by a write command written with the fewest write commands (the others\n"
+                               "listed as skipped), __XDL__post_download (also after a refused write, so that a device unlocked for\n"
+                               "the download is locked again; not for a device of another type, which gets no write), and the\n"
+                               "written values read back. A download of a freshly uploaded data set locks an unlocked device with\n"
+                               "code 0: set XDLsingleStorage__security_locking_OFFLINE first (583 leaves it unlocked). With\n"
+                               "--dataset FILE what the methods changed is saved into FILE only when the download completed; a\n"
+                               "failure half-way leaves FILE as it was and names the variable and command (exit 1).\n\n") +
+                   exit_status_footer);
+}
+
+void run_download(const invocation& arguments, std::ostream& out) {
+    common_options options = arguments.common;
+    options.online = 1;
+    const std::optional<injected_failure> fault = injected_failure_of(arguments.fail_call, arguments.fail_with);
+    require_distinct_files(options.dataset, arguments.device.file);
+
+    std::optional<refhost::data_set_file_edit> file;
+    const refhost::data_set* file_values = edit_dataset_file(options, file);
+    std::unique_ptr<device_host> host = open_host(options, file_values);
+    presenter view(*host, options.lang);
+    refhost::session& session = host->session();
+    connected_device connected(session, arguments.device.file, arguments.run.device_sets);
+    refhost::recorder& calls = session.trace();
+    const std::uint64_t calls_before = calls.calls();
+    if (fault) calls.fail_call(fault->call, fault->code);
+    std::ostream* progress = !options.json && platform::is_terminal(stderr) ? &std::cerr : nullptr;
+
+    transfer_report report;
+    report.before = session.values();
+    report.writes.emplace();
+    bool lock_to_restore = false;  // __XDL__init_download ran on a device of this type
+    std::vector<std::string> listed;
+    try {
+        const init_outcome init = run_init_method(view, init_method, "download");
+        lock_to_restore = init.reason != abort_wrong_device;
+        if (init.failure) {
+            report.failure = init.failure;
+        } else {
+            listed = menu_variables(*host, "download_variables");
+            keep_data_set_values(session, listed, report.before);
+            view.forget();
+            const download_choice choice = choose_written(view, listed);
+            const write_plan plan = plan_writes(view, choice.wanted);
+            report.skipped = skipped_in_list_order(listed, choice, plan.not_carried);
+            *report.writes = write_to_device(view, plan, progress);
+            if (report.writes->failure) report.failure = "the download stopped: " + *report.writes->failure;
+        }
+    } catch (const host_failure& failure) {
+        report.module_failure.emplace(failure);
+    }
+    if (lock_to_restore) {
+        try {
+            host->execute_method(post_method);
+            keep_data_set_values(session, listed, report.before);
+            view.forget();
+            report.lock = lock_after(session, session.methods().exchanges);
+            if (report.completed())
+                if (const std::optional<std::string> unanswered = unanswered_command(view, session.methods().exchanges, post_method))
+                    report.failure = "the download stopped: " + std::string(post_method) + " got no usable reply to " + *unanswered;
+        } catch (const host_failure& failure) {
+            if (!report.module_failure) report.module_failure.emplace(failure);
+        }
+    }
+    // What the methods left is what the file takes; the read-back only compares.
+    const refhost::data_set after_methods = session.values();
+    if (report.completed()) {
+        try {
+            refhost::data_set held;
+            report.reads = read_from_device(view, report.writes->written, false, {}, progress,
+                                            [&](const std::string& name, platform::variant value) { held.set(name, std::move(value)); });
+            if (report.reads.failure) report.failure = "the download's read-back stopped: " + *report.reads.failure;
+            session.set_values(after_methods);
+            view.forget();
+            for (const std::string& name : report.reads.read) {
+                const platform::variant* sent = after_methods.find(name);
+                const platform::variant* now = held.find(name);
+                if (same_value(sent, now)) continue;
+                const computed_variable& variable = view.variable(name);
+                report.differences.push_back({name, sent ? view.format_value(variable, sent->get()) : "(no value)",
+                                              now ? view.format_value(variable, now->get()) : "(no value)"});
+            }
+        } catch (const host_failure& failure) {
+            report.module_failure.emplace(failure);
+        }
+    }
+    const std::uint64_t calls_made = calls.calls() - calls_before;
+    calls.disarm();
+    const std::optional<std::string> device_saved = connected.finish();
+    report.exchanges = std::move(session.methods().exchanges);
+    report.after = after_methods;
+
+    if (file && report.completed()) {
+        try {
+            file->save(saved_values(file_values, changed_names(report.before, report.after), report.after));
+        } catch (const refhost::data_set_error& failure) {
+            throw host_failure(E_FAIL, std::string("what the download's methods changed was not saved: ") + failure.what());
+        }
+        report.saved = options.dataset;
+    } else if (file) {
+        report.left_as_it_was = options.dataset;
+    }
+    if (fault && !report.module_failure)
+        std::cerr << "qrv410: --fail-call " << fault->call << ": the download made " << calls_made << " host calls; nothing failed\n";
+
+    report.print("Download", view, out, options.json);
+    if (device_saved && !options.json) out << "Device saved to " << *device_saved << ".\n";
+    report.finish();
+}
+
+}  // namespace qrv410
