@@ -14,6 +14,7 @@
 
 #include "simulator/frame.h"
 #include "tests/tool/program_run.h"
+#include "tests/tool/transfer_commands.h"
 
 namespace {
 
@@ -22,32 +23,10 @@ using tool_test::parsed;
 using tool_test::program_result;
 using tool_test::run_qrv410;
 using tool_test::scratch_dir;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// The commands of a transfer as (number, data of the request), split by who sent them.
-struct sent_commands {
-    std::vector<std::pair<int, simulator::bytes>> host;
-    std::vector<std::pair<std::string, int>> framing;  // the __XDL__ methods' own
-};
-
-sent_commands commands_of(const ordered_json& report) {
-    sent_commands sent;
-    for (const ordered_json& command : report["commands"]) {
-        const int number = command["number"].get<int>();
-        if (!command["method"].is_null()) {
-            const std::string method = command["method"].get<std::string>();
-            if (method.rfind("__XDL__", 0) == 0) sent.framing.emplace_back(method, number);
-            continue;
-        }
-        const auto request = simulator::parse_hex(command["request"].get<std::string>());
-        EXPECT_TRUE(request.has_value()) << command;
-        sent.host.emplace_back(number, simulator::read(*request).content.data);
-    }
-    return sent;
-}
-
-using method_command = std::pair<std::string, int>;
+using tool_test::commands_of;
+using tool_test::contains;
+using tool_test::method_command;
+using tool_test::sent_commands;
 
 class upload_command : public testing::Test {
 protected:

@@ -175,10 +175,12 @@ void run_download(const invocation& arguments, std::ostream& out) {
             host->execute_method(post_method);
             keep_data_set_values(session, listed, report.before);
             view.forget();
-            report.lock = lock_after(session, session.methods().exchanges);
-            if (report.completed())
-                if (const std::optional<std::string> unanswered = unanswered_command(view, session.methods().exchanges, post_method))
-                    report.failure = "the download stopped: " + std::string(post_method) + " got no usable reply to " + *unanswered;
+            // Without a reply to its commands the lock is not known.
+            const std::optional<std::string> unanswered = unanswered_command(view, session.methods().exchanges, post_method);
+            if (!unanswered)
+                report.lock = lock_after(session, session.methods().exchanges);
+            else if (report.completed())
+                report.failure = "the download stopped: " + std::string(post_method) + " got no usable reply to " + *unanswered;
         } catch (const host_failure& failure) {
             if (!report.module_failure) report.module_failure.emplace(failure);
         }

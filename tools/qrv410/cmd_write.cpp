@@ -40,7 +40,7 @@ void run_write(const invocation& arguments, std::ostream& out) {
     converted_value converted;
     {
         const computed_variable& variable = view.variable(name);
-        edit_context context{name, options.lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name)};
+        edit_context context{name, options.lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name), "write"};
         converted = checked_edit_value(variable, context, arguments.value);
     }
     const write_plan plan = plan_writes(view, {name});
@@ -54,6 +54,7 @@ void run_write(const invocation& arguments, std::ostream& out) {
     std::optional<edit_outcome> outcome;
     try {
         report.reads = read_from_device(view, plan.companions(), true, {}, progress);
+        report.read_first = true;
         if (report.reads.failure) {
             report.failure = "the write stopped: " + *report.reads.failure;
         } else {

@@ -26,7 +26,7 @@ using host::code_of;
 using host::type_code;
 
 [[noreturn]] void refuse(const edit_context& context, const std::string& reason) {
-    throw usage_error("cannot set " + context.name + ": " + reason);
+    throw usage_error("cannot " + context.verb + " " + context.name + ": " + reason);
 }
 
 bool is_text_type(LONG code) { return code == code_of(type_code::ascii) || code == code_of(type_code::packed_ascii); }

@@ -22,6 +22,8 @@ struct edit_context {
     std::function<std::string(const VARIANT&)> show;
     // The unit shown after values in messages; empty for none.
     std::string unit;
+    // What the refusal says cannot be done: "cannot set NAME: why".
+    std::string verb = "set";
 };
 
 // A value converted for storing, and what the conversion changed that the person should know.

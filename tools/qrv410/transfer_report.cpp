@@ -74,7 +74,9 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
             table.print(out);
         }
         for (const std::string& warning : writes->warnings) out << "Warning: " << warning << '\n';
-        if (!reads.read.empty()) {
+        if (read_first && !reads.read.empty()) {
+            out << "Read from the device first, to be sent unchanged: " << joined(reads.read) << '\n';
+        } else if (!reads.read.empty()) {
             out << "Read back: " << count_text(reads.read.size(), "variable");
             if (!reads.not_carried.empty()) out << " (no read reply carries " << joined(reads.not_carried) << ")";
             if (differences.empty()) out << ", each as written\n";
@@ -98,8 +100,9 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
 }
 
 void transfer_report::finish() const {
-    if (module_failure) throw *module_failure;
-    if (failure) throw host_failure(E_FAIL, *failure + (left_as_it_was ? "; " + *left_as_it_was + " left as it was" : std::string()));
+    const std::string kept = left_as_it_was ? "; " + *left_as_it_was + " left as it was" : std::string();
+    if (module_failure) throw host_failure(module_failure->code(), module_failure->what() + kept);
+    if (failure) throw host_failure(E_FAIL, *failure + kept);
 }
 
 }  // namespace qrv410

@@ -33,7 +33,8 @@ struct transfer_report {
     std::optional<device_write> writes;
     std::vector<skipped_variable> skipped;
     std::vector<held_differently> differences;
-    std::optional<std::string> lock;  // the device's lock after a download ("device locked with code 0 after the download")
+    std::optional<std::string> lock;
+    bool read_first = false;  // the reads came before the writes (the values a write request carries beside the written one)  // the device's lock after a download ("device locked with code 0 after the download")
     std::vector<refhost::exchange_record> exchanges;  // the methods' and the host's, in the order sent
     std::optional<std::string> failure;                // the device stopped the transfer (variable and command named)
     std::optional<host_failure> module_failure;        // the module or host failed (--fail-call)
