@@ -1,12 +1,17 @@
 // Owner of one BSTR: allocation and freeing only through the OS string functions.
 #pragma once
 
+#include <optional>
 #include <utility>
 
 #include "com.h"
 #include "hresult_error.h"
 
 namespace platform {
+
+// The BSTRs alive in this process, where the platform allocates them itself (Linux); nothing where
+// the OS does (Windows). For leak checks in tests.
+std::optional<long> live_strings() noexcept;
 
 class bstr {
 public:

@@ -68,6 +68,7 @@ HRESULT run_host_call(host_context* context, const host_object* object, const ch
                 platform::set_error_info(error_source, platform::from_utf8("injected failure of call " + std::to_string(fault->number) +
                                                                           ", " + receiver() + "." + op));
             });
+            platform::without_throwing([&] { calls->own_call_done(); });
             return fault->hr;
         }
     }
@@ -89,6 +90,7 @@ HRESULT run_host_call(host_context* context, const host_object* object, const ch
             result = body();
     });
     if (slot) platform::without_throwing([&] { calls->close(*slot, FAILED(hr) ? trace_value{} : std::move(result), hr); });
+    if (calls) platform::without_throwing([&] { calls->own_call_done(); });
     return hr;
 }
 

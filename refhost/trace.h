@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -145,6 +146,9 @@ public:
     bool armed() const noexcept { return armed_.has_value(); }
     // Own host calls counted since the recorder was made (whether tracing or not).
     std::uint64_t calls() const noexcept { return calls_; }
+    // Called after each own host call has done its work (also a failed one), with its number as
+    // calls() counts it: lets a test see the host objects as each call left them. Empty: none.
+    void observe_own_calls(std::function<void(std::uint64_t call)> observer) { observer_ = std::move(observer); }
 
     // Nesting depth of the calls being made now.
     unsigned depth() const noexcept { return depth_; }
@@ -169,6 +173,10 @@ public:
     // Counts one call; the failure to inject when it is the armed one. Nested calls are neither
     // counted nor failed.
     std::optional<injected_fault> count_call() noexcept;
+    // An own call (counted at depth 0) has returned: tells the observer.
+    void own_call_done() const {
+        if (observer_ && depth_ == 0) observer_(calls_);
+    }
     // Whether a call made now is recorded.
     bool recording() const noexcept { return tracing_ && (depth_ == 0 || nested_tracing_); }
     std::size_t open(std::string class_name, std::string receiver, std::string op, std::vector<trace_value> args);
@@ -185,6 +193,7 @@ private:
     std::uint64_t calls_ = 0;
     std::optional<armed_fault> armed_;
     std::vector<trace_entry> entries_;
+    std::function<void(std::uint64_t)> observer_;
 };
 
 }  // namespace refhost

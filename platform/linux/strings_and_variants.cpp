@@ -1,4 +1,5 @@
 // BSTR and VARIANT functions with the semantics of OLE automation.
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "../bstr.h"
 #include "../com.h"
 
 namespace {
@@ -17,9 +19,12 @@ struct bstr_header {
     std::uint32_t byte_length;
 };
 
+std::atomic<long> strings_alive{0};
+
 BSTR allocate_bytes(const void* source, UINT byte_length) {
     auto* block = static_cast<unsigned char*>(std::malloc(sizeof(bstr_header) + byte_length + sizeof(OLECHAR) + 1));
     if (!block) return nullptr;
+    strings_alive.fetch_add(1, std::memory_order_relaxed);
     reinterpret_cast<bstr_header*>(block)->byte_length = byte_length;
     unsigned char* text = block + sizeof(bstr_header);
     if (source) std::memcpy(text, source, byte_length);
@@ -136,7 +141,9 @@ BSTR SysAllocStringByteLen(const char* bytes, UINT length) {
 }
 
 void SysFreeString(BSTR text) {
-    if (text) std::free(header_of(text));
+    if (!text) return;
+    strings_alive.fetch_sub(1, std::memory_order_relaxed);
+    std::free(header_of(text));
 }
 
 UINT SysStringLen(BSTR text) { return text ? header_of(text)->byte_length / sizeof(OLECHAR) : 0; }
@@ -275,3 +282,9 @@ HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT, V
 }
 
 }  // extern "C"
+
+namespace platform {
+
+std::optional<long> live_strings() noexcept { return strings_alive.load(std::memory_order_relaxed); }
+
+}  // namespace platform

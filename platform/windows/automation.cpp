@@ -72,3 +72,10 @@ HRESULT type_library_dispatch::invoke(void* object, DISPID member, REFIID riid, 
 }
 
 }  // namespace platform
+
+namespace platform {
+
+// The OS allocates BSTRs and keeps no count of them.
+std::optional<long> live_strings() noexcept { return std::nullopt; }
+
+}  // namespace platform
