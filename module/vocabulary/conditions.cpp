@@ -4,18 +4,35 @@
 #include <limits>
 
 #include "module/vocabulary/references.h"
+#include "platform/utf.h"
 
 namespace qrv {
 
-double current_value::number() const noexcept {
-    return platform::numeric_value(value_.get()).value_or(std::numeric_limits<double>::quiet_NaN());
+namespace {
+
+bool is_text(const VARIANT& value) noexcept {
+    return value.vt == VT_BSTR || (value.vt == (VT_BSTR | VT_BYREF) && value.pbstrVal);
 }
+
+double number_of(const VARIANT& value, text variable) {
+    if (!is_text(value)) return platform::numeric_value(value).value_or(std::numeric_limits<double>::quiet_NaN());
+    platform::variant number;
+    const HRESULT converted = VariantChangeType(number.put(), &value, 0, VT_R8);
+    if (FAILED(converted))
+        platform::fail(converted, "the value of " + platform::to_utf8(variable.view()) + " is text that reads as no number to compare");
+    return number.get().dblVal;
+}
+
+}  // namespace
+
+current_value::current_value(platform::variant value, text variable)
+    : value_(std::move(value)), number_(number_of(value_.get(), variable)) {}
 
 current_value read(const call_context& context, variable_name name) {
     auto variable = resolve_variable(context, name);
     platform::variant value;
     check(variable->Value(value.put()));
-    return current_value(std::move(value));
+    return current_value(std::move(value), name.name);
 }
 
 condition operator==(const current_value& value, double constant) noexcept { return condition(value.number() == constant); }

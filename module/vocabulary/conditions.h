@@ -16,14 +16,17 @@ namespace qrv {
 // A variable's current value, as the host reported it.
 class current_value {
 public:
-    explicit current_value(platform::variant value) noexcept : value_(std::move(value)) {}
+    // Text is read as the number it holds, as OLE converts text for a comparison; text that holds
+    // no number fails with the conversion's HRESULT (DISP_E_TYPEMISMATCH) naming the variable.
+    current_value(platform::variant value, text variable);
     const VARIANT& get() const noexcept { return value_.get(); }
-    // The value as a number for comparisons: empty is 0; a value without a numeric meaning
-    // compares unequal to every number.
-    double number() const noexcept;
+    // The value as a number for comparisons: empty is 0; a value without a numeric meaning (null,
+    // an object, an array, NaN) compares unequal to every number.
+    double number() const noexcept { return number_; }
 
 private:
     platform::variant value_;
+    double number_;
 };
 
 // Reads the current value of the named variable.

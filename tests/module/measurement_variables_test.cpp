@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <limits>
 #include <map>
 #include <ostream>
 
@@ -129,6 +130,66 @@ TEST_F(measurement_test, a_sensor_type_of_any_numeric_variant_type_selects_by_it
         SCOPED_TRACE("vt " + std::to_string(type));
         EXPECT_EQ(enum_values(compute("measured_unit")), expected_units);
         EXPECT_TRUE(validity("unit"));
+    }
+}
+
+// Every kind of value a host may hand for a variable that a rule compares: text that holds a
+// number compares as that number (as OLE converts it), other text fails the compute with
+// DISP_E_TYPEMISMATCH and error info naming the variable; empty is 0; NaN, infinities, numbers
+// beyond every constant, null and objects compare unequal to every constant (NaN, null and objects
+// are neither less nor greater). Seen through the units of measured_unit (greater than 2:
+// temperatures, 0: millivolt, none for a value that is no sensor type) and the validity of
+// coeff_x0 (a polynomial sensor, 10).
+TEST_F(measurement_test, a_sensor_type_of_every_kind_of_value_selects_as_the_table_says) {
+    const std::vector<LONG> millivolt_units = enum_values(compute("measured_unit", {{"sensor_type", 0}}));
+    const std::vector<LONG> temperature_units = enum_values(compute("measured_unit", {{"sensor_type", 999}}));
+    ASSERT_NE(millivolt_units, temperature_units);
+    ASSERT_FALSE(temperature_units.empty());
+    ASSERT_TRUE(validity("coeff_x0", {{"sensor_type", 10}}));
+    ASSERT_FALSE(validity("coeff_x0", {{"sensor_type", 999}}));
+    enum class outcome { as_10, as_0, above_every_constant, no_number, type_mismatch };
+    auto text_value = [](const char* utf8) { return platform::variant::from_string(platform::from_utf8(utf8)); };
+    com_ptr<IUnknown> some_object = host.create_item("sensor_type", host::item_kind::variable);
+    VARIANT null_value;
+    VariantInit(&null_value);
+    null_value.vt = VT_NULL;
+    struct value_case {
+        const char* title;
+        platform::variant value;
+        outcome expected;
+    };
+    const value_case cases[] = {
+        {"double 10", platform::variant::from_r8(10.0), outcome::as_10},
+        {"text 10", text_value("10"), outcome::as_10},
+        {"text 10.0 with blanks", text_value(" 10.0 "), outcome::as_10},
+        {"text 0", text_value("0"), outcome::as_0},
+        {"text three", text_value("three"), outcome::type_mismatch},
+        {"empty text", text_value(""), outcome::type_mismatch},
+        {"NaN", platform::variant::from_r8(std::numeric_limits<double>::quiet_NaN()), outcome::no_number},
+        {"infinity", platform::variant::from_r8(std::numeric_limits<double>::infinity()), outcome::above_every_constant},
+        {"minus infinity (below every constant)", platform::variant::from_r8(-std::numeric_limits<double>::infinity()), outcome::no_number},
+        {"huge", platform::variant::from_r8(1e300), outcome::above_every_constant},
+        {"largest 32-bit integer", platform::variant::from_i4(2147483647), outcome::above_every_constant},
+        {"empty", platform::variant(), outcome::as_0},
+        {"null", platform::variant(null_value), outcome::no_number},
+        {"an object", platform::variant::from_unknown(some_object.get()), outcome::no_number},
+    };
+    for (const value_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        host.set_value("sensor_type", c.value);
+        take_error_info();
+        const HRESULT hr = compute_into("measured_unit");
+        if (c.expected == outcome::type_mismatch) {
+            EXPECT_EQ(hr, DISP_E_TYPEMISMATCH);
+            EXPECT_NE(take_error_info().description.find("sensor_type"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK);
+        const std::vector<LONG> expected = c.expected == outcome::as_0      ? millivolt_units
+                                           : c.expected == outcome::no_number ? std::vector<LONG>{}
+                                                                              : temperature_units;
+        EXPECT_EQ(enum_values(*object), expected);
+        EXPECT_EQ(validity("coeff_x0"), c.expected == outcome::as_10);
     }
 }
 
