@@ -30,7 +30,12 @@ namespace {
 
 // Rounds of each host thread: enough for the threads to overlap in every kind of work (a round
 // computes all the items, so one round already takes a while under ThreadSanitizer).
-constexpr int host_rounds = 3;
+// QRV_RACE_ROUNDS asks for more, for a longer run by hand.
+int host_rounds() {
+    const char* asked = std::getenv("QRV_RACE_ROUNDS");
+    const int rounds = asked ? std::atoi(asked) : 0;
+    return rounds > 0 ? rounds : 3;
+}
 constexpr HRESULT injected = static_cast<HRESULT>(0x8004BEEFu);
 const std::string data_model_key = "CLSID\\{5923FAA9-86AD-5D92-A873-0ACD97AA1DFC}";
 const std::string others_key = "CLSID\\{00000000-0000-0000-0000-000000000002}";
@@ -152,6 +157,7 @@ protected:
 
 TEST_F(module_on_threads, two_hosts_and_a_class_object_client_each_get_their_work_done) {
     const refhost::loaded_module module = refhost::loaded_module::load(QRV_MODULE_FILE);
+    const int rounds = host_rounds();
 
     std::atomic<int> hosts_running{2};
     auto host_thread = [&](host_work& work) {
@@ -159,7 +165,7 @@ TEST_F(module_on_threads, two_hosts_and_a_class_object_client_each_get_their_wor
             platform::com_apartment apartment;
             refhost::register_host_classes();  // in this thread's apartment
             const refhost::loaded_module own = refhost::loaded_module::load(QRV_MODULE_FILE);
-            for (int round = 0; round < host_rounds; ++round) host_round(own, work);
+            for (int round = 0; round < rounds; ++round) host_round(own, work);
         } catch (const platform::hresult_error& failure) {
             ADD_FAILURE() << "host thread: " << failure.what();
         }
@@ -206,12 +212,12 @@ TEST_F(module_on_threads, two_hosts_and_a_class_object_client_each_get_their_wor
     c.join();
 
     for (const host_work* work : {&first, &second}) {
-        EXPECT_EQ(work->rounds, host_rounds);
+        EXPECT_EQ(work->rounds, rounds);
         EXPECT_EQ(work->items_computed, first.items_computed) << "the same model in every thread";
         EXPECT_GT(work->items_computed, 0u);
-        EXPECT_EQ(work->methods_run, 2 * host_rounds);
-        EXPECT_EQ(work->failures_seen, host_rounds);
-        EXPECT_EQ(work->registrations, host_rounds);
+        EXPECT_EQ(work->methods_run, 2 * rounds);
+        EXPECT_EQ(work->failures_seen, rounds);
+        EXPECT_EQ(work->registrations, rounds);
     }
     EXPECT_GT(factories_taken, 0);
     EXPECT_EQ(refusals * 2, factories_taken);
