@@ -104,10 +104,12 @@ void host_round(const refhost::loaded_module& module, host_work& work) {
         EXPECT_NE(method, nullptr) << c.name;
         if (!method) continue;
         host.execute_method(*method);
-        EXPECT_EQ(commands_sent(host), c.commands) << c.name;
-        EXPECT_TRUE(every_reply_succeeded(host)) << c.name;
+        const std::vector<int> sent = commands_sent(host);
+        const bool replies_succeeded = every_reply_succeeded(host);
+        EXPECT_EQ(sent, c.commands) << c.name;
+        EXPECT_TRUE(replies_succeeded) << c.name;
         EXPECT_EQ(number(host, "__XDL__abort_process"), 0) << c.name;
-        ++work.methods_run;
+        if (sent == c.commands && replies_succeeded) ++work.methods_run;
     }
     EXPECT_EQ(number(host, "XDLsingleStorage__security_locking_OFFLINE"), device::release_code) << "the upload's lock code";
     host.disconnect();
@@ -127,9 +129,11 @@ void host_round(const refhost::loaded_module& module, host_work& work) {
         if (words.find("injected failure") != std::string::npos) ++work.failures_seen;
     }
 
-    EXPECT_EQ(module.register_server(), S_OK);
-    EXPECT_EQ(module.unregister_server(), S_OK);
-    ++work.registrations;
+    const HRESULT registered = module.register_server();
+    const HRESULT unregistered = module.unregister_server();
+    EXPECT_EQ(registered, S_OK);
+    EXPECT_EQ(unregistered, S_OK);
+    if (registered == S_OK && unregistered == S_OK) ++work.registrations;
     ++work.rounds;
 }
 
