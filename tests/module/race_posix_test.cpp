@@ -5,6 +5,11 @@
 // asks DllCanUnloadNow. Every thread checks that its work succeeded; the tsan preset builds this
 // program with ThreadSanitizer (scripts/test.sh, "race check"), which then reports any data race
 // between them. Linux only: the store is the Linux text store named by COMRT_REGISTRY_FILE.
+//
+// The state these threads share: the module's counts of live objects and server locks (a plain
+// count there is reported at once), the runtime's class table (each thread registers the host
+// classes), the runtime's error info slot (a process-wide slot is reported at once, and mixes the
+// threads' failures up), the store's file and the module's constant tables.
 #include <unistd.h>
 
 #include <atomic>
