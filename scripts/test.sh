@@ -33,7 +33,7 @@ race_check() {
   cmake --preset tsan >/dev/null
   cmake --build --preset tsan -j "$jobs" --target module_race_tests
   local program=build/tsan/bin/module_race_tests log
-  export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+  local -x TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
   log=$(mktemp)
   if ! "$program" 2>&1 | tee "$log"; then
     if grep -q "unexpected memory mapping" "$log"; then
