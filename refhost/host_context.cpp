@@ -57,7 +57,14 @@ VARIANT_BOOL call_compute(host_context& context, item_object& item) {
         hr = (context.data_model.get()->*traits::compute)(context.kernel.get(), context.component_model.get(), name.address(),
                                                          object.address(), result.put());
     }
-    if (FAILED(hr)) platform::check(hr, (std::string(op) + "(" + item.name() + ")").c_str());
+    if (FAILED(hr)) {
+        // Appended, not added: GCC's optimiser warns falsely about the copies of a sum of texts.
+        std::string call(op);
+        call += '(';
+        call += item.name();
+        call += ')';
+        platform::check(hr, call.c_str());
+    }
     return answer;
 }
 

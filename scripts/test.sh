@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, each build once: the Release build (-O3, as shipped: its tests run
 # at the shipped optimisation, and the benchmark runs briefly so that it keeps working), the
-# sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) with its tests, a few seconds of
+# sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) with its tests, the race check
+# (module_race_tests alone, built with ThreadSanitizer), a few seconds of
 # the simulated device's frame fuzzer (scripts/fuzz.sh SECONDS runs it longer), and the Windows
 # cross-build, whose library and test suites run under Wine. Each stage prints its time at its end.
 set -euo pipefail
@@ -23,6 +24,28 @@ build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$job
 run_tests() { ctest --preset "$1" -j "$jobs"; }
 # A few iterations of each measurement: that it still runs, not what it measures.
 run_bench() { build/release/bin/module_bench --benchmark_min_time=0.001; }
+# The race check: only module_race_tests and what it links, built with ThreadSanitizer; any report
+# fails the run (halt_on_error, and exitcode 66 whatever the tests' own result). Kernels with many
+# bits of mmap randomisation (vm.mmap_rnd_bits above 28) place mappings where ThreadSanitizer's
+# runtime refuses to start ("unexpected memory mapping"); then the program runs again with address
+# randomisation off (setarch -R), which changes nothing that the check looks at.
+race_check() {
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan -j "$jobs" --target module_race_tests
+  local program=build/tsan/bin/module_race_tests log
+  local -x TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+  log=$(mktemp)
+  if ! "$program" 2>&1 | tee "$log"; then
+    if grep -q "unexpected memory mapping" "$log"; then
+      echo "ThreadSanitizer could not start with address randomisation on: again under setarch -R"
+      setarch "$(uname -m)" -R "$program" || { rm -f "$log"; return 1; }
+    else
+      rm -f "$log"
+      return 1
+    fi
+  fi
+  rm -f "$log"
+}
 windows_build() {
   build windows
   scripts/check-windows-dll.sh build/windows/bin/XDLKVS_H9ed40201.dll
@@ -33,6 +56,7 @@ stage "release tests" run_tests release
 stage "benchmark (brief)" run_bench
 stage "sanitize build" build sanitize
 stage "sanitize tests" run_tests sanitize
+stage "race check (ThreadSanitizer)" race_check
 stage "frame fuzzer (brief)" scripts/fuzz.sh 5
 stage "Windows build (mingw-w64): the library, the reference host, qrv410 and the test suites" windows_build
 # The Windows tool's JSON dump is compared with the Release build's qrv410.
