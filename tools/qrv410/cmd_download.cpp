@@ -5,20 +5,16 @@
 // values read back, and the data set file saved with what the methods changed only when all of it
 // completed.
 #include <algorithm>
-#include <iostream>
 
 #include "platform/bstr.h"
-#include "platform/file_io.h"
 #include "refhost/data_set.h"
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/device_store.h"
 #include "tools/qrv410/device_transfers.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/exchange_text.h"
-#include "tools/qrv410/fault_options.h"
-#include "tools/qrv410/literals.h"
 #include "tools/qrv410/transfer_framing.h"
 #include "tools/qrv410/transfer_report.h"
+#include "tools/qrv410/transfer_run.h"
 #include "tools/qrv410/value_changes.h"
 #include "tools/qrv410/value_format.h"
 
@@ -111,42 +107,23 @@ std::optional<std::string> lock_after(const refhost::session& session, const std
 }  // namespace
 
 void declare_download(CLI::App& command, invocation& arguments) {
-    command.add_option("--device", arguments.device.file, "Download into the simulated device kept in FILE (a new FILE starts as the factory device)");
-    command.add_option("--device-set", arguments.run.device_sets, "NAME=VALUE: sets a field of the simulated device before the download (repeatable)")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    add_fault_options(command, arguments.fail_call, arguments.fail_with, "the download",
-                      "counted from its first (the methods', the writes' and the read-back's calls alike); prints the report, "
-                      "then the failure (exit 1)");
-    command.footer(std::string("Runs online (__XDL__OnlineMode 1 for this run only, never saved) against the simulated device:\n"
-                               "__XDL__abort_process := 0, __XDL__init_download, the variables of download_variables that are\n"
-                               "valid, writable and carried by a write command written with the fewest write commands (the others\n"
-                               "listed as skipped), __XDL__post_download (also after a refused write, so that a device unlocked for\n"
-                               "the download is locked again; not for a device of another type, which gets no write), and the\n"
-                               "written values read back. A download of a freshly uploaded data set locks an unlocked device with\n"
-                               "code 0: set XDLsingleStorage__security_locking_OFFLINE first (583 leaves it unlocked). With\n"
-                               "--dataset FILE what the methods changed is saved into FILE only when the download completed; a\n"
-                               "failure half-way leaves FILE as it was and names the variable and command (exit 1).\n\n") +
-                   exit_status_footer);
+    declare_transfer_options(command, arguments, "download", "the methods', the writes' and the read-back's calls",
+                             "Runs online (__XDL__OnlineMode 1 for this run only, never saved) against the simulated device:\n"
+                             "__XDL__abort_process := 0, __XDL__init_download, the variables of download_variables that are\n"
+                             "valid, writable and carried by a write command written with the fewest write commands (the others\n"
+                             "listed as skipped), __XDL__post_download (also after a refused write, so that a device unlocked for\n"
+                             "the download is locked again; not for a device of another type, which gets no write), and the\n"
+                             "written values read back. A download of a freshly uploaded data set locks an unlocked device with\n"
+                             "code 0: set XDLsingleStorage__security_locking_OFFLINE first (583 leaves it unlocked). With\n"
+                             "--dataset FILE what the methods changed is saved into FILE only when the download completed; a\n"
+                             "failure half-way leaves FILE as it was and names the variable and command (exit 1).\n\n");
 }
 
 void run_download(const invocation& arguments, std::ostream& out) {
-    common_options options = arguments.common;
-    options.online = 1;
-    const std::optional<injected_failure> fault = injected_failure_of(arguments.fail_call, arguments.fail_with);
-    require_distinct_files(options.dataset, arguments.device.file);
-
-    std::optional<refhost::data_set_file_edit> file;
-    const refhost::data_set* file_values = edit_dataset_file(options, file);
-    std::unique_ptr<device_host> host = open_host(options, file_values);
-    presenter view(*host, options.lang);
-    refhost::session& session = host->session();
-    connected_device connected(session, arguments.device.file, arguments.run.device_sets);
-    refhost::recorder& calls = session.trace();
-    const std::uint64_t calls_before = calls.calls();
-    if (fault) calls.fail_call(fault->call, fault->code);
-    std::ostream* progress = !options.json && platform::is_terminal(stderr) ? &std::cerr : nullptr;
-
+    transfer_run run(arguments, "download");
+    device_host& host = *run.host;
+    presenter& view = run.view;
+    refhost::session& session = run.session;
     transfer_report report;
     report.before = session.values();
     report.writes.emplace();
@@ -158,13 +135,13 @@ void run_download(const invocation& arguments, std::ostream& out) {
         if (init.failure) {
             report.failure = init.failure;
         } else {
-            listed = menu_variables(*host, "download_variables");
+            listed = menu_variables(host, "download_variables");
             keep_data_set_values(session, listed, report.before);
             view.forget();
             const download_choice choice = choose_written(view, listed);
             const write_plan plan = plan_writes(view, choice.wanted);
             report.skipped = skipped_in_list_order(listed, choice, plan.not_carried);
-            *report.writes = write_to_device(view, plan, progress);
+            *report.writes = write_to_device(view, plan, run.progress);
             if (report.writes->failure) report.failure = "the download stopped: " + *report.writes->failure;
         }
     } catch (const host_failure& failure) {
@@ -172,7 +149,7 @@ void run_download(const invocation& arguments, std::ostream& out) {
     }
     if (lock_to_restore) {
         try {
-            host->execute_method(post_method);
+            host.execute_method(post_method);
             keep_data_set_values(session, listed, report.before);
             view.forget();
             // Without a reply to its commands the lock is not known.
@@ -190,7 +167,7 @@ void run_download(const invocation& arguments, std::ostream& out) {
     if (report.completed()) {
         try {
             refhost::data_set held;
-            report.reads = read_from_device(view, report.writes->written, false, {}, progress,
+            report.reads = read_from_device(view, report.writes->written, false, {}, run.progress,
                                             [&](const std::string& name, platform::variant value) { held.set(name, std::move(value)); });
             if (report.reads.failure) report.failure = "the download's read-back stopped: " + *report.reads.failure;
             session.set_values(after_methods);
@@ -207,28 +184,7 @@ void run_download(const invocation& arguments, std::ostream& out) {
             report.module_failure.emplace(failure);
         }
     }
-    const std::uint64_t calls_made = calls.calls() - calls_before;
-    calls.disarm();
-    const std::optional<std::string> device_saved = connected.finish();
-    report.exchanges = std::move(session.methods().exchanges);
-    report.after = after_methods;
-
-    if (file && report.completed()) {
-        try {
-            file->save(saved_values(file_values, changed_names(report.before, report.after), report.after));
-        } catch (const refhost::data_set_error& failure) {
-            throw host_failure(E_FAIL, std::string("what the download's methods changed was not saved: ") + failure.what());
-        }
-        report.saved = options.dataset;
-    } else if (file) {
-        report.left_as_it_was = options.dataset;
-    }
-    if (fault && !report.module_failure)
-        std::cerr << "qrv410: --fail-call " << fault->call << ": the download made " << calls_made << " host calls; nothing failed\n";
-
-    report.print("Download", view, out, options.json);
-    if (device_saved && !options.json) out << "Device saved to " << *device_saved << ".\n";
-    report.finish();
+    run.finish(report, after_methods, [](const transfer_report& done) { return changed_names(done.before, done.after); }, "Download", out);
 }
 
 }  // namespace qrv410
