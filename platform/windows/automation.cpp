@@ -1,6 +1,10 @@
 // IDispatch through the dual interface's description in its registered type library.
 #include "../automation.h"
 
+#include <optional>
+
+#include "../bstr.h"
+
 namespace platform {
 namespace {
 
