@@ -17,7 +17,8 @@ bool is_text(const VARIANT& value) noexcept {
 double number_of(const VARIANT& value, text variable) {
     if (!is_text(value)) return platform::numeric_value(value).value_or(std::numeric_limits<double>::quiet_NaN());
     platform::variant number;
-    const HRESULT converted = VariantChangeType(number.put(), &value, 0, VT_R8);
+    // The OS's declaration takes the source as non-const; it only reads it.
+    const HRESULT converted = VariantChangeType(number.put(), const_cast<VARIANT*>(&value), 0, VT_R8);
     if (FAILED(converted))
         platform::fail(converted, "the value of " + platform::to_utf8(variable.view()) + " is text that reads as no number to compare");
     return number.get().dblVal;
