@@ -6,8 +6,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    default 5 seconds, every target; e.g.
 #   scripts/fuzz.sh 600 reply_frame_fuzzer   ten minutes of one target
 #
-# Each target keeps its corpus in build/fuzz/<target>/corpus, reused by the next run (seeded from
-# fuzz/seeds/<target> when there is such a folder); a finding is written to build/fuzz/<target>/
+# Each target keeps its corpus in build/fuzz/<target>/corpus, reused by the next run (the data set
+# file target's starts with the factory data set); a finding is written to build/fuzz/<target>/
 # as crash-*, leak-*, timeout-* or oom-* and fails the run. Each run's log is
 # build/fuzz/<target>/last_run.log; its executions are printed.
 set -euo pipefail
@@ -30,10 +30,11 @@ failed=0
 for target in "${targets[@]}"; do
   dir=$out/$target
   mkdir -p "$dir/corpus"
-  seeds=()
-  [ -d "fuzz/seeds/$target" ] && seeds=("fuzz/seeds/$target")
+  if [ "$target" = data_set_file_fuzzer ] && [ -z "$(ls -A "$dir/corpus")" ]; then
+    cp refhost/factory_data_set.json "$dir/corpus/"
+  fi
   if nice "$out/bin/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$dir/" \
-       "$dir/corpus" "${seeds[@]}" 2>"$dir/last_run.log"; then
+       "$dir/corpus" 2>"$dir/last_run.log"; then
     runs=$(grep -m1 '^stat::number_of_executed_units' "$dir/last_run.log" | awk '{print $2}')
     echo "$target: ${runs:-?} executions in ${seconds} s"
   else
