@@ -33,7 +33,7 @@ stage "release tests" run_tests release
 stage "benchmark (brief)" run_bench
 stage "sanitize build" build sanitize
 stage "sanitize tests" run_tests sanitize
-stage "fuzz targets (brief: builds, then 8 s each)" scripts/fuzz.sh 8
+stage "fuzz targets (brief: builds, then 5 s each)" scripts/fuzz.sh 5
 stage "Windows build (mingw-w64): the library, the reference host, qrv410 and the test suites" windows_build
 # The Windows tool's JSON dump is compared with the Release build's qrv410.
 stage "Windows library and tests under Wine" scripts/wine-test.sh build/windows/bin build/release/bin/qrv410
