@@ -25,6 +25,9 @@ template <class... Handlers>
 struct overloaded : Handlers... {
     using Handlers::operator()...;
 };
+// Spelled out for compilers without class template argument deduction for aggregates (clang < 17).
+template <class... Handlers>
+overloaded(Handlers...) -> overloaded<Handlers...>;
 
 nlohmann::json boolean_json(trace_boolean value) {
     if (value.raw == VARIANT_TRUE) return true;

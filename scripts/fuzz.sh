@@ -1,28 +1,46 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target of the simulated device's frame reader with Debian's clang
-# (-fsanitize=fuzzer,address,undefined; only the simulator's sources, into build/fuzz) and runs it.
+# Builds the libFuzzer targets in fuzz/ with Debian's clang (-fsanitize=fuzzer,address,undefined;
+# each from only the sources it needs, compiled once into build/fuzz/obj by fuzz/fuzz.mk and
+# rebuilt only when a source or header is newer) and runs each for SECONDS.
 #
-#   scripts/fuzz.sh [SECONDS]    default 5; e.g. scripts/fuzz.sh 600 for a longer run
+#   scripts/fuzz.sh [SECONDS] [TARGET...]    default 5 seconds, every target; e.g.
+#   scripts/fuzz.sh 600 reply_frame_fuzzer   ten minutes of one target
 #
-# The corpus grows in build/fuzz/corpus and is reused by the next run; a finding is written to
-# build/fuzz/ as crash-*, leak-* or timeout-* and ends the run with a failure.
+# Each target keeps its corpus in build/fuzz/<target>/corpus, reused by the next run (the data set
+# file target's starts with the factory data set); a finding is written to build/fuzz/<target>/
+# as crash-*, leak-*, timeout-* or oom-* and fails the run. Each run's log is
+# build/fuzz/<target>/last_run.log; its executions are printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+all=(frame_fuzzer item_name_fuzzer data_set_value_fuzzer reply_frame_fuzzer data_set_file_fuzzer
+     registration_store_fuzzer tool_value_fuzzer)
 seconds=${1:-5}
+[ $# -gt 0 ] && shift
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
+for target in "${targets[@]}"; do
+  [[ " ${all[*]} " == *" $target "* ]] || { echo "unknown fuzz target: $target (one of: ${all[*]})" >&2; exit 2; }
+done
+
 out=build/fuzz
-mkdir -p "$out/corpus"
-sources=(simulator/frame.cpp simulator/values.cpp simulator/device_state.cpp simulator/device.cpp simulator/link.cpp
-         simulator/fuzz/frame_fuzzer.cpp)
-binary=$out/frame_fuzzer
-# Rebuilt only when a source is newer than the program.
-if [ ! -x "$binary" ] || [ -n "$(find simulator \( -name '*.cpp' -o -name '*.h' \) -newer "$binary" | head -1)" ]; then
-  clang++ -std=c++20 -O1 -g -Wall -Wextra -Werror -I. \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
-    "${sources[@]}" -o "$binary"
-fi
-"$binary" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus" 2>"$out/last_run.log" || {
-  tail -n 40 "$out/last_run.log" >&2
-  exit 1
-}
-grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$out/last_run.log" || true
+nice make --no-print-directory -s -f fuzz/fuzz.mk -j "$(nproc 2>/dev/null || echo 2)" "${targets[@]/#/$out/bin/}"
+
+failed=0
+for target in "${targets[@]}"; do
+  dir=$out/$target
+  mkdir -p "$dir/corpus"
+  if [ "$target" = data_set_file_fuzzer ] && [ -z "$(ls -A "$dir/corpus")" ]; then
+    cp refhost/factory_data_set.json "$dir/corpus/"
+  fi
+  if nice "$out/bin/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$dir/" \
+       "$dir/corpus" 2>"$dir/last_run.log"; then
+    runs=$(grep -m1 '^stat::number_of_executed_units' "$dir/last_run.log" | awk '{print $2}')
+    echo "$target: ${runs:-?} executions in ${seconds} s"
+  else
+    echo "$target: FAILED (log: $dir/last_run.log)" >&2
+    tail -n 40 "$dir/last_run.log" >&2
+    failed=1
+  fi
+done
+exit $failed

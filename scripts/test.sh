@@ -2,8 +2,8 @@
 # Builds and runs every test, each build once: the Release build (-O3, as shipped: its tests run
 # at the shipped optimisation, and the benchmark runs briefly so that it keeps working), the
 # sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) with its tests, the race check
-# (module_race_tests alone, built with ThreadSanitizer), a few seconds of
-# the simulated device's frame fuzzer (scripts/fuzz.sh SECONDS runs it longer), and the Windows
+# (module_race_tests alone, built with ThreadSanitizer), a few seconds of each libFuzzer target in
+# fuzz/ (scripts/fuzz.sh SECONDS runs them longer), and the Windows
 # cross-build, whose library and test suites run under Wine. Each stage prints its time at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,7 +57,7 @@ stage "benchmark (brief)" run_bench
 stage "sanitize build" build sanitize
 stage "sanitize tests" run_tests sanitize
 stage "race check (ThreadSanitizer)" race_check
-stage "frame fuzzer (brief)" scripts/fuzz.sh 5
+stage "fuzz targets (brief: builds, then 5 s each)" scripts/fuzz.sh 5
 stage "Windows build (mingw-w64): the library, the reference host, qrv410 and the test suites" windows_build
 # The Windows tool's JSON dump is compared with the Release build's qrv410.
 stage "Windows library and tests under Wine" scripts/wine-test.sh build/windows/bin build/release/bin/qrv410

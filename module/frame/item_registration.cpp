@@ -65,12 +65,14 @@ void register_items(IComponentModel* component_model, IDDItemRefList* command_li
     host::for_each_kind([&]<host::item_kind Code>() { any = any || host::kind_traits<Code>::init == Init; });
     if (!any) return;
     require_model(component_model);
+    // Plain ifs: whether two pointers to virtual member functions are equal is unspecified in a
+    // constant expression (GCC takes it, clang refuses it), and well defined when the program runs.
     host::for_each_kind([&]<host::item_kind Code>() {
-        if constexpr (host::kind_traits<Code>::init == Init) require_list<kind_description<Code>>(lists);
+        if (host::kind_traits<Code>::init == Init) require_list<kind_description<Code>>(lists);
     });
     host::for_each_kind([&]<host::item_kind Code>() {
         using Kind = kind_description<Code>;
-        if constexpr (Kind::init == Init)
+        if (Kind::init == Init)
             for (const auto& row : Kind::rows()) register_item<Kind>(component_model, row.name, list_of<Kind>(lists));
     });
 }

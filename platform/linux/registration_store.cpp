@@ -191,6 +191,9 @@ void use_registration_store_file(const std::string& file) {
 }
 
 void apply_registration(const std::vector<registration_edit>& edits) {
+    // A line with an empty key is no value line (parse_line): it could never be read or removed.
+    for (const registration_edit& edit : edits)
+        if (edit.key.empty()) fail(E_INVALIDARG, "a registration edit names no key (the registration store is left unchanged)");
     const store_location where = location();
     const std::string& path = where.file;
     std::optional<file_edit_lock> lock;

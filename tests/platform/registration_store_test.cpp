@@ -121,6 +121,18 @@ TEST_F(registration_store, every_string_reads_back_as_written) {
     EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), texts.size());
 }
 
+// A line with an empty key is no value line: it would never read back and would pile up with
+// every registration. An edit without a key is refused before the store is touched.
+TEST_F(registration_store, an_edit_without_a_key_is_refused_and_the_store_left_as_it_was) {
+    write_store("CLSID\\{A}\t\tours\n");
+    for (const auto& edit : {set("", "", "x"), set("", "name", "x"), remove(""),
+                             registration_edit{registration_edit::action::delete_if_empty, "", {}, {}}}) {
+        const auto [code, message] = failure_of({set("CLSID\\{B}", "", "theirs"), edit});
+        EXPECT_EQ(code, E_INVALIDARG) << message;
+        EXPECT_EQ(file_text(), "CLSID\\{A}\t\tours\n");
+    }
+}
+
 TEST_F(registration_store, other_lines_stay_byte_for_byte_and_in_place) {
     const std::string foreign =
         "# written by hand\n"
