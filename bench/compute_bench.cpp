@@ -78,21 +78,20 @@ void BM_failing_compute_allocates(benchmark::State& state) {
     report(state, before);
 }
 
-void BM_measured_unit(benchmark::State& state) { compute_variable(state, "measured_unit"); }
-void BM_units_code(benchmark::State& state) { compute_variable(state, "units_code"); }
-void BM_device_status(benchmark::State& state) { compute_variable(state, "device_status"); }
-void BM_root_menu(benchmark::State& state) { compute_menu(state, "root_menu"); }
-void BM_download_variables(benchmark::State& state) { compute_menu(state, "download_variables"); }
-void BM_read_unique_identifier(benchmark::State& state) { compute_command(state, "read_unique_identifier"); }
-void BM_read_unit_parameter(benchmark::State& state) { compute_command(state, "read_unit_parameter"); }
-
-BENCHMARK(BM_measured_unit);
-BENCHMARK(BM_units_code);
-BENCHMARK(BM_device_status);
-BENCHMARK(BM_read_unique_identifier);
-BENCHMARK(BM_read_unit_parameter);
-BENCHMARK(BM_root_menu);
-BENCHMARK(BM_download_variables);
+// Items a refresh recomputes most, and the heaviest of each kind: the long code tables (units,
+// distributors, manufacturers), the unit parameter commands with their index-dependent
+// transactions, the largest menus.
+BENCHMARK_CAPTURE(compute_variable, measured_unit, "measured_unit");
+BENCHMARK_CAPTURE(compute_variable, device_status, "device_status");
+BENCHMARK_CAPTURE(compute_variable, units_code, "units_code");
+BENCHMARK_CAPTURE(compute_variable, private_label_distributor, "private_label_distributor");
+BENCHMARK_CAPTURE(compute_variable, company_identification_code, "company_identification_code");
+BENCHMARK_CAPTURE(compute_command, read_unique_identifier, "read_unique_identifier");
+BENCHMARK_CAPTURE(compute_command, read_unit_parameter_144, "read_unit_parameter");
+BENCHMARK_CAPTURE(compute_command, write_unit_parameter_145, "write_unit_parameter");
+BENCHMARK_CAPTURE(compute_menu, root_menu, "root_menu");
+BENCHMARK_CAPTURE(compute_menu, service_menu, "service_menu");
+BENCHMARK_CAPTURE(compute_menu, download_variables, "download_variables");
 BENCHMARK(BM_failing_compute_allocates);
 
 }  // namespace

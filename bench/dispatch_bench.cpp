@@ -37,5 +37,3 @@ BENCHMARK(BM_ComputeVarAttrs_Unknown);
 BENCHMARK(BM_InitVariables);
 
 }  // namespace
-
-BENCHMARK_MAIN();

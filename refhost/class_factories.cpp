@@ -49,7 +49,8 @@ public:
         return run_host_call(context.get(), nullptr, class_name_, "CreateInstance", [&] {
             com_ptr<IUnknown> made = make_(context);
             platform::check(made->QueryInterface(riid, object), "QueryInterface");
-            return object_value(class_name_);
+            // Described by its class (a new object holds nothing yet), with its identity.
+            return trace_value(trace_object{class_name_, reinterpret_cast<trace_identity>(*object)});
         });
     }
     STDMETHOD(LockServer)(BOOL) override { return S_OK; }

@@ -58,11 +58,12 @@ HRESULT run_host_call(host_context* context, const host_object* object, const ch
     detail::host_call_scope running;
     recorder* calls = context ? &context->trace : nullptr;
     auto receiver = [&] { return object ? object->receiver() : std::string(class_name); };
+    auto identity = [&] { return object ? reinterpret_cast<trace_identity>(const_cast<host_object*>(object)->unknown()) : trace_identity{0}; };
     if (calls) {
         if (std::optional<recorder::injected_fault> fault = calls->count_call()) {
             // The failure is returned even when its trace entry or error info cannot be made.
             platform::without_throwing([&] {
-                if (calls->recording()) calls->close(calls->open(class_name, receiver(), op, {trace_arg(args)...}), {}, fault->hr);
+                if (calls->recording()) calls->close(calls->open(class_name, receiver(), identity(), op, {trace_arg(args)...}), {}, fault->hr);
             });
             platform::without_throwing([&] {
                 platform::set_error_info(error_source, platform::from_utf8("injected failure of call " + std::to_string(fault->number) +
@@ -75,7 +76,7 @@ HRESULT run_host_call(host_context* context, const host_object* object, const ch
     std::optional<std::size_t> slot;
     if (calls && calls->recording()) {
         try {
-            slot = calls->open(class_name, receiver(), op, {trace_arg(args)...});
+            slot = calls->open(class_name, receiver(), identity(), op, {trace_arg(args)...});
         } catch (...) {
             return E_OUTOFMEMORY;
         }

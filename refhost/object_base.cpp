@@ -54,7 +54,7 @@ void item_object::bind(IDDItemRef** ref) {
 trace_value item_object::view_out(IDDItem** result) {
     require_out(result, "Item");
     *result = make_item_view(*this).detach();
-    return object_value("DDItem");
+    return describe_object(*result);
 }
 
 void item_object::begin_compute() {

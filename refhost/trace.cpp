@@ -35,8 +35,9 @@ std::optional<recorder::injected_fault> recorder::count_call() noexcept {
     return std::nullopt;
 }
 
-std::size_t recorder::open(std::string class_name, std::string receiver, std::string op, std::vector<trace_value> args) {
-    entries_.push_back(trace_entry{std::move(class_name), std::move(op), std::move(args), {}, S_OK, std::move(receiver), depth_});
+std::size_t recorder::open(std::string class_name, std::string receiver, trace_identity receiver_identity, std::string op,
+                           std::vector<trace_value> args) {
+    entries_.push_back(trace_entry{std::move(class_name), std::move(op), std::move(args), {}, S_OK, std::move(receiver), depth_, receiver_identity});
     return entries_.size() - 1;
 }
 
@@ -49,11 +50,12 @@ void recorder::close(std::size_t slot, trace_value result, HRESULT hr) {
 
 trace_value describe_object(IUnknown* object) {
     if (!object) return {};
+    const auto identity = reinterpret_cast<trace_identity>(object);
     if (auto* ref = dynamic_cast<DDItemRef*>(object))
-        return trace_ref{ref->name.get(), ref->kind.get()};
-    if (auto* bytes = dynamic_cast<DDByteString*>(object)) return trace_bytes{bytes->bytes};
-    if (auto* mine = dynamic_cast<host_object*>(object)) return trace_object{mine->class_name()};
-    return trace_object{"foreign"};
+        return trace_ref{ref->name.get(), ref->kind.get(), identity};
+    if (auto* bytes = dynamic_cast<DDByteString*>(object)) return trace_bytes{bytes->bytes, identity};
+    if (auto* mine = dynamic_cast<host_object*>(object)) return trace_object{mine->class_name(), identity};
+    return trace_object{"foreign", identity};
 }
 
 trace_value describe_variant(const VARIANT& value) {

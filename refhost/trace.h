@@ -28,17 +28,25 @@ struct trace_real {
     friend bool operator==(const trace_real&, const trace_real&) = default;
 };
 
+// Which object a call was made on or handed over: its interface pointer while the object lives (a
+// later object may reuse the address; it first appears as a call's result or a new argument).
+// Zero when unknown. Descriptions compare equal whatever their identities: a trace states what
+// was passed, and the identities serve a replay of the calls.
+using trace_identity = std::uintptr_t;
+
 // An item reference (DDItemRef) by what it names.
 struct trace_ref {
     std::string name;
     LONG kind = 0;
-    friend bool operator==(const trace_ref&, const trace_ref&) = default;
+    trace_identity identity = 0;
+    friend bool operator==(const trace_ref& a, const trace_ref& b) { return a.name == b.name && a.kind == b.kind; }
 };
 
 // The bytes a DDByteString held when it was passed.
 struct trace_bytes {
     std::vector<std::uint8_t> bytes;
-    friend bool operator==(const trace_bytes&, const trace_bytes&) = default;
+    trace_identity identity = 0;
+    friend bool operator==(const trace_bytes& a, const trace_bytes& b) { return a.bytes == b.bytes; }
 };
 
 // A Boolean (VARIANT_BOOL) with its raw value: VARIANT_TRUE (-1) and VARIANT_FALSE (0) are the only
@@ -52,7 +60,8 @@ struct trace_boolean {
 // "foreign".
 struct trace_object {
     std::string class_name;
-    friend bool operator==(const trace_object&, const trace_object&) = default;
+    trace_identity identity = 0;
+    friend bool operator==(const trace_object& a, const trace_object& b) { return a.class_name == b.class_name; }
 };
 
 // A VARIANT, kept with its type. The content follows the type: integer for I2/I4/UI1, double for
@@ -100,7 +109,7 @@ trace_value describe_variant(const VARIANT& value);
 trace_value describe_object(IUnknown* object);
 
 // One host call: class ("DDVariable"), the receiving object ("DDVariable(measured_unit)" for an
-// item bound to a name, else the class), operation (the interface member's name, "SetLabel", or
+// item bound to a name, else the class) and its identity, operation (the interface member's name, "SetLabel", or
 // "CreateInstance" for creation through a class factory), arguments in declaration order
 // (by-reference arguments by the value they point to), result (nothing for operations without
 // one or for failed calls), the HRESULT the call returned, and its nesting depth: 0 for the calls
@@ -114,6 +123,7 @@ struct trace_entry {
     HRESULT hr = S_OK;
     std::string receiver;
     unsigned depth = 0;
+    trace_identity receiver_identity = 0;  // zero for a creation through a class factory
 };
 
 // Records host calls on request and injects failures. Every host call of a session passes
@@ -179,7 +189,8 @@ public:
     }
     // Whether a call made now is recorded.
     bool recording() const noexcept { return tracing_ && (depth_ == 0 || nested_tracing_); }
-    std::size_t open(std::string class_name, std::string receiver, std::string op, std::vector<trace_value> args);
+    std::size_t open(std::string class_name, std::string receiver, trace_identity receiver_identity, std::string op,
+                     std::vector<trace_value> args);
     void close(std::size_t slot, trace_value result, HRESULT hr);
 
 private:

@@ -1,0 +1,53 @@
+// The host calls of a recorded run made again, directly on the reference host's objects and
+// without the module: what the host work alone costs. A trace (refhost::recorder, nested calls
+// included) is compiled once into calls whose arguments are ready (texts as BSTRs, values as
+// VARIANTs, objects as slots), so that running it does no work beyond the calls themselves.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/com_ptr.h"
+#include "refhost/trace.h"
+
+namespace bench {
+
+// The objects a replay runs on: one slot per object the recorded run saw, filled either by the
+// caller (the objects the host handed to the module: kernel, component model, lists, item
+// objects) or by the replayed calls' results (objects the module created or was handed back).
+using object_slots = std::vector<platform::com_ptr<IUnknown>>;
+
+class host_call_replay {
+public:
+    // Compiles the recorded calls. `bound` gives the slot of every object that the recorded run
+    // received from outside its host calls, by its identity in the trace. Throws
+    // std::runtime_error for a call it cannot make again (an operation it does not know, an object
+    // that no call produced and no binding names).
+    host_call_replay(const std::vector<refhost::trace_entry>& entries, const std::map<refhost::trace_identity, std::size_t>& bound,
+                     std::size_t bound_slots);
+
+    // Makes every call in order on `slots` (sized by slot_count(), the bound slots filled). A call
+    // whose HRESULT differs from the recorded one throws std::runtime_error naming it.
+    void run(object_slots& slots) const;
+
+    std::size_t slot_count() const noexcept { return slot_count_; }
+    std::size_t calls() const noexcept { return calls_.size(); }
+
+    // One compiled call: it makes the call and says whether it returned the recorded HRESULT.
+    using compiled_call = std::function<bool(object_slots&)>;
+
+private:
+    std::vector<compiled_call> calls_;
+    std::vector<std::string> names_;  // "DDVariable.SetLabel", for the message of a call that differs
+    std::size_t slot_count_ = 0;
+    // After call i the objects in release_slots_[release_begin_[i] .. release_begin_[i + 1]) are
+    // let go of: their last use in the recorded run was that call.
+    std::vector<std::uint32_t> release_slots_;
+    std::vector<std::uint32_t> release_begin_;
+};
+
+}  // namespace bench
