@@ -1,8 +1,10 @@
 // Error info objects, the per-thread error info slot and the class table through which objects
 // are created by class identifier.
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "../com.h"
 #include "../com_ids.h"
@@ -46,9 +48,25 @@ private:
 
 thread_local IErrorInfo* current_error_info = nullptr;
 
+// The class objects one thread registered, as its apartment's own: the thread finds its classes
+// here without the process-wide lock (hosts with an apartment per thread create objects
+// constantly). The guard is taken by that thread on every lookup and by another thread only when
+// it revokes one of these registrations, so it is hardly ever contended.
+struct apartment_classes {
+    struct entry {
+        DWORD cookie;
+        CLSID clsid;
+        IUnknown* factory;
+    };
+    std::mutex guard;
+    std::vector<entry> entries;  // newest last
+};
+
+// Every registration in the process, with the apartment list it is in.
 struct registered_class {
     CLSID clsid;
     IUnknown* factory;
+    std::shared_ptr<apartment_classes> apartment;
 };
 
 std::mutex class_table_mutex;
@@ -57,6 +75,21 @@ std::map<DWORD, registered_class>& class_table() {
     return table;
 }
 DWORD next_cookie = 1;
+
+// The calling thread's registrations (none until it registers a class object; the table keeps them
+// after the thread ends).
+thread_local std::shared_ptr<apartment_classes> own_classes;
+
+// A new reference to the newest factory of `clsid` among `entries`, or null.
+IUnknown* newest_factory(const std::vector<apartment_classes::entry>& entries, REFCLSID clsid) {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->clsid == clsid) {
+            it->factory->AddRef();
+            return it->factory;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -88,11 +121,22 @@ void CoUninitialize() {}
 
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD, DWORD, DWORD* cookie) {
     if (!factory || !cookie) return E_INVALIDARG;
-    std::lock_guard lock(class_table_mutex);
-    factory->AddRef();
-    *cookie = next_cookie++;
-    class_table()[*cookie] = {clsid, factory};
-    return S_OK;
+    try {
+        std::shared_ptr<apartment_classes>& own = own_classes;
+        if (!own) own = std::make_shared<apartment_classes>();
+        std::lock_guard lock(class_table_mutex);
+        std::lock_guard apartment_lock(own->guard);
+        own->entries.reserve(own->entries.size() + 1);
+        const DWORD made = next_cookie;
+        class_table()[made] = {clsid, factory, own};
+        own->entries.push_back({made, clsid, factory});
+        ++next_cookie;
+        factory->AddRef();
+        *cookie = made;
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT CoRevokeClassObject(DWORD cookie) {
@@ -102,19 +146,29 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
         auto found = class_table().find(cookie);
         if (found == class_table().end()) return CO_E_OBJNOTREG;
         factory = found->second.factory;
+        apartment_classes& apartment = *found->second.apartment;
+        {
+            std::lock_guard apartment_lock(apartment.guard);
+            std::erase_if(apartment.entries, [cookie](const apartment_classes::entry& entry) { return entry.cookie == cookie; });
+        }
         class_table().erase(found);
     }
     factory->Release();
     return S_OK;
 }
 
+// The calling thread's own registration of the class first (its apartment's, as the OS's COM
+// keeps class objects per apartment), else the latest registration of any thread.
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID riid, void** object) {
     if (!object) return E_INVALIDARG;
     *object = nullptr;
     IUnknown* factory = nullptr;
-    {
+    if (apartment_classes* own = own_classes.get()) {
+        std::lock_guard apartment_lock(own->guard);
+        factory = newest_factory(own->entries, clsid);
+    }
+    if (!factory) {
         std::lock_guard lock(class_table_mutex);
-        // The latest registration of a class wins, as with the OS's class table.
         for (auto it = class_table().rbegin(); it != class_table().rend(); ++it) {
             if (it->second.clsid == clsid) {
                 factory = it->second.factory;
