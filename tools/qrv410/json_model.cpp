@@ -339,28 +339,56 @@ std::string double_text(double value) {
     return text;
 }
 
+// Text that JSON writes as it is between its quotes: printable ASCII without quote or backslash.
+// Everything else goes through the library's own escaping.
+bool plain_json_text(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+
+void write_string(std::string_view text, std::string& out) {
+    if (plain_json_text(text)) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else {
+        out += json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+
+// Appended piece by piece into one text: the dump of a whole model writes tens of thousands of
+// values.
 void write_json(const json& value, int level, std::string& out) {
-    const std::string indent(static_cast<std::size_t>(level + 1) * 2, ' '), closing(static_cast<std::size_t>(level) * 2, ' ');
+    const auto indent = static_cast<std::size_t>(level + 1) * 2;
     if (value.is_object() && !value.empty()) {
         out += "{\n";
         std::size_t left = value.size();
         for (const auto& [key, element] : value.items()) {
-            out += indent + json(key).dump(-1, ' ', false, json::error_handler_t::replace) + ": ";
+            out.append(indent, ' ');
+            write_string(key, out);
+            out += ": ";
             write_json(element, level + 1, out);
             out += --left ? ",\n" : "\n";
         }
-        out += closing + "}";
+        out.append(indent - 2, ' ');
+        out += '}';
     } else if (value.is_array() && !value.empty()) {
         out += "[\n";
         std::size_t left = value.size();
         for (const json& element : value) {
-            out += indent;
+            out.append(indent, ' ');
             write_json(element, level + 1, out);
             out += --left ? ",\n" : "\n";
         }
-        out += closing + "]";
+        out.append(indent - 2, ' ');
+        out += ']';
     } else if (value.is_number_float()) {
         out += double_text(value.get<double>());
+    } else if (value.is_string()) {
+        write_string(value.get_ref<const std::string&>(), out);
     } else {
         out += value.dump(-1, ' ', false, json::error_handler_t::replace);
     }
@@ -370,6 +398,7 @@ void write_json(const json& value, int level, std::string& out) {
 
 std::string json_text(const json& document) {
     std::string text;
+    text.reserve(1 << 16);
     write_json(document, 0, text);
     return text;
 }
