@@ -1,5 +1,6 @@
 #include "bench/host_call_replay.h"
 
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,7 @@ using refhost::trace_value;
 // Each slot's last use is noted, so that the replay lets go of an object where the module did no
 // later than.
 struct slot_map {
+    host_call_replay& replay;  // where the calls' texts go
     std::map<trace_identity, std::size_t> slots;
     std::size_t count = 0;
     std::size_t call = 0;  // the call being compiled
@@ -149,24 +151,24 @@ struct input<P*> {
 template <>
 struct input<BSTR> {
     static constexpr bool supported = true;
-    platform::bstr text;
-    input(const trace_value& recorded, const trace_entry& entry, slot_map&) {
+    BSTR text;
+    input(const trace_value& recorded, const trace_entry& entry, slot_map& slots) {
         auto* utf8 = recorded.get_if<std::string>();
         if (!utf8) cannot_replay(entry, "a text argument recorded as something else");
-        text = platform::bstr(platform::from_utf8(*utf8));
+        text = slots.replay.place_text(platform::from_utf8(*utf8));
     }
-    BSTR get(object_slots&) const { return text.get(); }
+    BSTR get(object_slots&) const { return text; }
 };
 
 // A text by reference: the callee reads (or replaces) it, so each call gets its own copy.
 template <>
 struct input<BSTR*> {
     static constexpr bool supported = true;
-    platform::bstr text;
+    BSTR text;
     platform::bstr passed;
     input(const trace_value& recorded, const trace_entry& entry, slot_map& slots) : text(input<BSTR>(recorded, entry, slots).text) {}
     BSTR* get(object_slots&) {
-        passed = text;
+        passed = platform::bstr(platform::bstr_view(text));
         return passed.address();
     }
 };
@@ -267,7 +269,7 @@ struct type_list {};
 // The call of `method` on the receiver's slot with the recorded arguments: all of them inputs,
 // or the last one the result.
 template <class I, class Method, class... Inputs, std::size_t... K>
-host_call_replay::compiled_call make_call(Method method, std::size_t receiver, HRESULT expected, std::tuple<Inputs...> inputs,
+auto make_call(Method method, std::size_t receiver, HRESULT expected, std::tuple<Inputs...> inputs,
                                           std::index_sequence<K...>) {
     return [=](object_slots& objects) mutable {
         I* self = static_cast<I*>(objects[receiver].get());
@@ -276,7 +278,7 @@ host_call_replay::compiled_call make_call(Method method, std::size_t receiver, H
 }
 
 template <class I, class Method, class Output, class... Inputs, std::size_t... K>
-host_call_replay::compiled_call make_call(Method method, std::size_t receiver, HRESULT expected, std::tuple<Inputs...> inputs, Output result,
+auto make_call(Method method, std::size_t receiver, HRESULT expected, std::tuple<Inputs...> inputs, Output result,
                                           std::index_sequence<K...>) {
     return [=](object_slots& objects) mutable {
         I* self = static_cast<I*>(objects[receiver].get());
@@ -299,13 +301,13 @@ constexpr bool inputs_supported(std::index_sequence<K...>) {
 }
 
 template <class I, class... P>
-host_call_replay::compiled_call compile(HRESULT (STDMETHODCALLTYPE I::*method)(P...), const trace_entry& entry, slot_map& slots) {
+void compile(HRESULT (STDMETHODCALLTYPE I::*method)(P...), const trace_entry& entry, slot_map& slots, host_call_replay& replay) {
     constexpr std::size_t count = sizeof...(P);
     const std::size_t receiver = slots.of(entry.receiver_identity, entry);
     if constexpr (inputs_supported<count, P...>(std::make_index_sequence<count>{})) {
         if (entry.args.size() == count) {
             auto inputs = make_inputs(type_list<P...>{}, entry, slots, std::make_index_sequence<count>{});
-            return make_call<I>(method, receiver, entry.hr, std::move(inputs), std::make_index_sequence<count>{});
+            return replay.append(make_call<I>(method, receiver, entry.hr, std::move(inputs), std::make_index_sequence<count>{}));
         }
     }
     if constexpr (count > 0) {
@@ -314,7 +316,8 @@ host_call_replay::compiled_call compile(HRESULT (STDMETHODCALLTYPE I::*method)(P
             if (entry.args.size() + 1 == count) {
                 auto inputs = make_inputs(type_list<P...>{}, entry, slots, std::make_index_sequence<count - 1>{});
                 output<result_type> result(entry.result, entry, slots);
-                return make_call<I>(method, receiver, entry.hr, std::move(inputs), std::move(result), std::make_index_sequence<count - 1>{});
+                return replay.append(
+                    make_call<I>(method, receiver, entry.hr, std::move(inputs), std::move(result), std::make_index_sequence<count - 1>{}));
             }
         }
     }
@@ -323,26 +326,27 @@ host_call_replay::compiled_call compile(HRESULT (STDMETHODCALLTYPE I::*method)(P
 
 // A creation through the class factory, as the module makes it.
 template <class I>
-host_call_replay::compiled_call compile_creation(const CLSID& clsid, const trace_entry& entry, slot_map& slots) {
+void compile_creation(const CLSID& clsid, const trace_entry& entry, slot_map& slots, host_call_replay& replay) {
     const trace_identity identity = identity_of(entry.result, entry);
     std::optional<std::size_t> slot;
     if (identity) slot = slots.fresh(identity);
     const HRESULT expected = entry.hr;
-    return [&clsid, slot, expected](object_slots& objects) {
+    replay.append([&clsid, slot, expected](object_slots& objects) {
         I* made = nullptr;
         const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<I>(), reinterpret_cast<void**>(&made));
         com_ptr<IUnknown> taken = com_ptr<IUnknown>::attach(made);
         if (slot) objects[*slot] = std::move(taken);
         return hr == expected;
-    };
+    });
 }
 
-using compiler = host_call_replay::compiled_call (*)(const trace_entry&, slot_map&);
+using compiler = void (*)(const trace_entry&, slot_map&, host_call_replay&);
 
 #define REPLAY_OPERATION(Class, Op) \
-    {#Class "." #Op, [](const trace_entry& entry, slot_map& slots) { return compile(&I##Class::Op, entry, slots); }},
+    {#Class "." #Op, [](const trace_entry& entry, slot_map& slots, host_call_replay& replay) { compile(&I##Class::Op, entry, slots, replay); }},
 #define REPLAY_CREATION(Class) \
-    {#Class ".CreateInstance", [](const trace_entry& entry, slot_map& slots) { return compile_creation<I##Class>(CLSID_##Class, entry, slots); }},
+    {#Class ".CreateInstance",                                                                           \
+     [](const trace_entry& entry, slot_map& slots, host_call_replay& replay) { compile_creation<I##Class>(CLSID_##Class, entry, slots, replay); }},
 
 // Every host operation an item procedure or a registration makes, by "class.operation".
 const std::unordered_map<std::string, compiler>& compilers() {
@@ -436,17 +440,22 @@ const std::unordered_map<std::string, compiler>& compilers() {
 
 host_call_replay::host_call_replay(const std::vector<refhost::trace_entry>& entries, const std::map<trace_identity, std::size_t>& bound,
                                    std::size_t bound_slots) {
-    slot_map slots{bound, bound_slots};
+    slot_map slots{*this, bound, bound_slots};
     slots.last_use.assign(bound_slots, entries.size());  // the caller's objects stay
     calls_.reserve(entries.size());
     names_.reserve(entries.size());
-    for (const trace_entry& entry : entries) {
-        std::string name = entry.class_name + "." + entry.op;
-        auto found = compilers().find(name);
-        if (found == compilers().end()) cannot_replay(entry, "an operation the replay does not know");
-        calls_.push_back(found->second(entry, slots));
-        names_.push_back(std::move(name));
-        ++slots.call;
+    try {
+        for (const trace_entry& entry : entries) {
+            std::string name = entry.class_name + "." + entry.op;
+            auto found = compilers().find(name);
+            if (found == compilers().end()) cannot_replay(entry, "an operation the replay does not know");
+            found->second(entry, slots, *this);
+            names_.push_back(std::move(name));
+            ++slots.call;
+        }
+    } catch (...) {
+        for (const compiled_call& call : calls_) call.destroy(call.state);
+        throw;
     }
     slot_count_ = slots.count;
     // The objects to let go of after each call, grouped by call.
@@ -460,9 +469,34 @@ host_call_replay::host_call_replay(const std::vector<refhost::trace_entry>& entr
     release_begin_.push_back(static_cast<std::uint32_t>(release_slots_.size()));
 }
 
+std::byte* host_call_replay::reserve(std::size_t size, std::size_t alignment) {
+    if (size > arena_block) return oversized_.emplace_back(std::make_unique<std::byte[]>(size)).get();
+    std::size_t offset = (arena_used_ + alignment - 1) / alignment * alignment;
+    if (arena_.empty() || offset + size > arena_block) {
+        arena_.push_back(std::make_unique<std::byte[]>(arena_block));
+        offset = 0;
+    }
+    arena_used_ = offset + size;
+    return arena_.back().get() + offset;
+}
+
+BSTR host_call_replay::place_text(olestring_view text) {
+    const auto byte_count = static_cast<std::uint32_t>(text.size() * sizeof(OLECHAR));
+    std::byte* place = reserve(sizeof byte_count + byte_count + sizeof(OLECHAR), alignof(std::uint32_t));
+    std::memcpy(place, &byte_count, sizeof byte_count);
+    auto* chars = reinterpret_cast<OLECHAR*>(place + sizeof byte_count);
+    std::memcpy(chars, text.data(), byte_count);
+    chars[text.size()] = 0;
+    return chars;
+}
+
+host_call_replay::~host_call_replay() {
+    for (const compiled_call& call : calls_) call.destroy(call.state);
+}
+
 void host_call_replay::run(object_slots& slots) const {
     for (std::size_t i = 0; i < calls_.size(); ++i) {
-        if (!calls_[i](slots)) throw std::runtime_error("replayed call " + std::to_string(i + 1) + ", " + names_[i] + ", returned another HRESULT than recorded");
+        if (!calls_[i].invoke(calls_[i].state, slots)) throw std::runtime_error("replayed call " + std::to_string(i + 1) + ", " + names_[i] + ", returned another HRESULT than recorded");
         for (std::uint32_t k = release_begin_[i]; k < release_begin_[i + 1]; ++k) slots[release_slots_[k]] = nullptr;
     }
 }

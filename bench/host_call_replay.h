@@ -6,12 +6,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
+#include <new>
+#include <utility>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/com_ptr.h"
+#include "platform/utf.h"
 #include "refhost/trace.h"
 
 namespace bench {
@@ -29,6 +33,9 @@ public:
     // that no call produced and no binding names).
     host_call_replay(const std::vector<refhost::trace_entry>& entries, const std::map<refhost::trace_identity, std::size_t>& bound,
                      std::size_t bound_slots);
+    ~host_call_replay();
+    host_call_replay(host_call_replay&&) noexcept = default;
+    host_call_replay& operator=(host_call_replay&&) = delete;
 
     // Makes every call in order on `slots` (sized by slot_count(), the bound slots filled). A call
     // whose HRESULT differs from the recorded one throws std::runtime_error naming it.
@@ -37,11 +44,29 @@ public:
     std::size_t slot_count() const noexcept { return slot_count_; }
     std::size_t calls() const noexcept { return calls_.size(); }
 
-    // One compiled call: it makes the call and says whether it returned the recorded HRESULT.
-    using compiled_call = std::function<bool(object_slots&)>;
+    // One compiled call: its state (receiver slot, ready arguments) lies in the replay's arena, one
+    // after the other in call order, so that running the calls reads memory in order.
+    struct compiled_call {
+        bool (*invoke)(void* state, object_slots& slots);  // makes the call; false: another HRESULT
+        void (*destroy)(void* state) noexcept;
+        void* state;
+    };
+    // Places a call's state in the arena.
+    template <class Call>
+    void append(Call&& call);
+    // Places a text in BSTR form (byte count, characters, null) in the arena, as the module keeps
+    // its texts in static storage: the host only reads the texts it is handed by value.
+    BSTR place_text(olestring_view text);
 
 private:
+    // Room for `size` bytes at `alignment` in the arena (a block of its own when larger than one).
+    std::byte* reserve(std::size_t size, std::size_t alignment);
+
     std::vector<compiled_call> calls_;
+    std::vector<std::unique_ptr<std::byte[]>> arena_;
+    std::size_t arena_used_ = 0;  // in the newest block
+    std::vector<std::unique_ptr<std::byte[]>> oversized_;  // what does not fit into a block
+    static constexpr std::size_t arena_block = 64 * 1024;
     std::vector<std::string> names_;  // "DDVariable.SetLabel", for the message of a call that differs
     std::size_t slot_count_ = 0;
     // After call i the objects in release_slots_[release_begin_[i] .. release_begin_[i + 1]) are
@@ -49,5 +74,14 @@ private:
     std::vector<std::uint32_t> release_slots_;
     std::vector<std::uint32_t> release_begin_;
 };
+
+template <class Call>
+void host_call_replay::append(Call&& call) {
+    using state = std::decay_t<Call>;
+    static_assert(alignof(state) <= alignof(std::max_align_t));
+    state* made = new (reserve(sizeof(state), alignof(state))) state(std::forward<Call>(call));
+    calls_.push_back({[](void* self, object_slots& slots) { return (*static_cast<state*>(self))(slots); },
+                      [](void* self) noexcept { static_cast<state*>(self)->~state(); }, made});
+}
 
 }  // namespace bench

@@ -50,7 +50,7 @@ public:
             com_ptr<IUnknown> made = make_(context);
             platform::check(made->QueryInterface(riid, object), "QueryInterface");
             // Described by its class (a new object holds nothing yet), with its identity.
-            return trace_value(trace_object{class_name_, reinterpret_cast<trace_identity>(*object)});
+            return described([&] { return trace_value(trace_object{class_name_, reinterpret_cast<trace_identity>(*object)}); });
         });
     }
     STDMETHOD(LockServer)(BOOL) override { return S_OK; }

@@ -21,6 +21,18 @@ namespace refhost {
 
 inline constexpr const OLECHAR* error_source = OLESTR("refhost");
 
+namespace detail {
+// Set while the body of a recorded call runs on this thread: only then do bodies describe their
+// results (a description costs copies, conversions and casts that an unrecorded call has no use for).
+inline thread_local bool describing_result = false;
+}  // namespace detail
+
+// The description of a call's result when the call is recorded, else nothing.
+template <class Describe>
+trace_value described(Describe&& describe) {
+    return detail::describing_result ? describe() : trace_value{};
+}
+
 // VARIANT_BOOL and SHORT are one C++ type: Boolean arguments are wrapped to be recorded as such.
 struct boolean_arg {
     VARIANT_BOOL value;
@@ -84,12 +96,14 @@ HRESULT run_host_call(host_context* context, const host_object* object, const ch
     // Error info left over from an earlier failure must not be taken for this call's.
     platform::clear_error_info();
     trace_value result;
+    const bool outer_describing = std::exchange(detail::describing_result, slot.has_value());
     HRESULT hr = platform::com_boundary(error_source, [&] {
         if constexpr (std::is_void_v<std::invoke_result_t<Body&>>)
             body();
         else
             result = body();
     });
+    detail::describing_result = outer_describing;
     if (slot) platform::without_throwing([&] { calls->close(*slot, FAILED(hr) ? trace_value{} : std::move(result), hr); });
     if (calls) platform::without_throwing([&] { calls->own_call_done(); });
     return hr;
@@ -131,7 +145,7 @@ trace_value put_out(I** result, const com_ptr<C>& object, const char* where) {
     I* pointer = object.get();
     if (pointer) pointer->AddRef();
     *result = pointer;
-    return describe_object(pointer);
+    return described([&] { return describe_object(pointer); });
 }
 
 inline std::string utf8_of(BSTR text) { return platform::to_utf8(platform::bstr_view(text)); }

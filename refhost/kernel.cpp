@@ -58,7 +58,7 @@ HRESULT DDItemRegistry::Item(IDDItemRef* Ref, IDDItem** result) {
         auto [name, kind] = ref_parts(Ref, "DDItemRegistry.Item");
         item_object* found = find(name, host::item_kind{kind});
         *result = found ? make_item_view(*found).detach() : nullptr;
-        return describe_object(*result);
+        return described([&] { return describe_object(*result); });
     }, Ref);
 }
 
@@ -129,7 +129,7 @@ trace_value put_referenced_item(host_context& context, DDItemRef* ref, IDDItem**
     }
     context.ensure_computed(*found);
     *result = make_item_view(*found).detach();
-    return describe_object(*result);
+    return described([&] { return describe_object(*result); });
 }
 }  // namespace
 

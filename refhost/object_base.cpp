@@ -98,7 +98,7 @@ void item_object::bind(IDDItemRef** ref) {
 trace_value item_object::view_out(IDDItem** result) {
     require_out(result, "Item");
     *result = make_item_view(*this).detach();
-    return describe_object(*result);
+    return described([&] { return describe_object(*result); });
 }
 
 void item_object::begin_compute() {

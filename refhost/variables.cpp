@@ -188,10 +188,10 @@ HRESULT DDVariable::Value(VARIANT* result) {
         require_out(result, "DDVariable.Value");
         platform::variant current;
         if (const platform::variant* found = context() ? context()->current_value(name()) : nullptr) current = *found;
-        trace_value described = describe_variant(current.get());
+        trace_value description = described([&] { return describe_variant(current.get()); });
         VariantInit(result);
         *result = current.detach();
-        return described;
+        return description;
     });
 }
 
