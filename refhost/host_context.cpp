@@ -116,6 +116,14 @@ void host_context::set_value(std::string_view name, platform::variant value) {
     ++values_version_;
 }
 
+void host_context::put_back_value(std::string_view name, const platform::variant* value) {
+    if (value)
+        values_.set(name, *value);
+    else
+        values_.erase(name);
+    ++values_version_;
+}
+
 // ---- the session that new objects join
 
 std::shared_ptr<host_context> host_context::current() {

@@ -55,6 +55,8 @@ public:
     // any attribute may follow any value, and the next resolve computes the item again.
     void set_values(data_set values);
     void set_value(std::string_view name, platform::variant value);
+    // Puts a value back as it was: `value` set again, or the name removed when it had none (null).
+    void put_back_value(std::string_view name, const platform::variant* value);
     // Goes up with every change of the data set, and of a running method's working values.
     std::uint64_t values_version() const noexcept { return values_version_; }
     // The value that items computed now see: a running method's working value (innermost run

@@ -100,13 +100,7 @@ std::vector<device_request> requests_of(host_context& context, host::command_ope
             if (const DDTransaction* for_index = transaction_of(selected))
                 requests.push_back({number, index_variable, index, carried_for(context, operation, *for_index, index_variable)});
         }
-        if (before) {
-            context.set_value(index_variable, *before);
-        } else {
-            data_set values = context.values();
-            values.erase(index_variable);
-            context.set_values(std::move(values));
-        }
+        context.put_back_value(index_variable, before ? &*before : nullptr);
     }
     return requests;
 }

@@ -80,6 +80,8 @@ public:
     void set_values(data_set values) { context_->set_values(std::move(values)); }
     const platform::variant* value(std::string_view name) const noexcept { return context_->values().find(name); }
     void set_value(std::string_view name, platform::variant value) { context_->set_value(name, std::move(value)); }
+    // `value` set again, or the name removed when it had none (null).
+    void put_back_value(std::string_view name, const platform::variant* value) { context_->put_back_value(name, value); }
     // Names of the data set that are no registered variable, in data-set order.
     std::vector<std::string> unregistered_value_names() const;
 

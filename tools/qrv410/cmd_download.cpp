@@ -65,14 +65,7 @@ std::vector<skipped_variable> skipped_in_list_order(const std::vector<std::strin
 // replies into the values (command 15 carries damping, range values and units), which would
 // otherwise replace the very values the download is to write.
 void keep_data_set_values(refhost::session& session, const std::vector<std::string>& names, const refhost::data_set& data_set) {
-    refhost::data_set values = session.values();
-    for (const std::string& name : names) {
-        if (const platform::variant* value = data_set.find(name))
-            values.set(name, *value);
-        else
-            values.erase(name);
-    }
-    session.set_values(std::move(values));
+    for (const std::string& name : names) session.put_back_value(name, data_set.find(name));
 }
 
 bool same_value(const platform::variant* sent, const platform::variant* held) {

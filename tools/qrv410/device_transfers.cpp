@@ -160,15 +160,7 @@ device_write write_to_device(presenter& view, const write_plan& plan, std::ostre
                 result.warnings.push_back(request_text(names, request) + ": response " + std::to_string(code) + (text.empty() ? "" : ": " + text));
             }
         }
-        if (index_before) {
-            if (*index_before) {
-                session.set_value(index_variable, **index_before);
-            } else {
-                refhost::data_set values = session.values();
-                values.erase(index_variable);
-                session.set_values(std::move(values));
-            }
-        }
+        if (index_before) session.put_back_value(index_variable, *index_before ? &**index_before : nullptr);
     } catch (const platform::hresult_error& failure) {
         throw host_failure(failure.code(), "writing to the device failed: " + error_text(failure));
     }
