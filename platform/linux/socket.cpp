@@ -88,7 +88,9 @@ std::string socket_address::text() const {
         return std::string(host) + ":" + std::to_string(port());
     }
     if (address.ss_family == AF_INET6) inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, host, sizeof host);
-    return "[" + std::string(host) + "]:" + std::to_string(port());
+    std::string text(1, '[');
+    text.append(host).append("]:").append(std::to_string(port()));
+    return text;
 }
 
 bool socket_address::operator==(const socket_address& other) const noexcept {
