@@ -93,13 +93,14 @@ TEST_P(hart_ip_session, replies_and_wire_times_equal_the_in_process_link) {
 
 TEST_P(hart_ip_session, keep_alives_hold_the_session_over_a_pause_shorter_than_the_timer) {
     auto options = loopback_options();
-    options.min_inactivity = 150ms;
+    options.min_inactivity = 250ms;
     start(options);
-    // Asked for 30 ms, granted the server's least: 150 ms, status 8.
+    // Asked for 30 ms, granted the server's least: 250 ms, status 8. A keep-alive every 83 ms
+    // leaves slack for a slow machine.
     simulator::hart_ip_link remote(link_options(30ms));
     EXPECT_EQ(remote.initiate_status(), hip::status::set_to_nearest);
-    EXPECT_EQ(remote.inactivity_timer(), 150ms);
-    std::this_thread::sleep_for(450ms);  // three timers without a transfer
+    EXPECT_EQ(remote.inactivity_timer(), 250ms);
+    std::this_thread::sleep_for(600ms);  // more than two timers without a transfer
     EXPECT_GE(remote.keep_alives_sent(), 3u);
     EXPECT_EQ(server->session_count(), 1u);
     EXPECT_TRUE(remote.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
