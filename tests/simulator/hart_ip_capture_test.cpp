@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,8 +44,17 @@ class hart_ip_capture : public ::testing::TestWithParam<bool> {};
 
 TEST_P(hart_ip_capture, tshark_decodes_the_session_as_the_link_saw_it) {
     const std::filesystem::path folder = ::testing::TempDir();
-    const std::string name = std::string("hart_ip_capture_") + (GetParam() ? "udp" : "tcp");
-    if (run("tshark -v", folder / (name + ".version")).first != 0) GTEST_SKIP() << "tshark is not installed";
+    // Names of this run's own: other runs of the suite may share the folder.
+    const std::string name = std::string("hart_ip_capture_") + (GetParam() ? "udp_" : "tcp_") + std::to_string(std::random_device()());
+    // The files are kept when the test fails, for a person to look at.
+    const auto remove_files = [&] {
+        std::error_code ignored;
+        for (const char* suffix : {".version", ".version.err", ".pcap", ".txt", ".txt.err"}) std::filesystem::remove(folder / (name + suffix), ignored);
+    };
+    if (run("tshark -v", folder / (name + ".version")).first != 0) {
+        remove_files();
+        GTEST_SKIP() << "tshark is not installed";
+    }
 
     simulator::device served;
     simulator::hart_ip_server_options server_options;
@@ -91,6 +101,7 @@ TEST_P(hart_ip_capture, tshark_decodes_the_session_as_the_link_saw_it) {
             folder / (name + ".txt"));
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(lines_of(output), expected) << output;
+    if (!HasFailure()) remove_files();
 }
 
 INSTANTIATE_TEST_SUITE_P(transport, hart_ip_capture, ::testing::Values(false, true),
