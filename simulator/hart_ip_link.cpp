@@ -129,13 +129,11 @@ std::optional<hart_ip::message> hart_ip_link::receive_message(clock::time_point 
             pending_.pop_front();
             return next;
         }
-        const auto left = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(deadline - clock::now()));
-        if (left.count() == 0 && clock::now() >= deadline) return std::nullopt;
-        const auto got = socket_.receive(buffer, left);
-        if (!got) {
-            if (clock::now() >= deadline) return std::nullopt;
-            continue;
-        }
+        const auto now = clock::now();
+        if (now >= deadline) return std::nullopt;
+        // Rounded up, so that a wait never ends before the deadline.
+        const auto got = socket_.receive(buffer, std::chrono::ceil<milliseconds>(deadline - now));
+        if (!got) continue;
         const auto data = std::span(buffer).first(*got);
         if (options_.udp) {
             // One datagram, one message; one that cannot be read is dropped.
@@ -173,11 +171,9 @@ void hart_ip_link::keep_alive_loop() {
         }
         stop_lock.unlock();
         try {
-            {
-                std::lock_guard lock(io_mutex_);
-                ++keep_alives_;
-            }
             (void)request(hart_ip::message_id::keep_alive, {}, std::min(options_.reply_timeout, period));
+            std::lock_guard lock(io_mutex_);
+            ++keep_alives_;
         } catch (const std::exception&) {
             // The next transfer reports the broken connection.
         }
