@@ -122,6 +122,7 @@ reassembler::result reassembler::feed(std::span<const std::uint8_t> data) {
             const auto read = decode_header(buffer_);
             if (const auto* error = std::get_if<decode_error>(&read)) {
                 failure_ = *error;
+                rejected_ = buffer_;
                 break;
             }
             wanted = std::get<header>(read).byte_count;
@@ -136,6 +137,12 @@ reassembler::result reassembler::feed(std::span<const std::uint8_t> data) {
         out.error = failure_;
     }
     return out;
+}
+
+std::optional<message> version_refusal(std::span<const std::uint8_t> header) noexcept {
+    if (header.size() < header_bytes || header[0] == protocol_version) return std::nullopt;
+    return message{message_type::response, static_cast<message_id>(header[2]), status::version_not_supported,
+                   static_cast<std::uint16_t>(header[4] << 8 | header[5]), {}};
 }
 
 }  // namespace simulator::hart_ip

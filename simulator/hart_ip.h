@@ -100,12 +100,20 @@ public:
     };
     result feed(std::span<const std::uint8_t> data);
     bool failed() const noexcept { return failure_.has_value(); }
+    // The 8 header bytes that failed it (empty while it has not failed).
+    const bytes& rejected_header() const noexcept { return rejected_; }
     // Bytes of an unfinished message held.
     std::size_t buffered() const noexcept { return buffer_.size(); }
 
 private:
     bytes buffer_;
+    bytes rejected_;
     std::optional<decode_error> failure_;
 };
+
+// The answer of a version 1 server to a header of another version: a response repeating its
+// message id and sequence number with status 14 (version not supported). Nothing for fewer than
+// 8 bytes or a version 1 header.
+std::optional<message> version_refusal(std::span<const std::uint8_t> header) noexcept;
 
 }  // namespace simulator::hart_ip

@@ -177,7 +177,12 @@ void hart_ip_server::serve_connection(platform::socket peer, connection& self) {
                 if (session.open) deadline = session.deadline = clock::now() + session.timer;
                 if (end) break;
             }
-            if (fed.error) break;
+            if (fed.error) {
+                // Another version is told which one is spoken here before the connection ends.
+                if (const auto refusal = hart_ip::version_refusal(stream.rejected_header()))
+                    peer.send_all(hart_ip::encode(*refusal), options_.send_timeout);
+                break;
+            }
         }
     } catch (const platform::socket_error&) {
         // A reset or a peer that does not read: the connection ends, the server goes on.
@@ -208,7 +213,18 @@ void hart_ip_server::udp_loop() {
         if (!got) continue;
         const auto read = hart_ip::decode(std::span(buffer).first(*got));
         const auto* in = std::get_if<hart_ip::message>(&read);
-        if (!in) continue;  // malformed, or larger than any message: dropped
+        if (!in) {
+            // Another version is told which one is spoken here; anything else malformed, or
+            // larger than any message, is dropped.
+            const auto refusal = hart_ip::version_refusal(std::span(buffer).first(*got));
+            if (refusal && *got <= hart_ip::max_message_bytes) {
+                try {
+                    datagrams_.send_to(hart_ip::encode(*refusal), sender);
+                } catch (const platform::socket_error&) {
+                }
+            }
+            continue;
+        }
         const auto known = std::ranges::find_if(sessions, [&](const auto& entry) { return entry.first == sender; });
         const bool was_known = known != sessions.end();
         session_state fresh;

@@ -52,7 +52,8 @@ struct hart_ip_server_options {
 // - any of these without a session: a NAK with status 16; an unknown message id: an error message
 //   with status 2. Messages other than requests are ignored.
 // A session idle longer than its timer is closed (TCP: the connection too). A malformed TCP
-// stream ends its connection; a malformed UDP datagram is dropped.
+// stream ends its connection; a malformed UDP datagram is dropped. A header of another version is
+// first answered with status 14 (version not supported), repeating its id and sequence number.
 class hart_ip_server {
 public:
     // `target` must outlive the server; edits to it are serialised by lock_device().

@@ -86,7 +86,8 @@ TEST_F(hart_ip_server_input, malformed_and_refused_messages_on_tcp) {
         {"byte count 65535", true, {1, 0, 3, 0, 0, 9, 0xFF, 0xFF}, true},
         {"byte count 1025 before a session", false, {1, 0, 3, 0, 0, 9, 0x04, 0x01}, true},
         {"byte count 4", true, {1, 0, 2, 0, 0, 9, 0, 4}, true},
-        {"version 2", true, {2, 0, 2, 0, 0, 9, 0, 8}, true},
+        {"version 2", false, {2, 0, 0, 0, 0, 9, 0, 13, 1, 0, 0, 0x10, 0}, false, hip::message_type::response,
+         hip::status::version_not_supported},
         {"PDU without a session", false, message_bytes(hip::message_type::request, hip::message_id::token_passing_pdu, 9, pdu), false,
          hip::message_type::nak, hip::status::access_restricted},
         {"keep-alive without a session", false, message_bytes(hip::message_type::request, hip::message_id::keep_alive, 9), false,
@@ -151,7 +152,6 @@ TEST_F(hart_ip_server_input, malformed_and_oversized_datagrams_are_dropped) {
     const bytes datagrams[] = {
         {1, 0, 3},                                   // shorter than a header
         {1, 0, 2, 0, 0, 9, 0, 9},                    // byte count beyond the datagram
-        {2, 0, 2, 0, 0, 9, 0, 8},                    // version 2
         [] {                                         // more than any message
             bytes large = message_bytes(hip::message_type::request, hip::message_id::keep_alive, 9);
             large.resize(2000);
@@ -164,6 +164,14 @@ TEST_F(hart_ip_server_input, malformed_and_oversized_datagrams_are_dropped) {
         peer.send_all(datagram, 1s);
         EXPECT_FALSE(peer.receive(buffer, 100ms)) << simulator::hex_text(datagram);
     }
+    // A header of another version is answered with status 14.
+    peer.send_all(bytes{2, 0, 0, 0, 0, 9, 0, 13, 1, 0, 0, 0x10, 0}, 1s);
+    const auto got = peer.receive(buffer, 1s);
+    ASSERT_TRUE(got);
+    const auto read = hip::decode(std::span(buffer).first(*got));
+    ASSERT_TRUE(std::holds_alternative<hip::message>(read));
+    EXPECT_EQ(std::get<hip::message>(read).status, hip::status::version_not_supported);
+    EXPECT_EQ(std::get<hip::message>(read).sequence, 9);
     expect_still_serving(true);
 }
 
