@@ -48,6 +48,7 @@ $(OBJ)/lib%.a:
 
 # What each target links, beyond its own source: the archives in link order.
 frame_fuzzer_libs := simulator
+hart_ip_fuzzer_libs := simulator
 item_name_fuzzer_libs := refhost module simulator platform
 data_set_value_fuzzer_libs := refhost module simulator platform
 reply_frame_fuzzer_libs := refhost module simulator platform
@@ -55,7 +56,7 @@ data_set_file_fuzzer_libs := refhost simulator platform
 registration_store_fuzzer_libs := platform
 tool_value_fuzzer_libs := tool refhost module simulator platform
 
-targets := frame_fuzzer item_name_fuzzer data_set_value_fuzzer reply_frame_fuzzer data_set_file_fuzzer \
+targets := frame_fuzzer hart_ip_fuzzer item_name_fuzzer data_set_value_fuzzer reply_frame_fuzzer data_set_file_fuzzer \
   registration_store_fuzzer tool_value_fuzzer
 
 .SECONDEXPANSION:

@@ -6,13 +6,13 @@
 #   tool     building and running qrv410 (with the module and the reference host)
 #   tests    the Linux test programs, the benchmark and the fuzz targets (GoogleTest, Google
 #            Benchmark, clang with its libFuzzer and sanitizer runtimes; clang 16 for the fuzz
-#            targets that reach std::source_location, which clang 14 lacks; time and python3 for
-#            scripts/bench.sh)
+#            targets that reach std::source_location, which clang 14 lacks; tshark, which decodes
+#            the HART-IP captures in the simulator's tests; time and python3 for scripts/bench.sh)
 #   windows  the Windows cross-build and running it under Wine
 set -euo pipefail
 
 tool=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev)
-tests=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-16 libclang-rt-16-dev time python3)
+tests=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-16 libclang-rt-16-dev tshark time python3)
 # googletest brings the sources the cross compiler builds GoogleTest from; python3 generates the
 # type libraries' IDL; wine64 runs the Windows build's tests; wine64-tools brings widl (type
 # libraries) and winedump.

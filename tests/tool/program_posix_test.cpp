@@ -1,15 +1,21 @@
 // qrv410 run as a program, where it meets what POSIX systems have: shell pipelines of concurrent
-// runs, FIFOs and device files, file-size limits, the loader's search path, and the text
-// registration store.
+// runs, FIFOs and device files, file-size limits, the loader's search path, the text
+// registration store, and a server stopped by a signal.
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "refhost/loaded_module.h"
+#include "simulator/hart_ip_link.h"
+#include "simulator/values.h"
 #include "tests/tool/program_run.h"
 
 namespace {
@@ -169,6 +175,60 @@ TEST(register_command, writes_and_removes_the_module_registration_beside_other_l
     EXPECT_NE(refused.err.find("DllRegisterServer failed: 0x80040150"), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("is a directory"), std::string::npos) << refused.err;
     EXPECT_TRUE(std::filesystem::is_empty(dir / "folder_store"));
+}
+
+}  // namespace
+
+namespace {
+
+// device serve in the background: a HART-IP client writes the device through it, SIGTERM stops it,
+// and the device file keeps what the client wrote.
+TEST(device_serve, answers_hart_ip_until_stopped_and_keeps_the_device) {
+    scratch_dir dir;
+    const std::string device_file = (dir / "device.json").string();
+    const std::string out = (dir / "out").string();
+    const std::string status = (dir / "status").string();
+    const std::string pid_file = (dir / "pid").string();
+    const std::string command = "(" + tool_test::qrv410_command({"device", "serve", "--port", "0", "--device", device_file}) + " >" +
+                                tool_test::quoted(out) + " 2>&1 </dev/null & echo $! >" + tool_test::quoted(pid_file) +
+                                "; wait $!; echo $? >" + tool_test::quoted(status) + ") &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    // The ports it printed.
+    const std::regex ports("TCP port ([0-9]+) and UDP port ([0-9]+)");
+    std::smatch found;
+    std::string printed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        printed = tool_test::read_file(out);
+        if (std::regex_search(printed, found, ports)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(std::regex_search(printed, found, ports)) << printed;
+    const int pid = std::stoi(tool_test::read_file(pid_file));
+    EXPECT_NE(printed.find("HART-IP version 1"), std::string::npos);
+    EXPECT_EQ(printed.find("no authentication"), std::string::npos) << "loopback needs no warning";
+
+    for (bool udp : {false, true}) {
+        simulator::hart_ip_link_options options;
+        options.udp = udp;
+        options.port = static_cast<std::uint16_t>(std::stoi(found[udp ? 2 : 1].str()));
+        simulator::hart_ip_link link(options);
+        const auto to = simulator::address::long_form(158, 212, 100001);
+        const auto reply = link.transfer(simulator::encode_request(to, 17, simulator::pack_ascii(udp ? "OVER UDP" : "OVER TCP", 32), 5));
+        ASSERT_TRUE(reply.reply) << udp;
+    }
+
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const auto stop_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(status) || tool_test::read_file(status).empty()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), stop_deadline) << "device serve did not stop";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(tool_test::read_file(status), "0\n") << tool_test::read_file(out);
+    EXPECT_NE(tool_test::read_file(out).find("Saved to"), std::string::npos) << tool_test::read_file(out);
+    const program_result shown = run_qrv410({"device", "--device", device_file, "--json"});
+    EXPECT_EQ(tool_test::parsed(shown)["state"]["message"], "OVER UDP");
 }
 
 }  // namespace

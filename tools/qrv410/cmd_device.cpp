@@ -1,18 +1,23 @@
 // qrv410 device: the simulated QRV 410 transmitter. `show` prints its state and what it measures
 // and reports, `set NAME VALUE` changes a field of its state, `send COMMAND [HEX-DATA]` sends it one
-// HART request frame and prints both frames byte by byte. With --device FILE the device lives in
+// HART request frame and prints both frames byte by byte, `serve` answers HART-IP sessions until
+// interrupted. With --device FILE the device lives in
 // FILE between runs (a JSON object of its fields, kept as data set files are kept: a regular file
 // of bounded size, edits that take turns under the file's lock, saved atomically); without it, the
 // factory device serves the one run.
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #include "simulator/device.h"
+#include "simulator/hart_ip_server.h"
 #include "simulator/link.h"
 #include "tools/qrv410/commands.h"
 #include "tools/qrv410/device_store.h"
@@ -29,6 +34,8 @@ struct device_arguments {
     const std::optional<std::string>& file;
     bool json = false;
     bool short_address = false;
+    std::uint16_t port = 0;
+    const std::string& listen;
 };
 
 // ---- texts
@@ -212,32 +219,76 @@ void run_send_device(device_store& store, const device_arguments& arguments, std
     if (saved) out << "Saved to " << *saved << ".\n";
 }
 
+// ---- serve
+
+// Set by SIGINT or SIGTERM: the server stops and the device is kept.
+volatile std::sig_atomic_t stop_requested = 0;
+extern "C" void request_stop(int) { stop_requested = 1; }
+
+void run_serve_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
+    simulator::device device(store.state());
+    simulator::hart_ip_server_options options;
+    options.listen_address = arguments.listen;
+    options.port = arguments.port;
+    std::optional<simulator::hart_ip_server> server;
+    try {
+        server.emplace(device, options);
+    } catch (const platform::socket_error& failure) {
+        throw host_failure(E_FAIL, failure.what());
+    }
+    stop_requested = 0;
+    const auto old_interrupt = std::signal(SIGINT, request_stop);
+    const auto old_terminate = std::signal(SIGTERM, request_stop);
+    out << "Serving the simulated QRV 410 over HART-IP version 1 on " << arguments.listen << ", TCP port " << server->tcp_port()
+        << " and UDP port " << server->udp_port() << ", at most " << options.max_sessions << " sessions at once.\n";
+    if (arguments.listen != "127.0.0.1" && arguments.listen != "::1" && arguments.listen != "localhost")
+        out << "HART-IP version 1 has no authentication or encryption: anyone who reaches " << arguments.listen
+            << " can read and change the device.\n";
+    out << "Stop with Ctrl-C." << std::endl;
+    while (!stop_requested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server->stop();
+    std::signal(SIGINT, old_interrupt);
+    std::signal(SIGTERM, old_terminate);
+    store.state() = device.state();
+    const std::optional<std::string> saved = store.save();
+    out << "Stopped." << (saved ? " Saved to " + *saved + "." : std::string()) << '\n';
+}
+
 }  // namespace
 
 void declare_device(CLI::App& command, invocation& given) {
-    command.add_option("ACTION", given.device.words, "show (the default), set NAME VALUE, or send COMMAND [HEX-DATA]");
+    command.add_option("ACTION", given.device.words, "show (the default), set NAME VALUE, send COMMAND [HEX-DATA], or serve");
     command.add_option("--device", given.device.file, "Keep the device in FILE between runs (a new FILE starts as the factory device)");
     command.add_flag("--json", given.common.json, "Print JSON");
     command.add_flag("--short", given.device.short_address, "send: address the device by its polling address (command 0)");
+    command.add_option("--port", given.device.port, "serve: the TCP and UDP port (default 5094; 0: any free port)");
+    command.add_option("--listen", given.device.listen, "serve: the address to listen on (default 127.0.0.1, loopback only)");
     command.footer(std::string("show prints the device's fields and what it measures and reports now. set changes one field (any\n"
                                "field show lists: configuration, process inputs, faults for tests). send frames one HART request\n"
                                "(long address, or the polling address with --short; data as hex, e.g. \"99 FB 02 47\") and prints\n"
                                "both frames byte by byte; with --json it prints {\"request\", \"reply\", ...} as hex, preambles\n"
-                               "included. Runs that use one FILE at the same time take turns.\n\n") +
+                               "included. serve answers HART-IP version 1 sessions (TCP and UDP) as the device until Ctrl-C,\n"
+                               "then keeps the device in FILE; HART-IP version 1 has no authentication, so it listens on\n"
+                               "loopback unless --listen names another address. Runs that use one FILE at the same time take\n"
+                               "turns (a serving run holds FILE until it stops).\n\n") +
                    exit_status_footer);
 }
 
 void run_device(const invocation& given, std::ostream& out) {
-    const device_arguments arguments{given.device.words, given.device.file, given.common.json, given.device.short_address};
+    const device_arguments arguments{given.device.words, given.device.file, given.common.json, given.device.short_address,
+                                     given.device.port, given.device.listen};
     const std::string action = arguments.words.empty() ? "show" : arguments.words.front();
-    if (action != "show" && action != "set" && action != "send")
-        throw usage_error("\"" + action + "\" is no action of device: show, set NAME VALUE, or send COMMAND [HEX-DATA]");
+    if (action != "show" && action != "set" && action != "send" && action != "serve")
+        throw usage_error("\"" + action + "\" is no action of device: show, set NAME VALUE, send COMMAND [HEX-DATA], or serve");
+    if (action == "serve" && arguments.words.size() > 1) throw usage_error("device serve takes no further words");
+    if (action == "serve" && arguments.json) throw usage_error("device serve prints no JSON");
     if (action == "show" && arguments.words.size() > 1) throw usage_error("device show takes no further words");
     if (arguments.short_address && action != "send") throw usage_error("--short is an option of device send");
     device_store store(arguments.file);
     if (action == "show") run_show_device(store, arguments, out);
     if (action == "set") run_set_device(store, arguments, out);
     if (action == "send") run_send_device(store, arguments, out);
+    if (action == "serve") run_serve_device(store, arguments, out);
 }
 
 }  // namespace qrv410

@@ -2,6 +2,7 @@
 // does. A command prints to `out` and reports failures by throwing usage_error or host_failure.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <span>
 #include <string>
@@ -28,6 +29,8 @@ struct invocation {
         std::vector<std::string> words;        // device: ACTION and its arguments
         std::optional<std::string> file;       // device, run: --device FILE
         bool short_address = false;            // device send: --short
+        std::uint16_t port = 5094;             // device serve: --port N (0: any free port)
+        std::string listen = "127.0.0.1";      // device serve: --listen ADDRESS
     } device;  // also upload, download, read, write
     struct method_run_words {
         std::vector<std::string> device_sets;            // run: --device-set NAME=VALUE

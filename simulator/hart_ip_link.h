@@ -1,0 +1,114 @@
+// A link to a HART device over HART-IP version 1 (TCP or UDP): a HART-IP device, a gateway or
+// the simulated transmitter's server. One session per link, as a primary master.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/socket.h"
+#include "simulator/hart_ip.h"
+#include "simulator/link.h"
+
+namespace simulator {
+
+class pcap_writer;
+
+// A HART-IP failure: the peer refused (an error or NAK message, or a status other than success),
+// answered what cannot be read, or the connection broke. what() says it for a person, e.g.
+// "session initiate refused: all available sessions in use (status 15)".
+class hart_ip_error : public std::runtime_error {
+public:
+    hart_ip_error(const std::string& text, std::optional<hart_ip::message_type> type = std::nullopt,
+                  std::optional<hart_ip::message_id> id = std::nullopt, std::uint8_t status = 0)
+        : std::runtime_error(text), type_(type), id_(id), status_(status) {}
+    // The answering message's type, id and status, when a message was the cause.
+    std::optional<hart_ip::message_type> type() const noexcept { return type_; }
+    std::optional<hart_ip::message_id> id() const noexcept { return id_; }
+    std::uint8_t status() const noexcept { return status_; }
+
+private:
+    std::optional<hart_ip::message_type> type_;
+    std::optional<hart_ip::message_id> id_;
+    std::uint8_t status_;
+};
+
+struct hart_ip_link_options {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = hart_ip::default_port;
+    bool udp = false;
+    // Asked of the server at session initiate; the server may grant another (inactivity_timer()).
+    std::chrono::milliseconds inactivity_timer{std::chrono::seconds(60)};
+    // How long one exchange waits for its answer (and the connection for TCP's handshake).
+    std::chrono::milliseconds reply_timeout{std::chrono::seconds(2)};
+    // Preambles put before a reply frame, which HART-IP carries without them: the reply then reads
+    // as on the loop (5, the simulated transmitter's default response preambles).
+    int reply_preambles = 5;
+    // A pcap capture of the session when not empty (see pcap_writer).
+    std::string capture_file;
+};
+
+// Connects and initiates the session in its constructor (hart_ip_error or platform::socket_error
+// when that fails); closes the session in its destructor. Each transfer is one attempt: the
+// request's frame (preambles dropped) in a token-passing PDU, then a bounded wait for the
+// response with the same sequence number (others are skipped). No answer within the reply
+// timeout, or an answer with an empty body (the device kept silent), is an exchange without
+// reply; an error or NAK message, or a response with a status other than success, throws
+// hart_ip_error. Nothing is retried here: whether a request may be sent again is the caller's
+// decision (a read may, a write whose reply was lost may not).
+//
+// A keep-alive goes out whenever the link was idle for a third of the granted timer, from a
+// thread of its own, so that the session survives pauses between transfers.
+class hart_ip_link final : public link {
+public:
+    explicit hart_ip_link(hart_ip_link_options options);
+    ~hart_ip_link() override;
+    hart_ip_link(const hart_ip_link&) = delete;
+    hart_ip_link& operator=(const hart_ip_link&) = delete;
+
+    // The wire time is what the same frames would take on a HART loop (exchange_time), not the
+    // network's.
+    exchange transfer(std::span<const std::uint8_t> request) override;
+
+    // The timer the server granted, and the status of its session initiate response (0, or 8 when
+    // it moved the timer).
+    std::chrono::milliseconds inactivity_timer() const noexcept { return granted_timer_; }
+    std::uint8_t initiate_status() const noexcept { return initiate_status_; }
+    // Keep-alives sent so far.
+    std::size_t keep_alives_sent() const;
+
+private:
+    // Sends a request and waits for the response with its sequence number; nothing on timeout.
+    std::optional<hart_ip::message> request(hart_ip::message_id id, bytes body, std::chrono::milliseconds timeout);
+    void send_message(const hart_ip::message& content);
+    // The next message within the time left, or nothing.
+    std::optional<hart_ip::message> receive_message(std::chrono::steady_clock::time_point deadline);
+    void keep_alive_loop();
+
+    hart_ip_link_options options_;
+    platform::socket socket_;
+    std::unique_ptr<pcap_writer> capture_;
+    hart_ip::reassembler stream_;
+    std::deque<hart_ip::message> pending_;  // reassembled but not yet looked at
+    mutable std::mutex io_mutex_;           // one exchange on the socket at a time
+    std::uint16_t next_sequence_ = 1;
+    std::chrono::milliseconds granted_timer_{};
+    std::uint8_t initiate_status_ = 0;
+    std::size_t keep_alives_ = 0;
+    std::chrono::steady_clock::time_point last_activity_;
+    bool broken_ = false;  // the connection failed: no keep-alives, no session close
+
+    std::mutex stop_mutex_;
+    std::condition_variable stop_signal_;
+    bool stopping_ = false;
+    std::thread keep_alive_thread_;
+};
+
+}  // namespace simulator

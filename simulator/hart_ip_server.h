@@ -1,0 +1,110 @@
+// The simulated transmitter served over HART-IP version 1, on TCP and UDP: sessions, keep-alives
+// and token-passing PDUs answered by a simulator::device exactly as the in-process link does.
+// HART-IP version 1 has no authentication or encryption: it listens on loopback unless told
+// otherwise.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/socket.h"
+#include "simulator/hart_ip.h"
+
+namespace simulator {
+
+class device;
+
+struct hart_ip_server_options {
+    std::string listen_address = "127.0.0.1";
+    std::uint16_t port = hart_ip::default_port;  // TCP and UDP alike; 0: a free port for each
+    bool tcp = true;
+    bool udp = true;
+    // Sessions at once, over TCP and UDP together; one more is refused with status 15.
+    std::size_t max_sessions = 4;
+    // A client's inactivity timer is granted within these bounds (status 8 when moved to one).
+    std::chrono::milliseconds min_inactivity{10};
+    std::chrono::milliseconds max_inactivity{std::chrono::minutes(10)};
+    // A TCP connection that has not initiated a session by then is closed.
+    std::chrono::milliseconds initiate_timeout{std::chrono::seconds(10)};
+    // A reply the peer does not take within this time ends its connection.
+    std::chrono::milliseconds send_timeout{std::chrono::seconds(2)};
+};
+
+// Serves until stop() or destruction. Threads: one accepting TCP connections, one per connection
+// (a bounded number: connections beyond max_sessions + 4 are closed at once), one for UDP. Every
+// wait is a bounded slice, so stop() returns promptly whatever the peers do.
+//
+// Answers, all repeating the request's message id and sequence number:
+// - session initiate: status 0 (8 when the timer was moved into bounds), 5 for a short body, 2 for
+//   a master type other than 0 or 1, 15 when all sessions are in use (TCP: then closed), 16 when
+//   this connection or UDP sender already has a session;
+// - keep-alive: status 0; session close: status 0, then the session (and TCP connection) ends;
+// - token-passing PDU: the device's reply frame without preambles; an empty body when the device
+//   keeps silent;
+// - any of these without a session: a NAK with status 16; an unknown message id: an error message
+//   with status 2. Messages other than requests are ignored.
+// A session idle longer than its timer is closed (TCP: the connection too). A malformed TCP
+// stream ends its connection; a malformed UDP datagram is dropped. A header of another version is
+// first answered with status 14 (version not supported), repeating its id and sequence number.
+class hart_ip_server {
+public:
+    // `target` must outlive the server; edits to it are serialised by lock_device().
+    hart_ip_server(device& target, hart_ip_server_options options = {});
+    ~hart_ip_server();
+    hart_ip_server(const hart_ip_server&) = delete;
+    hart_ip_server& operator=(const hart_ip_server&) = delete;
+
+    // Closes every session and connection and joins every thread.
+    void stop();
+
+    std::uint16_t tcp_port() const noexcept { return tcp_port_; }
+    std::uint16_t udp_port() const noexcept { return udp_port_; }
+    std::size_t session_count() const;
+    // The device's lock, held while a PDU is answered: hold it to read or edit the device
+    // while the server runs.
+    std::unique_lock<std::mutex> lock_device() { return std::unique_lock(device_mutex_); }
+
+private:
+    struct session_state {
+        bool open = false;
+        std::chrono::milliseconds timer{};
+        std::chrono::steady_clock::time_point deadline{};
+    };
+    struct connection {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+
+    // The answer to one message, if any; `end` set when the connection ends after it.
+    std::optional<hart_ip::message> handle(session_state& session, const hart_ip::message& in, bool& end);
+    bool open_session();
+    void close_session(session_state& session);
+    void accept_loop();
+    void serve_connection(platform::socket peer, connection& self);
+    void udp_loop();
+
+    device& device_;
+    hart_ip_server_options options_;
+    std::mutex device_mutex_;
+    mutable std::mutex sessions_mutex_;
+    std::size_t sessions_ = 0;
+    std::atomic<bool> stopping_{false};
+    platform::socket listener_;
+    platform::socket datagrams_;
+    std::uint16_t tcp_port_ = 0;
+    std::uint16_t udp_port_ = 0;
+    std::thread acceptor_;
+    std::thread udp_thread_;
+    std::mutex connections_mutex_;
+    std::list<std::unique_ptr<connection>> connections_;
+};
+
+}  // namespace simulator

@@ -1,0 +1,167 @@
+// The HART-IP link against the simulated transmitter's server on loopback, over TCP and UDP: the
+// same replies as the in-process link, keep-alives, the inactivity timer, the session limit, and
+// peers that send garbage or never answer. Everything goes through the platform's sockets, so the
+// same tests run on Windows.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "platform/socket.h"
+#include "simulator/device.h"
+#include "simulator/hart_ip.h"
+#include "simulator/hart_ip_link.h"
+#include "simulator/hart_ip_server.h"
+#include "simulator/values.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using simulator::bytes;
+namespace hip = simulator::hart_ip;
+using clock_type = std::chrono::steady_clock;
+
+simulator::hart_ip_server_options loopback_options() {
+    simulator::hart_ip_server_options options;
+    options.port = 0;
+    options.max_sessions = 2;
+    return options;
+}
+
+// Waits up to `limit` for `condition`.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 2s) {
+    const auto deadline = clock_type::now() + limit;
+    while (clock_type::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return condition();
+}
+
+class hart_ip_session : public ::testing::TestWithParam<bool> {
+protected:
+    bool udp() const { return GetParam(); }
+    simulator::hart_ip_link_options link_options(std::chrono::milliseconds timer = 5s) const {
+        simulator::hart_ip_link_options options;
+        options.udp = udp();
+        options.port = udp() ? server->udp_port() : server->tcp_port();
+        options.inactivity_timer = timer;
+        options.reply_timeout = 1s;
+        return options;
+    }
+    void start(simulator::hart_ip_server_options options = loopback_options()) {
+        server = std::make_unique<simulator::hart_ip_server>(served, options);
+    }
+
+    simulator::device served;
+    std::unique_ptr<simulator::hart_ip_server> server;
+};
+
+TEST_P(hart_ip_session, replies_and_wire_times_equal_the_in_process_link) {
+    start();
+    simulator::device local;
+    simulator::in_process_link reference(local);
+    simulator::hart_ip_link remote(link_options());
+    EXPECT_EQ(remote.initiate_status(), hip::status::success);
+    EXPECT_EQ(remote.inactivity_timer(), 5s);
+
+    const auto own = local.own_address();
+    bytes bad_parity = simulator::encode_request(own, 1, {}, 5);
+    bad_parity.back() ^= 0x55;
+    const bytes requests[] = {
+        simulator::encode_request(simulator::address::short_form(0), 0, {}, 5),
+        simulator::encode_request(own, 1, {}, 5),
+        simulator::encode_request(own, 17, simulator::pack_ascii("OVER HART IP", 32), 3),  // a write
+        simulator::encode_request(own, 12, {}, 0),
+        simulator::encode_request(own, 6, bytes{16}, 5),  // refused: invalid selection
+        simulator::encode_request(simulator::address::long_form(1, 2, 3), 1, {}, 5),  // another device: silent
+        bad_parity,
+    };
+    int replies = 0;
+    for (const bytes& request : requests) {
+        const simulator::exchange expected = reference.transfer(request);
+        const simulator::exchange got = remote.transfer(request);
+        EXPECT_EQ(got.reply, expected.reply) << simulator::hex_text(request);
+        EXPECT_DOUBLE_EQ(got.wire_time.count(), expected.wire_time.count()) << simulator::hex_text(request);
+        replies += got.reply.has_value();
+    }
+    EXPECT_EQ(replies, 6);
+    auto lock = server->lock_device();
+    EXPECT_EQ(served.state().message, "OVER HART IP");
+}
+
+TEST_P(hart_ip_session, keep_alives_hold_the_session_over_a_pause_shorter_than_the_timer) {
+    auto options = loopback_options();
+    options.min_inactivity = 250ms;
+    start(options);
+    // Asked for 30 ms, granted the server's least: 250 ms, status 8. A keep-alive every 83 ms
+    // leaves slack for a slow machine.
+    simulator::hart_ip_link remote(link_options(30ms));
+    EXPECT_EQ(remote.initiate_status(), hip::status::set_to_nearest);
+    EXPECT_EQ(remote.inactivity_timer(), 250ms);
+    std::this_thread::sleep_for(600ms);  // more than two timers without a transfer
+    EXPECT_GE(remote.keep_alives_sent(), 3u);
+    EXPECT_EQ(server->session_count(), 1u);
+    EXPECT_TRUE(remote.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
+}
+
+// A raw client: it initiates and then stays silent, so only the server's timer can end the session.
+TEST_P(hart_ip_session, the_server_closes_a_session_idle_beyond_its_timer) {
+    start();
+    auto client = udp() ? platform::socket::connect_udp("127.0.0.1", server->udp_port())
+                        : platform::socket::connect_tcp("127.0.0.1", server->tcp_port(), 1s);
+    client.send_all(hip::encode({hip::message_type::request, hip::message_id::session_initiate, 0, 1,
+                                 hip::encode_session_initiate({hip::primary_master, 100})}),
+                    1s);
+    std::array<std::uint8_t, 64> buffer;
+    ASSERT_TRUE(client.receive(buffer, 1s));
+    EXPECT_EQ(server->session_count(), 1u);
+    const auto started = clock_type::now();
+    EXPECT_TRUE(eventually([&] { return server->session_count() == 0; }));
+    EXPECT_GE(clock_type::now() - started, 80ms);
+    if (!udp()) {
+        // The connection is closed as well.
+        const auto got = client.receive(buffer, 1s);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, 0u);
+    } else {
+        // A PDU afterwards meets no session.
+        client.send_all(hip::encode({hip::message_type::request, hip::message_id::token_passing_pdu, 0, 2,
+                                     simulator::encode_request(served.own_address(), 1, {}, 0)}),
+                        1s);
+        const auto got = client.receive(buffer, 1s);
+        ASSERT_TRUE(got);
+        const auto read = hip::decode(std::span(buffer).first(*got));
+        ASSERT_TRUE(std::holds_alternative<hip::message>(read));
+        EXPECT_EQ(std::get<hip::message>(read).type, hip::message_type::nak);
+        EXPECT_EQ(std::get<hip::message>(read).status, hip::status::access_restricted);
+    }
+}
+
+TEST_P(hart_ip_session, a_session_beyond_the_limit_is_refused_with_status_15) {
+    start();
+    simulator::hart_ip_link first(link_options());
+    std::optional<simulator::hart_ip_link> second;
+    second.emplace(link_options());
+    try {
+        simulator::hart_ip_link third(link_options());
+        FAIL() << "a third session was granted";
+    } catch (const simulator::hart_ip_error& refusal) {
+        EXPECT_EQ(refusal.status(), hip::status::sessions_in_use);
+        EXPECT_EQ(refusal.id(), hip::message_id::session_initiate);
+        EXPECT_NE(std::string(refusal.what()).find("all available sessions in use"), std::string::npos) << refusal.what();
+    }
+    EXPECT_EQ(server->session_count(), 2u);
+    // Both sessions still work; once one closes, a new one is granted.
+    EXPECT_TRUE(first.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
+    second.reset();  // session close
+    EXPECT_TRUE(eventually([&] { return server->session_count() == 1; }));
+    simulator::hart_ip_link third(link_options());
+    EXPECT_TRUE(third.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(transport, hart_ip_session, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "udp" : "tcp"; });
+
+}  // namespace
