@@ -189,9 +189,16 @@ TEST(device_serve, answers_hart_ip_until_stopped_and_keeps_the_device) {
     const std::string out = (dir / "out").string();
     const std::string status = (dir / "status").string();
     const std::string pid_file = (dir / "pid").string();
-    const std::string command = "(" + tool_test::qrv410_command({"device", "serve", "--port", "0", "--device", device_file}) + " >" +
-                                tool_test::quoted(out) + " 2>&1 </dev/null & echo $! >" + tool_test::quoted(pid_file) +
-                                "; wait $!; echo $? >" + tool_test::quoted(status) + ") &";
+    // Appended, not added: GCC's optimiser warns falsely about the copies of a sum of texts.
+    std::string command = "(";
+    command += tool_test::qrv410_command({"device", "serve", "--port", "0", "--device", device_file});
+    command += " >";
+    command += tool_test::quoted(out);
+    command += " 2>&1 </dev/null & echo $! >";
+    command += tool_test::quoted(pid_file);
+    command += "; wait $!; echo $? >";
+    command += tool_test::quoted(status);
+    command += ") &";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     // The ports it printed.
