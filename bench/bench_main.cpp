@@ -34,10 +34,9 @@ public:
         double per_method = -1;
         for (const char* method : {"BM_reset_measured_unit_offline", "BM_init_download_online"})
             if (std::optional<double> count = counter_of(method, "allocations"); count && *count > per_method) per_method = *count;
-        const std::optional<double> one = counter_of("BM_apartments/threads:1/manual_time", "sweeps_per_second");
-        const std::optional<double> two = counter_of("BM_apartments/threads:2/manual_time", "sweeps_per_second");
+        const std::optional<double> scaling = counter_of("BM_apartments/min_time:3.000/real_time", "scaling");
         std::printf("sweep/replay %.3f; own allocations per sweep %.0f, per method run %.0f; 2 threads %.2f\xC3\x97 of 1\n", *ratio,
-                    per_sweep, per_method, one && two && *one > 0 ? *two / *one : 0.0);
+                    per_sweep, per_method, scaling.value_or(0.0));
     }
 
 private:

@@ -4,7 +4,7 @@
 // and on two threads, each with its own host and module objects, for the throughput of each.
 //
 // The counters: "calls" host calls per sweep (every nesting depth), "allocations" the module's own
-// heap allocations per sweep (outside host calls), "sweeps_per_second" the sweeps of all threads
+// heap allocations per sweep (outside host calls); for the apartments, the sweeps of all threads
 // together per second.
 #include <benchmark/benchmark.h>
 
@@ -172,23 +172,25 @@ double seconds_for_sweeps(int threads, int rounds) {
     return taken.count();
 }
 
-// Throughput of sweeps ("sweeps_per_second") on 1 and on 2 threads.
+// Throughput of sweeps on 1 and on 2 threads, measured in turn so that both see the machine
+// alike: sweeps per second of each ("one_thread", "two_threads") and their ratio ("scaling").
 void BM_apartments(benchmark::State& state) {
-    const int threads = static_cast<int>(state.range(0));
     constexpr int rounds = 20;
-    double seconds = 0;
+    double one = 0, two = 0;
     for (auto _ : state) {
-        const double taken = seconds_for_sweeps(threads, rounds);
-        state.SetIterationTime(taken);
-        seconds += taken;
+        one += seconds_for_sweeps(1, rounds);
+        two += seconds_for_sweeps(2, rounds);
     }
-    state.counters["sweeps_per_second"] = static_cast<double>(state.iterations()) * threads * rounds / seconds;
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["one_thread"] = iterations * rounds / one;
+    state.counters["two_threads"] = iterations * 2 * rounds / two;
+    state.counters["scaling"] = (2 * rounds / two) / (rounds / one);
 }
 
 BENCHMARK(BM_full_sweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_factory_sweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_replay_floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sweep_over_replay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_apartments)->Unit(benchmark::kMillisecond)->UseManualTime()->ArgName("threads")->Arg(1)->Arg(2);
+BENCHMARK(BM_apartments)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace
