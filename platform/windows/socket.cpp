@@ -113,23 +113,6 @@ std::string socket_address::text() const {
     return text;
 }
 
-bool socket_address::operator==(const socket_address& other) const noexcept {
-    return length == other.length && std::memcmp(storage.data(), other.storage.data(), length) == 0;
-}
-
-socket::socket(socket&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
-
-socket& socket::operator=(socket&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-socket::~socket() { close(); }
-
 bool socket::valid() const noexcept { return handle_ != -1; }
 
 void socket::close() noexcept {
