@@ -40,8 +40,10 @@ const DDTransaction& transaction_of(const DDHartCommand& command, const std::str
     return *command.transactions->entries.back().get();
 }
 
-// Command 0 goes to the polling address; every other command to the device's long address.
+// Where the host found the device, else command 0 to the polling address and every other command
+// to the device's long address.
 simulator::address address_of(const host_context& context, SHORT number) {
+    if (context.methods.device_address) return *context.methods.device_address;
     auto number_of = [&](const char* name) -> std::optional<double> {
         const platform::variant* value = context.current_value(name);
         if (!value || value->type() == VT_EMPTY || value->type() == VT_NULL) return std::nullopt;
@@ -109,12 +111,18 @@ command_outcome exchange_command(host_context& context, SHORT number, const std:
     }
     simulator::link* device = context.methods.device;
     if (!device) return no_reply;
+    // A reply lost after a write leaves unknown whether the device took it: not sent blindly again.
+    const bool resend_when_lost = *command.operation == host::code_of(host::command_operation::read);
     for (int attempt = 1; attempt <= send_attempts; ++attempt) {
         simulator::exchange exchanged = device->transfer(frame);
         context.methods.exchanges.push_back({sender, static_cast<std::uint8_t>(number), attempt, frame, exchanged.reply, exchanged.wire_time});
-        if (!exchanged.reply) continue;
+        if (!exchanged.reply) {
+            if (resend_when_lost) continue;
+            return no_reply;
+        }
         const std::variant<simulator::reply, std::string> read = simulator::read_reply_to(*exchanged.reply, to, static_cast<std::uint8_t>(number));
         const simulator::reply* reply = std::get_if<simulator::reply>(&read);
+        if (!reply && !resend_when_lost) return no_reply;
         if (!reply || reply->comm_error) continue;
         const SHORT code = reply->first_status;
         if (code == busy && attempt < send_attempts) continue;

@@ -40,8 +40,9 @@ struct command_outcome {
 // Where the values of a reply go.
 using value_store = std::function<void(const std::string& name, platform::variant value)>;
 
-// Sends command `number` to the device of context.methods (command 0 to the polling address, any
-// other to the long address the values hold), logging every exchange in context.methods.exchanges
+// Sends command `number` to the device of context.methods (to the address the host found the
+// device at, else command 0 to the polling address and any other to the long address the values
+// hold); a read command is sent again after silence or a garbled reply, a writing one never, logging every exchange in context.methods.exchanges
 // under `sender`. A success or warning reply is decoded and each value handed to `store` (FLOAT as
 // stored_float); an error reply hands over response_code and device_status only.
 command_outcome exchange_command(host_context& context, SHORT number, const std::string& sender, const value_store& store);

@@ -15,8 +15,10 @@
 // every other command to the long address that the working values hold, learnt by command 0 or
 // from the data set) and hands the frame to the session's link, logging each exchange. A success or warning
 // reply is decoded into the working values, response_code and device_status included; an error
-// reply stores those two only. Busy (32), a communication error, no reply and a garbled frame are
-// tried again, up to `send_attempts` sends in all; when a reply then still does not come or does
+// reply stores those two only. Busy (32) and a communication error (the device did not act on the
+// request) are tried again, up to `send_attempts` sends in all; so are no reply and a garbled
+// frame for a read command, but never for a command that writes or acts: whether the device took
+// it is unknown, and doing it twice may not be harmless; when a reply then still does not come or does
 // not decode, nothing is stored and AbortRequested turns true for the rest of the run.
 // SendCommand answers the response code, or -1 when no usable reply came. Without a link no
 // device is connected: every SendCommand is "no reply".
@@ -54,6 +56,9 @@ struct exchange_record {
 // and the log of every exchange over the link.
 struct method_settings {
     simulator::link* device = nullptr;  // null: no device connected
+    // The device's unique address when the host found the device before the run (by command 0 at a
+    // polling address or command 11 with its tag): every command, command 0 too, goes there.
+    std::optional<simulator::address> device_address;
     // AbortRequested turns true once the run has sent this many commands (counted from 1).
     std::optional<std::uint64_t> abort_after_command;
     // What AbortMethods hands out, in this order (method names).

@@ -65,6 +65,11 @@ hart_ip_link::~hart_ip_link() {
     }
 }
 
+std::uint16_t hart_ip_link::last_pdu_sequence() const {
+    std::lock_guard lock(io_mutex_);
+    return last_pdu_sequence_;
+}
+
 std::size_t hart_ip_link::keep_alives_sent() const {
     std::lock_guard lock(io_mutex_);
     return keep_alives_;
@@ -95,6 +100,7 @@ std::optional<hart_ip::message> hart_ip_link::request(hart_ip::message_id id, by
     std::lock_guard lock(io_mutex_);
     if (broken_) throw hart_ip_error("the HART-IP connection to " + options_.host + " is broken");
     const std::uint16_t sequence = next_sequence_++;
+    if (id == hart_ip::message_id::token_passing_pdu) last_pdu_sequence_ = sequence;
     try {
         send_message({hart_ip::message_type::request, id, 0, sequence, std::move(body)});
         last_activity_ = clock::now();

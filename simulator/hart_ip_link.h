@@ -81,6 +81,8 @@ public:
     // it moved the timer).
     std::chrono::milliseconds inactivity_timer() const noexcept { return granted_timer_; }
     std::uint8_t initiate_status() const noexcept { return initiate_status_; }
+    // The sequence number of the last token-passing PDU sent (the last transfer's).
+    std::uint16_t last_pdu_sequence() const;
     // Keep-alives sent so far.
     std::size_t keep_alives_sent() const;
 
@@ -99,6 +101,7 @@ private:
     std::deque<hart_ip::message> pending_;  // reassembled but not yet looked at
     mutable std::mutex io_mutex_;           // one exchange on the socket at a time
     std::uint16_t next_sequence_ = 1;
+    std::uint16_t last_pdu_sequence_ = 0;
     std::chrono::milliseconds granted_timer_{};
     std::uint8_t initiate_status_ = 0;
     std::size_t keep_alives_ = 0;

@@ -86,6 +86,10 @@ std::optional<hart_ip::message> hart_ip_server::handle(session_state& session, c
     using hart_ip::message_type;
     namespace status = hart_ip::status;
     if (in.type != message_type::request) return std::nullopt;
+    if (options_.silent_after_pdus) {
+        std::lock_guard lock(device_mutex_);
+        if (pdus_answered_ >= *options_.silent_after_pdus) return std::nullopt;
+    }
     switch (in.id) {
         case message_id::session_initiate: {
             if (session.open) return answer_to(in, message_type::response, status::access_restricted);
@@ -119,6 +123,7 @@ std::optional<hart_ip::message> hart_ip_server::handle(session_state& session, c
             {
                 std::lock_guard lock(device_mutex_);
                 reply = device_.answer(without_preambles(in.body));
+                ++pdus_answered_;
             }
             bytes body;
             if (reply) {

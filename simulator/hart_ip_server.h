@@ -36,6 +36,9 @@ struct hart_ip_server_options {
     std::chrono::milliseconds initiate_timeout{std::chrono::seconds(10)};
     // A reply the peer does not take within this time ends its connection.
     std::chrono::milliseconds send_timeout{std::chrono::seconds(2)};
+    // A server that goes silent: after answering this many token-passing PDUs (of all sessions
+    // together) it answers nothing more, as a gateway that hangs does; connections stay open.
+    std::optional<std::size_t> silent_after_pdus;
 };
 
 // Serves until stop() or destruction. Threads: one accepting TCP connections, one per connection
@@ -96,6 +99,7 @@ private:
     std::mutex device_mutex_;
     mutable std::mutex sessions_mutex_;
     std::size_t sessions_ = 0;
+    std::size_t pdus_answered_ = 0;  // under device_mutex_
     std::atomic<bool> stopping_{false};
     platform::socket listener_;
     platform::socket datagrams_;

@@ -258,8 +258,10 @@ TEST_F(method_services, send_command_frames_the_request_and_stores_what_the_repl
         {"error reply: status only", reply_frame(16, 0x20), 1, 16, false, 16, 0x20},
         {"busy: tried three times, then its status", reply_frame(32, 0x10), 3, 32, false, 32, 0x10},
         {"communication error: tried again, then no reply", comm_error, 3, -1, true, std::nullopt, std::nullopt},
-        {"garbled frame: tried again, then no reply", garbled, 3, -1, true, std::nullopt, std::nullopt},
-        {"silence", {}, 3, -1, true, std::nullopt, std::nullopt},
+        // Command 38 acts on the device: after a lost or garbled reply whether it did is unknown,
+        // so it is not sent again (a read command is: see the run command's tests).
+        {"garbled frame: not sent again, no reply", garbled, 1, -1, true, std::nullopt, std::nullopt},
+        {"silence: not sent again", {}, 1, -1, true, std::nullopt, std::nullopt},
     };
     for (const link_case& c : cases) {
         host.set_value("response_code", platform::variant::from_i2(0));

@@ -36,6 +36,7 @@ struct device_arguments {
     bool short_address = false;
     std::uint16_t port = 0;
     const std::string& listen;
+    std::optional<std::size_t> silent_after;
 };
 
 // ---- texts
@@ -159,33 +160,32 @@ std::string milliseconds(double value) {
     return text;
 }
 
-void run_send_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
+// The command number and data that device send was given.
+struct send_request {
+    std::uint8_t command = 0;
+    simulator::bytes data;
+};
+
+send_request send_words(const device_arguments& arguments) {
     if (arguments.words.size() < 2 || arguments.words.size() > 3)
         throw usage_error("device send takes a command number and optionally its data in hex: qrv410 device send COMMAND [HEX-DATA]");
     const std::string& typed = arguments.words[1];
     char* end = nullptr;
     const long command = std::strtol(typed.c_str(), &end, 10);
     if (typed.empty() || *end != '\0' || command < 0 || command > 255) throw usage_error("\"" + typed + "\" is no command number (0 to 255)");
-    simulator::bytes data;
+    send_request result{static_cast<std::uint8_t>(command), {}};
     if (arguments.words.size() == 3) {
         auto parsed = simulator::parse_hex(arguments.words[2]);
         if (!parsed) throw usage_error("\"" + arguments.words[2] + "\" is no hex data (two hex digits a byte, blanks allowed between bytes)");
         if (parsed->size() > 255) throw usage_error("a HART frame carries at most 255 data bytes");
-        data = std::move(*parsed);
+        result.data = std::move(*parsed);
     }
+    return result;
+}
 
-    simulator::device device(store.state());
-    const simulator::address to = arguments.short_address
-                                      ? simulator::address::short_form(static_cast<std::uint8_t>(device.state().polling_address))
-                                      : device.own_address();
-    const simulator::bytes request = simulator::encode_request(to, static_cast<std::uint8_t>(command), data,
-                                                               static_cast<int>(device.state().request_preambles));
-    simulator::in_process_link link(device);
-    const simulator::exchange exchange = link.transfer(request);
-    store.state() = device.state();
-    const std::optional<std::string> saved = store.save();
-
-    if (arguments.json) {
+// Both frames of one exchange, byte by byte or as JSON (`extra` joins the JSON object).
+void print_exchange(const simulator::bytes& request, const simulator::exchange& exchange, bool as_json, const json& extra, std::ostream& out) {
+    if (as_json) {
         json document = json::object();
         document["request"] = simulator::hex_text(request);
         document["reply"] = exchange.reply ? json(simulator::hex_text(*exchange.reply)) : json(nullptr);
@@ -201,7 +201,7 @@ void run_send_device(device_store& store, const device_arguments& arguments, std
                 document["reply_error"] = std::get<std::string>(read);
             }
         }
-        document["saved"] = saved ? json(*saved) : json(nullptr);
+        for (const auto& [key, value] : extra.items()) document[key] = value;
         out << json_text(document) << '\n';
         return;
     }
@@ -216,7 +216,37 @@ void run_send_device(device_store& store, const device_arguments& arguments, std
             << milliseconds(simulator::character_time(simulator::slave_timeout_characters).count()) << ".\n";
     }
     out << "Wire time of the exchange: " << milliseconds(exchange.wire_time.count()) << '\n';
-    if (saved) out << "Saved to " << *saved << ".\n";
+}
+
+void run_send_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
+    const send_request given = send_words(arguments);
+    simulator::device device(store.state());
+    const simulator::address to = arguments.short_address
+                                      ? simulator::address::short_form(static_cast<std::uint8_t>(device.state().polling_address))
+                                      : device.own_address();
+    const simulator::bytes request = simulator::encode_request(to, given.command, given.data, static_cast<int>(device.state().request_preambles));
+    simulator::in_process_link link(device);
+    const simulator::exchange exchange = link.transfer(request);
+    store.state() = device.state();
+    const std::optional<std::string> saved = store.save();
+    print_exchange(request, exchange, arguments.json, json{{"saved", saved ? json(*saved) : json(nullptr)}}, out);
+    if (saved && !arguments.json) out << "Saved to " << *saved << ".\n";
+}
+
+// device send --hart-ip: the device found over HART-IP (or, with --short, its polling address)
+// gets the request.
+void run_send_network(const device_arguments& arguments, const network_options& network, std::ostream& out) {
+    const send_request given = send_words(arguments);
+    network_device device(network);
+    std::vector<refhost::exchange_record> finding;
+    const simulator::address to = arguments.short_address
+                                      ? simulator::address::short_form(static_cast<std::uint8_t>(network.polling_address.value_or(0)))
+                                      : device.find_device(finding);
+    const simulator::bytes request = simulator::encode_request(to, given.command, given.data, 5);
+    const simulator::exchange exchange = device.transfer(request);
+    print_exchange(request, exchange, arguments.json, json{{"hart_ip", device.report()}}, out);
+    if (!arguments.json) device.print(out);
+    if (device.failure()) throw host_failure(E_FAIL, "HART-IP " + device.peer() + ": " + *device.failure());
 }
 
 // ---- serve
@@ -230,6 +260,7 @@ void run_serve_device(device_store& store, const device_arguments& arguments, st
     simulator::hart_ip_server_options options;
     options.listen_address = arguments.listen;
     options.port = arguments.port;
+    options.silent_after_pdus = arguments.silent_after;
     std::optional<simulator::hart_ip_server> server;
     try {
         server.emplace(device, options);
@@ -263,6 +294,8 @@ void declare_device(CLI::App& command, invocation& given) {
     command.add_flag("--short", given.device.short_address, "send: address the device by its polling address (command 0)");
     command.add_option("--port", given.device.port, "serve: the TCP and UDP port (default 5094; 0: any free port)");
     command.add_option("--listen", given.device.listen, "serve: the address to listen on (default 127.0.0.1, loopback only)");
+    command.add_option("--silent-after", given.device.silent_after, "serve: go silent after answering N token-passing PDUs, as a gateway that hangs");
+    declare_network_options(command, given.network);
     command.footer(std::string("show prints the device's fields and what it measures and reports now. set changes one field (any\n"
                                "field show lists: configuration, process inputs, faults for tests). send frames one HART request\n"
                                "(long address, or the polling address with --short; data as hex, e.g. \"99 FB 02 47\") and prints\n"
@@ -275,8 +308,8 @@ void declare_device(CLI::App& command, invocation& given) {
 }
 
 void run_device(const invocation& given, std::ostream& out) {
-    const device_arguments arguments{given.device.words, given.device.file, given.common.json, given.device.short_address,
-                                     given.device.port, given.device.listen};
+    const device_arguments arguments{given.device.words, given.device.file,   given.common.json,        given.device.short_address,
+                                     given.device.port,  given.device.listen, given.device.silent_after};
     const std::string action = arguments.words.empty() ? "show" : arguments.words.front();
     if (action != "show" && action != "set" && action != "send" && action != "serve")
         throw usage_error("\"" + action + "\" is no action of device: show, set NAME VALUE, send COMMAND [HEX-DATA], or serve");
@@ -284,6 +317,15 @@ void run_device(const invocation& given, std::ostream& out) {
     if (action == "serve" && arguments.json) throw usage_error("device serve prints no JSON");
     if (action == "show" && arguments.words.size() > 1) throw usage_error("device show takes no further words");
     if (arguments.short_address && action != "send") throw usage_error("--short is an option of device send");
+    if (arguments.silent_after && action != "serve") throw usage_error("--silent-after is an option of device serve");
+    const network_options& network = given.network;
+    if (network.hart_ip || network.udp || network.pcap || network.polling_address || network.tag) {
+        if (action != "send") throw usage_error("--hart-ip and its options go with device send");
+        if (!network.hart_ip) throw usage_error("--udp, --pcap, --polling-address and --tag go with --hart-ip");
+        if (arguments.file) throw usage_error("--device keeps the simulated device; with --hart-ip the device is the one reached over the network");
+        run_send_network(arguments, network, out);
+        return;
+    }
     device_store store(arguments.file);
     if (action == "show") run_show_device(store, arguments, out);
     if (action == "set") run_set_device(store, arguments, out);

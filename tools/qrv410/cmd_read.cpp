@@ -17,6 +17,7 @@ namespace qrv410 {
 void declare_read(CLI::App& command, invocation& arguments) {
     command.add_option("NAME", arguments.names, "Variables to read from the device")->required();
     command.add_option("--device", arguments.device.file, "Read from the simulated device kept in FILE (a new FILE starts as the factory device)");
+    declare_network_options(command, arguments.network);
     command.footer(std::string("Needs --online 1. Identifies the device with command 0, then sends the fewest read commands whose\n"
                                "replies carry the variables (a reply carrying several is requested once) and prints their values\n"
                                "as show does. No file is written.\n\n") +
@@ -31,7 +32,7 @@ void run_read(const invocation& arguments, std::ostream& out) {
         if (!host->is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
     presenter view(*host, options.lang);
     refhost::session& session = host->session();
-    connected_device connected(session, arguments.device.file);
+    connected_device connected(session, arguments.device.file, {}, arguments.network);
     std::ostream* progress = !options.json && platform::is_terminal(stderr) ? &std::cerr : nullptr;
 
     transfer_report report;
@@ -45,6 +46,7 @@ void run_read(const invocation& arguments, std::ostream& out) {
     connected.finish();
     report.exchanges = std::move(session.methods().exchanges);
     report.after = session.values();
+    report.network = connected.network();
 
     view.forget();
     json values = json::object();

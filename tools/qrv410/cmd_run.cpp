@@ -135,8 +135,8 @@ std::vector<std::pair<std::string, std::string>> shown_changes(presenter& view, 
 
 // ---- output
 
-json run_json(const std::string& method, const refhost::DDMethod& attributes, const run_record& run, const simulator::device& device,
-              const std::optional<std::string>& saved) {
+json run_json(const std::string& method, const refhost::DDMethod& attributes, const run_record& run, const simulator::device* device,
+              const network_device* network, const std::optional<std::string>& saved) {
     json document = json::object();
     document["method"] = method;
     document["label"] = attributes.label.touched() ? json(*attributes.label) : json(nullptr);
@@ -163,7 +163,8 @@ json run_json(const std::string& method, const refhost::DDMethod& attributes, co
         changed[name] = json{{"before", before ? variant_json(before->get()) : json(nullptr)}, {"after", after ? variant_json(after->get()) : json(nullptr)}};
     }
     document["abort_methods"] = took_abort_path(run) ? json(abort_methods_run(run)) : json(nullptr);
-    document["device"] = device_json(device);
+    document["device"] = device ? device_json(*device) : json(nullptr);
+    if (network) document["hart_ip"] = network->report();
     document["wire_time_ms"] = wire_time_ms(run.exchanges);
     document["saved"] = saved ? json(*saved) : json(nullptr);
     document["failure"] = run.failure ? json(run.failure->what()) : json(nullptr);
@@ -220,6 +221,7 @@ void print_run(presenter& view, const std::string& method, const refhost::DDMeth
 void declare_run(CLI::App& command, invocation& arguments) {
     command.add_option("METHOD", arguments.name, "Method to run, by its exact name (dump --json lists the methods)")->required();
     command.add_option("--device", arguments.device.file, "Run against the simulated device kept in FILE (a new FILE starts as the factory device)");
+    declare_network_options(command, arguments.network);
     command.add_option("--device-set", arguments.run.device_sets, "NAME=VALUE: sets a field of the simulated device before the run (repeatable)")
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -263,7 +265,7 @@ void run_run(const invocation& arguments, std::ostream& out) {
     refhost::method_settings& settings = session.methods();
     settings.abort_after_command = abort_after;
     settings.abort_methods = abort_methods;
-    connected_device connected(session, arguments.device.file, arguments.run.device_sets);
+    connected_device connected(session, arguments.device.file, arguments.run.device_sets, arguments.network);
     refhost::recorder& calls = session.trace();
     calls.clear();
     calls.set_tracing(true);
@@ -299,13 +301,17 @@ void run_run(const invocation& arguments, std::ostream& out) {
         std::cerr << "qrv410: --fail-call " << fault->call << ": the run of " << method << " made " << calls_made << " host calls; nothing failed\n";
 
     if (options.json) {
-        out << json_text(run_json(method, *attributes.attrs.get(), run, connected.device(), saved)) << '\n';
+        out << json_text(run_json(method, *attributes.attrs.get(), run, connected.device(), connected.network(), saved)) << '\n';
     } else {
         print_run(view, method, *attributes.attrs.get(), run, out);
+        if (connected.network()) connected.network()->print(out);
         if (saved) out << "Saved to " << *saved << ".\n";
         if (device_saved) out << "Device saved to " << *device_saved << ".\n";
     }
     if (run.failure) throw *run.failure;
+    // The method ran to its end on silence; the broken session is still a failure of the run.
+    if (const network_device* network = connected.network(); network && network->failure())
+        throw host_failure(E_FAIL, "HART-IP " + network->peer() + ": " + *network->failure());
 }
 
 }  // namespace qrv410

@@ -21,6 +21,7 @@ void declare_write(CLI::App& command, invocation& arguments) {
     command.add_option("NAME", arguments.name, "Variable to write")->required();
     command.add_option("VALUE", arguments.value, "New value, as set takes it")->required();
     command.add_option("--device", arguments.device.file, "Write into the simulated device kept in FILE (a new FILE starts as the factory device)");
+    declare_network_options(command, arguments.network);
     command.footer(std::string("Needs --online 1. The value is checked against the variable's type, limits, enumeration and handling\n"
                                "for the values in force before anything is sent. Identifies the device with command 0, reads the\n"
                                "other values the write command carries from the device, writes, and follows the refresh relations\n"
@@ -47,7 +48,7 @@ void run_write(const invocation& arguments, std::ostream& out) {
     if (!plan.not_carried.empty()) throw usage_error("cannot write " + name + ": no write command of the device carries it");
 
     refhost::session& session = host->session();
-    connected_device connected(session, arguments.device.file);
+    connected_device connected(session, arguments.device.file, {}, arguments.network);
     std::ostream* progress = !options.json && platform::is_terminal(stderr) ? &std::cerr : nullptr;
     transfer_report report;
     report.before = session.values();
@@ -69,6 +70,7 @@ void run_write(const invocation& arguments, std::ostream& out) {
     connected.finish();
     report.exchanges = std::move(session.methods().exchanges);
     report.after = session.values();
+    report.network = connected.network();
 
     if (!report.writes) report.writes.emplace();
     if (options.json) {

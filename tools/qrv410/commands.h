@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/qrv410/network_device.h"
 #include "tools/qrv410/state_options.h"
 
 namespace qrv410 {
@@ -31,12 +32,14 @@ struct invocation {
         bool short_address = false;            // device send: --short
         std::uint16_t port = 5094;             // device serve: --port N (0: any free port)
         std::string listen = "127.0.0.1";      // device serve: --listen ADDRESS
+        std::optional<std::size_t> silent_after;  // device serve: --silent-after N
     } device;  // also upload, download, read, write
     struct method_run_words {
         std::vector<std::string> device_sets;            // run: --device-set NAME=VALUE
         std::optional<std::string> abort_after_command;  // run: --abort-after-command N
         std::optional<std::string> abort_methods;        // run: --abort-methods a,b
     } run;
+    network_options network;  // device send, read, write, upload, download, run: --hart-ip and its options
 };
 
 struct command_spec {

@@ -175,18 +175,39 @@ void apply_device_sets(device_store& store, const std::vector<std::string>& sets
     }
 }
 
-connected_device::connected_device(refhost::session& session, const std::optional<std::string>& file, const std::vector<std::string>& device_sets)
-    : session_(session), store_(file), device_((apply_device_sets(store_, device_sets), store_.state())), link_(device_) {
-    session_.methods().exchanges.clear();
-    session_.connect(link_);
+connected_device::connected_device(refhost::session& session, const std::optional<std::string>& file, const std::vector<std::string>& device_sets,
+                                   const network_options& network)
+    : session_(session) {
+    refhost::method_settings& methods = session_.methods();
+    methods.exchanges.clear();
+    if (network.hart_ip) {
+        if (file) throw usage_error("--device keeps the simulated device; with --hart-ip the device is the one reached over the network");
+        if (!device_sets.empty()) throw usage_error("--device-set changes the simulated device; with --hart-ip the device is the one reached over the network");
+        network_ = std::make_unique<network_device>(network);
+        methods.device_address = network_->find_device(methods.exchanges);
+        session_.connect(*network_);
+        return;
+    }
+    if (network.udp || network.pcap || network.polling_address || network.tag)
+        throw usage_error("--udp, --pcap, --polling-address and --tag go with --hart-ip");
+    store_.emplace(file);
+    apply_device_sets(*store_, device_sets);
+    device_.emplace(store_->state());
+    link_.emplace(*device_);
+    session_.connect(*link_);
 }
 
-connected_device::~connected_device() { session_.disconnect(); }
+connected_device::~connected_device() {
+    session_.disconnect();
+    session_.methods().device_address.reset();
+}
 
 std::optional<std::string> connected_device::finish() {
     session_.disconnect();
-    store_.state() = device_.state();
-    return store_.save();
+    session_.methods().device_address.reset();
+    if (!store_) return std::nullopt;
+    store_->state() = device_->state();
+    return store_->save();
 }
 
 }  // namespace qrv410

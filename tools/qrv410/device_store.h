@@ -2,6 +2,7 @@
 // lives in, its fields as a person types them, and its JSON form.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "simulator/device.h"
 #include "simulator/link.h"
 #include "tools/qrv410/json_model.h"
+#include "tools/qrv410/network_device.h"
 
 namespace qrv410 {
 
@@ -59,27 +61,34 @@ json device_json(const simulator::device& device);
 // change the device refuses is a usage_error naming the option).
 void apply_device_sets(device_store& store, const std::vector<std::string>& sets);
 
-// The simulated device of one run connected to a session: the device kept in --device FILE (or the
-// factory device) with the --device-set changes applied, over an in-process link, and the
-// session's exchange log started empty. Disconnects when it ends.
+// The device of one run connected to a session: the simulated device kept in --device FILE (or
+// the factory device) with the --device-set changes applied, over an in-process link; or, with
+// --hart-ip, the device found over HART-IP (then --device and --device-set are usage_errors),
+// addressed by its unique address from then on. The session's exchange log starts empty (the
+// finding of the device is its first entries). Disconnects when it ends.
 class connected_device {
 public:
-    connected_device(refhost::session& session, const std::optional<std::string>& file, const std::vector<std::string>& device_sets = {});
+    connected_device(refhost::session& session, const std::optional<std::string>& file, const std::vector<std::string>& device_sets = {},
+                     const network_options& network = {});
     ~connected_device();
     connected_device(const connected_device&) = delete;
     connected_device& operator=(const connected_device&) = delete;
 
-    simulator::device& device() noexcept { return device_; }
-    // Disconnects and keeps the device's state in its file: the file name when saved (nothing
-    // without a file); a failed save is a host_failure. The device received every command sent, so
-    // a run keeps it whether it succeeded or not.
+    // The simulated device; null over HART-IP.
+    simulator::device* device() noexcept { return device_ ? &*device_ : nullptr; }
+    // The HART-IP session; null for the simulated device.
+    const network_device* network() const noexcept { return network_.get(); }
+    // Disconnects and keeps the simulated device's state in its file: the file name when saved
+    // (nothing without a file or over HART-IP); a failed save is a host_failure. The device
+    // received every command sent, so a run keeps it whether it succeeded or not.
     std::optional<std::string> finish();
 
 private:
     refhost::session& session_;
-    device_store store_;
-    simulator::device device_;
-    simulator::in_process_link link_;
+    std::optional<device_store> store_;
+    std::optional<simulator::device> device_;
+    std::optional<simulator::in_process_link> link_;
+    std::unique_ptr<network_device> network_;
 };
 
 // Whether two names lead to one file (existing or not): a run holds the lock of each file it

@@ -2,6 +2,7 @@
 #include "tools/qrv410/device_transfers.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/hresult_error.h"
 #include "refhost/request_plan.h"
@@ -44,6 +45,9 @@ request_result send_request(refhost::session& session, const command_names& name
         const auto& exchanges = session.methods().exchanges;
         const std::string why = exchanges.size() > logged ? outcome_of(exchanges.back()).problem : std::string("the request could not be sent");
         result.failure = what + (why.empty() ? std::string("no usable reply") : why);
+        // The host does not send a write again after a lost reply (see exchange_command).
+        if (std::string_view(doing) == "writing" && exchanges.size() > logged && !why.starts_with("communication error"))
+            *result.failure += "; whether the device took the write is unknown (not sent again)";
     } else if (result.outcome.stored.empty()) {
         const int code = *result.outcome.response_code;
         const std::string text = names.response_text(request.command, code);

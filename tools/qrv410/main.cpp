@@ -29,7 +29,9 @@ int report(const std::string& text, int status) {
 // a person gave before the command name ("qrv410 --online 1 menu") moved behind it, where each
 // command declares them. Anything else before the command stays where it is.
 std::vector<std::string> common_options_after_command(const std::vector<std::string>& given) {
-    static constexpr std::string_view with_value[] = {"--module", "--dataset", "--online", "--set", "--lang", "--store"};
+    static constexpr std::string_view with_value[] = {"--module", "--dataset", "--online",          "--set",
+                                                      "--lang",   "--store",   "--hart-ip",         "--pcap",
+                                                      "--tag",    "--polling-address", "--reply-timeout"};
     std::vector<std::string> hoisted, rest;
     std::size_t i = 0;
     for (; i < given.size() && given[i].starts_with('-'); ++i) {
@@ -39,7 +41,7 @@ std::vector<std::string> common_options_after_command(const std::vector<std::str
         if (takes_value && name.size() == word.size() && i + 1 < given.size()) {
             hoisted.emplace_back(word);
             hoisted.push_back(given[++i]);
-        } else if (takes_value || word == "--json") {
+        } else if (takes_value || word == "--json" || word == "--udp") {
             hoisted.emplace_back(word);
         } else {
             rest.emplace_back(word);

@@ -59,6 +59,7 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
         document["bytes_on_wire"] = bytes;
         document["wire_time_ms"] = wire_ms;
         for (const auto& [key, value] : extra.items()) document[key] = value;
+        if (network) document["hart_ip"] = network->report();
         document["saved"] = saved ? json(*saved) : json(nullptr);
         document["failure"] = failure ? json(*failure) : module_failure ? json(module_failure->what()) : json(nullptr);
         out << json_text(document) << '\n';
@@ -95,14 +96,17 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
     }
     out << "Bytes on the wire: " << bytes << '\n';
     out << "Time on a 1200 bit/s loop: " << wire_time_text(wire_ms) << '\n';
+    if (network) network->print(out);
     if (saved) out << "Saved to " << *saved << ".\n";
     if (left_as_it_was) out << *left_as_it_was << " left as it was.\n";
 }
 
 void transfer_report::finish() const {
     const std::string kept = left_as_it_was ? "; " + *left_as_it_was + " left as it was" : std::string();
-    if (module_failure) throw host_failure(module_failure->code(), module_failure->what() + kept);
-    if (failure) throw host_failure(E_FAIL, *failure + kept);
+    const std::string cause = network && network->failure() ? "; HART-IP " + network->peer() + ": " + *network->failure() : std::string();
+    if (module_failure) throw host_failure(module_failure->code(), module_failure->what() + cause + kept);
+    if (failure) throw host_failure(E_FAIL, *failure + cause + kept);
+    if (!cause.empty()) throw host_failure(E_FAIL, cause.substr(2) + kept);
 }
 
 }  // namespace qrv410

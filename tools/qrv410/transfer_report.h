@@ -12,6 +12,7 @@
 #include "tools/qrv410/device_transfers.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/json_model.h"
+#include "tools/qrv410/network_device.h"
 #include "tools/qrv410/presenter.h"
 
 namespace qrv410 {
@@ -40,6 +41,7 @@ struct transfer_report {
     std::optional<host_failure> module_failure;        // the module or host failed (--fail-call)
     std::optional<std::string> saved;                  // the file saved
     std::optional<std::string> left_as_it_was;         // the file not saved after a failure
+    const network_device* network = nullptr;           // the HART-IP session, with --hart-ip
 
     bool completed() const noexcept { return !failure && !module_failure; }
     // Writes the device refused (a refusal stops the writes: 0 or 1).

@@ -24,6 +24,7 @@ void declare_transfer_options(CLI::App& command, invocation& arguments, const st
     command.add_option("--device-set", arguments.run.device_sets, "NAME=VALUE: sets a field of the simulated device before the " + transfer + " (repeatable)")
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    declare_network_options(command, arguments.network);
     add_fault_options(command, arguments.fail_call, arguments.fail_with, "the " + transfer,
                       "counted from its first (" + calls_counted + " alike); prints the report, then the failure (exit 1)");
     command.footer(footer + exit_status_footer);
@@ -37,7 +38,7 @@ transfer_run::transfer_run(const invocation& arguments, std::string transfer_nam
       host(open_host(options, file_values)),
       view(*host, options.lang),
       session(host->session()),
-      connected(session, arguments.device.file, arguments.run.device_sets),
+      connected(session, arguments.device.file, arguments.run.device_sets, arguments.network),
       calls_before(session.trace().calls()),
       progress(!options.json && platform::is_terminal(stderr) ? &std::cerr : nullptr) {
     if (fault) session.trace().fail_call(fault->call, fault->code);
@@ -50,6 +51,7 @@ void transfer_run::finish(transfer_report& report, refhost::data_set after, cons
     const std::optional<std::string> device_saved = connected.finish();
     report.exchanges = std::move(session.methods().exchanges);
     report.after = std::move(after);
+    report.network = connected.network();
 
     if (file && report.completed()) {
         try {

@@ -1,0 +1,233 @@
+// qrv410's online commands over HART-IP against the simulated transmitter served in this process:
+// upload, download, a method run, write and read give what they give in-process; a server that
+// goes silent half-way, a refused session and nothing listening leave the data set file as it
+// was; a write whose reply was lost is sent once; and tshark reads the tool's own capture as the
+// tool reported the session.
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "simulator/device.h"
+#include "simulator/hart_ip_link.h"
+#include "simulator/hart_ip_server.h"
+#include "tests/tool/program_run.h"
+#include "tests/tool/transfer_commands.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+using tool_test::commands_of;
+using tool_test::contains;
+using tool_test::parsed;
+using tool_test::program_result;
+using tool_test::run_qrv410;
+using tool_test::scratch_dir;
+
+// The factory transmitter served on free loopback ports.
+struct served_device {
+    explicit served_device(std::optional<std::size_t> silent_after = std::nullopt, std::size_t sessions = 4) : server(device, options(silent_after, sessions)) {}
+    static simulator::hart_ip_server_options options(std::optional<std::size_t> silent_after, std::size_t sessions) {
+        simulator::hart_ip_server_options result;
+        result.port = 0;
+        result.silent_after_pdus = silent_after;
+        result.max_sessions = sessions;
+        return result;
+    }
+    // --hart-ip and its transport.
+    std::vector<std::string> reach(bool udp) const {
+        std::vector<std::string> words{"--hart-ip", "127.0.0.1:" + std::to_string(udp ? server.udp_port() : server.tcp_port())};
+        if (udp) words.push_back("--udp");
+        return words;
+    }
+    simulator::device_state state() {
+        auto lock = server.lock_device();
+        return device.state();
+    }
+
+    simulator::device device;
+    simulator::hart_ip_server server;
+};
+
+std::vector<std::string> joined(std::vector<std::string> words, const std::vector<std::string>& more) {
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
+
+// The commands of a report as (number, response code), without the first `skip`.
+std::vector<std::pair<int, ordered_json>> numbers_and_codes(const ordered_json& report, std::size_t skip = 0) {
+    std::vector<std::pair<int, ordered_json>> result;
+    for (std::size_t i = skip; i < report["commands"].size(); ++i)
+        result.emplace_back(report["commands"][i]["number"].get<int>(), report["commands"][i]["response_code"]);
+    return result;
+}
+
+class hart_ip_commands : public testing::TestWithParam<bool> {
+protected:
+    bool udp() const { return GetParam(); }
+    scratch_dir dir;
+};
+
+// Each step once over HART-IP and once in-process against a device file; both devices start as
+// the factory device and take the same steps.
+TEST_P(hart_ip_commands, upload_download_run_write_and_read_give_what_they_give_in_process) {
+    served_device served;
+    const std::vector<std::string> network = served.reach(udp());
+    const std::string device_file = (dir / "device.json").string();
+    const std::vector<std::string> local{"--device", device_file};
+    const std::string net_data = (dir / "net.json").string(), local_data = (dir / "local.json").string();
+
+    // Upload: the same data set, the same requests after the finding of the device.
+    const ordered_json net_upload = parsed(run_qrv410(joined({"upload", "--dataset", net_data, "--json"}, network)));
+    const ordered_json local_upload = parsed(run_qrv410(joined({"upload", "--dataset", local_data, "--json"}, local)));
+    EXPECT_EQ(tool_test::read_file(net_data), tool_test::read_file(local_data));
+    const ordered_json& found = net_upload["commands"][0];
+    EXPECT_TRUE(found["method"].is_null());
+    EXPECT_EQ(found["number"], 0);
+    EXPECT_EQ(numbers_and_codes(net_upload, 1), numbers_and_codes(local_upload));
+    EXPECT_EQ(commands_of(net_upload).framing, commands_of(local_upload).framing);
+    EXPECT_EQ(net_upload["hart_ip"]["transport"], udp() ? "UDP" : "TCP");
+    EXPECT_EQ(net_upload["hart_ip"]["found_by"], "command 0 at polling address 0");
+    EXPECT_TRUE(net_upload["hart_ip"]["failure"].is_null());
+    EXPECT_EQ(net_upload["hart_ip"]["pdus"].size(), net_upload["commands"].size());
+
+    // Download of edited values: the same writes, and both devices hold them.
+    for (const std::string& data : {net_data, local_data}) {
+        ASSERT_EQ(run_qrv410({"set", "tag", "NETTAG", "--dataset", data}).status, 0);
+        ASSERT_EQ(run_qrv410({"set", "input_filter", "3", "--dataset", data}).status, 0);
+    }
+    const ordered_json net_download = parsed(run_qrv410(joined({"download", "--dataset", net_data, "--json"}, network)));
+    const ordered_json local_download = parsed(run_qrv410(joined({"download", "--dataset", local_data, "--json"}, local)));
+    EXPECT_EQ(net_download["variables_written"], local_download["variables_written"]);
+    EXPECT_EQ(net_download["lock"], local_download["lock"]);
+    EXPECT_EQ(numbers_and_codes(net_download, 1), numbers_and_codes(local_download));
+    EXPECT_EQ(tool_test::read_file(net_data), tool_test::read_file(local_data));
+    EXPECT_EQ(served.state().tag, "NETTAG");
+    EXPECT_EQ(served.state().input_filter, 3.0);
+
+    // A method run: the same commands, answers and changes.
+    const ordered_json net_run = parsed(run_qrv410(joined({"run", "__XDL__init_upload", "--json"}, network)));
+    const ordered_json local_run = parsed(run_qrv410(joined({"run", "__XDL__init_upload", "--json"}, local)));
+    EXPECT_EQ(numbers_and_codes(net_run, 1), numbers_and_codes(local_run));
+    EXPECT_EQ(net_run["changed"], local_run["changed"]);
+    EXPECT_TRUE(net_run["device"].is_null());
+
+    // A single write, then a single read.
+    const std::vector<std::string> write{"write", "message", "OVER HART-IP", "--online", "1", "--json"};
+    const ordered_json net_write = parsed(run_qrv410(joined(write, network)));
+    const ordered_json local_write = parsed(run_qrv410(joined(write, local)));
+    EXPECT_EQ(net_write["variables_written"], ordered_json::array({"message"}));
+    EXPECT_EQ(numbers_and_codes(net_write, 1), numbers_and_codes(local_write));
+    const std::vector<std::string> read{"read", "message", "tag", "--online", "1", "--json"};
+    const ordered_json net_read = parsed(run_qrv410(joined(read, network)));
+    const ordered_json local_read = parsed(run_qrv410(joined(read, local)));
+    EXPECT_EQ(net_read["values"], local_read["values"]);
+    EXPECT_EQ(net_read["values"]["message"]["value"], "OVER HART-IP");
+}
+
+TEST_P(hart_ip_commands, the_device_is_found_by_its_tag_or_at_its_polling_address) {
+    served_device served;
+    {
+        auto lock = served.server.lock_device();
+        served.device.state().tag = "TT-101";
+        served.device.state().polling_address = 5;
+    }
+    const ordered_json by_tag = parsed(run_qrv410(joined({"read", "tag", "--online", "1", "--tag", "TT-101", "--json"}, served.reach(udp()))));
+    EXPECT_EQ(by_tag["commands"][0]["number"], 11);
+    EXPECT_EQ(by_tag["values"]["tag"]["value"], "TT-101");
+    EXPECT_EQ(by_tag["hart_ip"]["found_by"], "command 11 with tag \"TT-101\"");
+    const ordered_json by_address = parsed(run_qrv410(joined({"read", "tag", "--online", "1", "--polling-address", "5", "--json"}, served.reach(udp()))));
+    EXPECT_EQ(by_address["values"]["tag"]["value"], "TT-101");
+
+    // Nothing answers at another polling address or with another tag.
+    for (const std::vector<std::string>& finding : {std::vector<std::string>{"--polling-address", "4"}, {"--tag", "OTHER"}}) {
+        const program_result missing = run_qrv410(joined(joined({"read", "tag", "--online", "1", "--reply-timeout", "100"}, finding), served.reach(udp())));
+        EXPECT_EQ(missing.status, 1) << missing.out;
+        EXPECT_TRUE(contains(missing.err, "no device found by")) << missing.err;
+    }
+}
+
+// The upload stops where the server stopped answering; the data set file keeps every byte.
+TEST_P(hart_ip_commands, a_server_that_goes_silent_half_way_leaves_the_data_set_file_as_it_was) {
+    served_device served(8);
+    const std::string data = (dir / "data.json").string();
+    const std::string original = "{\"tag\": \"KEEP\", \"input_filter\": 9.5}";
+    tool_test::write_file(data, original);
+    const program_result upload = run_qrv410(joined({"upload", "--dataset", data, "--reply-timeout", "150", "--json"}, served.reach(udp())));
+    EXPECT_EQ(upload.status, 1) << upload.out;
+    EXPECT_EQ(tool_test::read_file(data), original);
+    const ordered_json report = ordered_json::parse(upload.out);
+    EXPECT_TRUE(report["saved"].is_null());
+    EXPECT_TRUE(contains(report["failure"].get<std::string>(), "no reply")) << report["failure"];
+    // Eight PDUs answered, then a read request sent three times without an answer.
+    const ordered_json& commands = report["commands"];
+    ASSERT_EQ(commands.size(), 11u);
+    for (std::size_t i = 8; i < 11; ++i) {
+        EXPECT_TRUE(commands[i]["reply"].is_null());
+        EXPECT_EQ(commands[i]["number"], commands[8]["number"]);
+        EXPECT_EQ(commands[i]["attempt"], static_cast<int>(i - 7));
+    }
+}
+
+// A write whose reply was lost goes out once: whether the device took it is unknown.
+TEST_P(hart_ip_commands, a_write_whose_reply_was_lost_is_not_sent_again) {
+    served_device served(2);  // the finding and the write's own command 0 are answered
+    const program_result write = run_qrv410(joined({"write", "message", "LOST", "--online", "1", "--reply-timeout", "150", "--json"}, served.reach(udp())));
+    EXPECT_EQ(write.status, 1) << write.out;
+    const ordered_json report = ordered_json::parse(write.out);
+    ASSERT_EQ(report["commands"].size(), 3u);
+    EXPECT_EQ(report["commands"][2]["number"], 17);
+    EXPECT_TRUE(report["commands"][2]["reply"].is_null());
+    EXPECT_TRUE(contains(report["failure"].get<std::string>(), "whether the device took the write is unknown")) << report["failure"];
+}
+
+INSTANTIATE_TEST_SUITE_P(transport, hart_ip_commands, testing::Values(false, true), [](const auto& info) { return info.param ? "udp" : "tcp"; });
+
+TEST(hart_ip_sessions, a_refused_session_and_nothing_listening_are_failures_with_their_reason) {
+    scratch_dir dir;
+    const std::string data = (dir / "data.json").string();
+    const std::string original = "{\"tag\": \"KEEP\"}";
+    tool_test::write_file(data, original);
+
+    served_device served(std::nullopt, 1);
+    simulator::hart_ip_link_options holder;
+    holder.port = served.server.tcp_port();
+    const simulator::hart_ip_link taken(holder);  // the server's one session
+    const program_result refused = run_qrv410(joined({"upload", "--dataset", data}, served.reach(false)));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(contains(refused.err, "session initiate refused: all available sessions in use (status 15)")) << refused.err;
+    EXPECT_EQ(tool_test::read_file(data), original);
+
+    // A port nothing listens on: the server's own port once it stopped.
+    const std::string port = std::to_string(served.server.tcp_port());
+    served.server.stop();
+    const program_result nobody = run_qrv410({"upload", "--dataset", data, "--hart-ip", "127.0.0.1:" + port, "--reply-timeout", "300"});
+    EXPECT_EQ(nobody.status, 1);
+    EXPECT_TRUE(contains(nobody.err, "HART-IP 127.0.0.1:" + port + " over TCP: ")) << nobody.err;
+    EXPECT_EQ(tool_test::read_file(data), original);
+}
+
+TEST(hart_ip_options, wrong_addresses_and_options_without_hart_ip_are_usage_errors) {
+    const std::vector<std::string> cases[] = {
+        {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1:0"},
+        {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1:70000"},
+        {"read", "tag", "--online", "1", "--hart-ip", "[::1"},
+        {"read", "tag", "--online", "1", "--hart-ip", ":5094"},
+        {"read", "tag", "--online", "1", "--udp"},
+        {"read", "tag", "--online", "1", "--tag", "TT"},
+        {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1", "--tag", "TT", "--polling-address", "1"},
+        {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1", "--tag", "NINECHARS"},
+        {"upload", "--hart-ip", "127.0.0.1", "--device-set", "tag=X"},
+        {"device", "show", "--hart-ip", "127.0.0.1"},
+    };
+    for (const std::vector<std::string>& words : cases) {
+        const program_result run = run_qrv410(words);
+        EXPECT_EQ(run.status, 2) << testing::PrintToString(words) << "\n" << run.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The HART-IP session of a run and the device found on it.
+#include "tools/qrv410/network_device.h"
+
+#include <charconv>
+#include <cstdio>
+#include <variant>
+
+#include "platform/socket.h"
+#include "simulator/frame.h"
+#include "simulator/hart_ip_link.h"
+#include "simulator/values.h"
+#include "tools/qrv410/errors.h"
+#include "tools/qrv410/literals.h"
+
+namespace qrv410 {
+namespace {
+
+// Preambles before a request, as the host sends them.
+constexpr int request_preambles = 5;
+constexpr std::size_t header_bytes = simulator::hart_ip::header_bytes;
+
+struct host_and_port {
+    std::string host;
+    std::uint16_t port = simulator::hart_ip::default_port;
+};
+
+// "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT"; an IPv6 address without brackets has no port.
+host_and_port split_host(const std::string& given) {
+    host_and_port result;
+    std::optional<std::string> port_text;
+    if (given.starts_with('[')) {
+        const std::size_t close = given.find(']');
+        if (close == std::string::npos) throw usage_error("--hart-ip " + quoted_input(given) + ": the IPv6 address has no closing ']'");
+        result.host = given.substr(1, close - 1);
+        const std::string rest = given.substr(close + 1);
+        if (!rest.empty() && !rest.starts_with(':')) throw usage_error("--hart-ip " + quoted_input(given) + ": expected HOST[:PORT]");
+        if (!rest.empty()) port_text = rest.substr(1);
+    } else if (const std::size_t colon = given.find(':'); colon != std::string::npos && given.find(':', colon + 1) == std::string::npos) {
+        result.host = given.substr(0, colon);
+        port_text = given.substr(colon + 1);
+    } else {
+        result.host = given;
+    }
+    if (result.host.empty()) throw usage_error("--hart-ip " + quoted_input(given) + ": no host");
+    if (port_text) {
+        unsigned port = 0;
+        const char* first = port_text->data();
+        const char* last = first + port_text->size();
+        auto [end, error] = std::from_chars(first, last, port);
+        if (first == last || error != std::errc() || end != last || port == 0 || port > 65535)
+            throw usage_error("--hart-ip " + quoted_input(given) + ": the port is a number from 1 to 65535");
+        result.port = static_cast<std::uint16_t>(port);
+    }
+    return result;
+}
+
+std::size_t without_preambles(std::span<const std::uint8_t> frame) {
+    std::size_t skip = 0;
+    while (skip < frame.size() && frame[skip] == simulator::preamble) ++skip;
+    return frame.size() - skip;
+}
+
+std::string hex_byte(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
+    return text;
+}
+
+std::string address_text(const simulator::address& found) {
+    const auto& o = found.octets;
+    return "manufacturer " + hex_byte(o[0] & 0x3F) + ", device type " + std::to_string(o[1]) + ", device id " +
+           std::to_string(static_cast<unsigned>(o[2] << 16 | o[3] << 8 | o[4]));
+}
+
+}  // namespace
+
+void declare_network_options(CLI::App& command, network_options& options) {
+    command.add_option("--hart-ip", options.hart_ip, "HOST[:PORT]: talk to a device or gateway over HART-IP (port 5094 by default) instead of the simulated device");
+    command.add_flag("--udp", options.udp, "With --hart-ip: over UDP instead of TCP");
+    command.add_option("--pcap", options.pcap, "With --hart-ip: write the HART-IP session to FILE as a pcap capture (Wireshark, tshark)");
+    command.add_option("--polling-address", options.polling_address, "With --hart-ip: find the device by command 0 at this polling address (default 0)")
+        ->check(CLI::Range(0, 15));
+    command.add_option("--tag", options.tag, "With --hart-ip: find the device by command 11 with this tag");
+    command.add_option("--reply-timeout", options.reply_timeout_ms, "With --hart-ip: milliseconds to wait for each answer (default 2000)")
+        ->check(CLI::Range(1, 600000));
+}
+
+network_device::network_device(const network_options& options) : options_(options) {
+    const host_and_port where = split_host(options.hart_ip.value_or("127.0.0.1"));
+    if (options.polling_address && options.tag) throw usage_error("--polling-address and --tag are two ways to find the device: give one");
+    if (options.tag && options.tag->size() > 8) throw usage_error("--tag " + quoted_input(*options.tag) + ": a tag has at most 8 characters");
+    peer_ = (where.host.find(':') != std::string::npos ? "[" + where.host + "]" : where.host) + ":" + std::to_string(where.port) +
+            (options.udp ? " over UDP" : " over TCP");
+    simulator::hart_ip_link_options link_options;
+    link_options.host = where.host;
+    link_options.port = where.port;
+    link_options.udp = options.udp;
+    link_options.reply_timeout = std::chrono::milliseconds(options.reply_timeout_ms);
+    link_options.capture_file = options.pcap.value_or("");
+    try {
+        link_ = std::make_unique<simulator::hart_ip_link>(link_options);
+    } catch (const std::exception& failure) {
+        // hart_ip_error, socket_error, or the capture file that could not be made.
+        throw host_failure(E_FAIL, "HART-IP " + peer_ + ": " + failure.what());
+    }
+}
+
+network_device::~network_device() = default;
+
+simulator::exchange network_device::transfer(std::span<const std::uint8_t> request) {
+    simulator::exchange result;
+    pdu_record record;
+    const simulator::read_frame sent = simulator::read(request);
+    record.command = sent.content.command;
+    record.request_bytes = header_bytes + without_preambles(request);
+    if (!failure_) {
+        try {
+            result = link_->transfer(request);
+            record.sequence = link_->last_pdu_sequence();
+            if (result.reply) {
+                record.reply_bytes = header_bytes + without_preambles(*result.reply);
+                const auto read = simulator::read_reply(*result.reply);
+                if (const auto* reply = std::get_if<simulator::reply>(&read); reply && !reply->comm_error) record.response_code = reply->first_status;
+            }
+            pdus_.push_back(record);
+            return result;
+        } catch (const std::exception& failure) {
+            failure_ = failure.what();
+            record.sequence = link_->last_pdu_sequence();
+            pdus_.push_back(record);
+        }
+    }
+    result.wire_time = simulator::exchange_time(request.size(), std::nullopt);
+    return result;
+}
+
+simulator::address network_device::find_device(std::vector<refhost::exchange_record>& log) {
+    simulator::address to;
+    std::uint8_t command = 0;
+    simulator::bytes data;
+    if (options_.tag) {
+        to = simulator::address::long_form(0, 0, 0);  // broadcast: the device with the tag answers
+        command = 11;
+        data = simulator::pack_ascii(*options_.tag, 8);
+        found_by_ = "command 11 with tag \"" + *options_.tag + "\"";
+    } else {
+        const int polling = options_.polling_address.value_or(0);
+        to = simulator::address::short_form(static_cast<std::uint8_t>(polling));
+        found_by_ = "command 0 at polling address " + std::to_string(polling);
+    }
+    const simulator::bytes request = simulator::encode_request(to, command, data, request_preambles);
+    std::string why = "no reply";
+    for (int attempt = 1; attempt <= refhost::send_attempts; ++attempt) {
+        const simulator::exchange exchanged = transfer(request);
+        log.push_back({"", command, attempt, request, exchanged.reply, exchanged.wire_time});
+        if (failure_) break;
+        if (!exchanged.reply) continue;
+        const auto read = simulator::read_reply_to(*exchanged.reply, to, command);
+        const auto* reply = std::get_if<simulator::reply>(&read);
+        if (!reply) {
+            why = "unreadable reply: " + std::get<std::string>(read);
+            continue;
+        }
+        if (reply->comm_error) {
+            why = "communication error";
+            continue;
+        }
+        if (reply->first_status == 32) {
+            why = "busy";
+            continue;
+        }
+        // Command 0 and 11 replies: 254, manufacturer, device type, ..., device id in bytes 9 to 11.
+        if (reply->first_status != 0 || reply->data.size() < 12) {
+            why = "response " + std::to_string(reply->first_status) + " with " + std::to_string(reply->data.size()) + " data bytes";
+            break;
+        }
+        const auto& d = reply->data;
+        found_ = simulator::address::long_form(d[1], d[2], static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]));
+        return *found_;
+    }
+    throw host_failure(E_FAIL, "HART-IP " + peer_ + ": no device found by " + found_by_ + ": " + (failure_ ? *failure_ : why));
+}
+
+json network_device::report() const {
+    json pdus = json::array();
+    for (const pdu_record& pdu : pdus_)
+        pdus.push_back(json{{"sequence_number", pdu.sequence},
+                            {"command", pdu.command},
+                            {"request_byte_count", pdu.request_bytes},
+                            {"response_byte_count", pdu.reply_bytes ? json(*pdu.reply_bytes) : json(nullptr)},
+                            {"response_code", pdu.response_code ? json(*pdu.response_code) : json(nullptr)}});
+    return json{{"peer", peer_},
+                {"transport", options_.udp ? "UDP" : "TCP"},
+                {"inactivity_timer_ms", link_->inactivity_timer().count()},
+                {"found_by", found_by_},
+                {"device", found_ ? json(address_text(*found_)) : json(nullptr)},
+                {"pdus", std::move(pdus)},
+                {"keep_alives", link_->keep_alives_sent()},
+                {"failure", failure_ ? json(*failure_) : json(nullptr)}};
+}
+
+void network_device::print(std::ostream& out) const {
+    out << "HART-IP: " << peer_ << ", session timer " << link_->inactivity_timer().count() << " ms, " << pdus_.size() << " token-passing PDUs, "
+        << link_->keep_alives_sent() << " keep-alives\n";
+    if (found_) out << "Device found by " << found_by_ << ": " << address_text(*found_) << '\n';
+    if (failure_) out << "HART-IP failure: " << *failure_ << '\n';
+}
+
+}  // namespace qrv410
