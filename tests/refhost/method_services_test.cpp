@@ -57,10 +57,12 @@ protected:
         object_of<DDVariable>(object)->SetTypeSpec(type.get());
     }
 
-    // Command 38 as the module describes it: no request data; the reply's two status bytes.
+    // Command 38 as the module describes it: an action on the device, no request data; the
+    // reply's two status bytes.
     void describe_command(IUnknown* object) {
         auto* command = object_of<DDHartCommand>(object);
         command->SetNumber(38);
+        command->SetOperation(host::code_of(host::command_operation::command));
         auto transaction = make_object<DDTransaction>(host.context());
         transaction->SetRequest(make_object<DDDataItemList>(host.context()).get());
         auto reply = make_object<DDDataItemList>(host.context());

@@ -4,7 +4,9 @@
 // was; a write whose reply was lost is sent once; and tshark reads the tool's own capture as the
 // tool reported the session.
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "simulator/device.h"
+#include "simulator/frame.h"
 #include "simulator/hart_ip_link.h"
 #include "simulator/hart_ip_server.h"
 #include "tests/tool/program_run.h"
@@ -81,6 +84,18 @@ TEST_P(hart_ip_commands, upload_download_run_write_and_read_give_what_they_give_
     const std::vector<std::string> local{"--device", device_file};
     const std::string net_data = (dir / "net.json").string(), local_data = (dir / "local.json").string();
 
+    // A single write, then a single read (while the factory device is unlocked).
+    const std::vector<std::string> write{"write", "message", "OVER HART-IP", "--online", "1", "--json"};
+    const ordered_json net_write = parsed(run_qrv410(joined(write, network)));
+    const ordered_json local_write = parsed(run_qrv410(joined(write, local)));
+    EXPECT_EQ(net_write["variables_written"], ordered_json::array({"message"}));
+    EXPECT_EQ(numbers_and_codes(net_write, 1), numbers_and_codes(local_write));
+    const std::vector<std::string> read{"read", "message", "tag", "--online", "1", "--json"};
+    const ordered_json net_read = parsed(run_qrv410(joined(read, network)));
+    const ordered_json local_read = parsed(run_qrv410(joined(read, local)));
+    EXPECT_EQ(net_read["values"], local_read["values"]);
+    EXPECT_TRUE(net_read["values"]["message"]["value"]["BSTR"].get<std::string>().starts_with("OVER HART-IP ")) << net_read["values"];
+
     // Upload: the same data set, the same requests after the finding of the device.
     const ordered_json net_upload = parsed(run_qrv410(joined({"upload", "--dataset", net_data, "--json"}, network)));
     const ordered_json local_upload = parsed(run_qrv410(joined({"upload", "--dataset", local_data, "--json"}, local)));
@@ -116,17 +131,6 @@ TEST_P(hart_ip_commands, upload_download_run_write_and_read_give_what_they_give_
     EXPECT_EQ(net_run["changed"], local_run["changed"]);
     EXPECT_TRUE(net_run["device"].is_null());
 
-    // A single write, then a single read.
-    const std::vector<std::string> write{"write", "message", "OVER HART-IP", "--online", "1", "--json"};
-    const ordered_json net_write = parsed(run_qrv410(joined(write, network)));
-    const ordered_json local_write = parsed(run_qrv410(joined(write, local)));
-    EXPECT_EQ(net_write["variables_written"], ordered_json::array({"message"}));
-    EXPECT_EQ(numbers_and_codes(net_write, 1), numbers_and_codes(local_write));
-    const std::vector<std::string> read{"read", "message", "tag", "--online", "1", "--json"};
-    const ordered_json net_read = parsed(run_qrv410(joined(read, network)));
-    const ordered_json local_read = parsed(run_qrv410(joined(read, local)));
-    EXPECT_EQ(net_read["values"], local_read["values"]);
-    EXPECT_EQ(net_read["values"]["message"]["value"], "OVER HART-IP");
 }
 
 TEST_P(hart_ip_commands, the_device_is_found_by_its_tag_or_at_its_polling_address) {
@@ -138,10 +142,10 @@ TEST_P(hart_ip_commands, the_device_is_found_by_its_tag_or_at_its_polling_addres
     }
     const ordered_json by_tag = parsed(run_qrv410(joined({"read", "tag", "--online", "1", "--tag", "TT-101", "--json"}, served.reach(udp()))));
     EXPECT_EQ(by_tag["commands"][0]["number"], 11);
-    EXPECT_EQ(by_tag["values"]["tag"]["value"], "TT-101");
+    EXPECT_EQ(by_tag["values"]["tag"]["value"]["BSTR"], "TT-101  ");
     EXPECT_EQ(by_tag["hart_ip"]["found_by"], "command 11 with tag \"TT-101\"");
     const ordered_json by_address = parsed(run_qrv410(joined({"read", "tag", "--online", "1", "--polling-address", "5", "--json"}, served.reach(udp()))));
-    EXPECT_EQ(by_address["values"]["tag"]["value"], "TT-101");
+    EXPECT_EQ(by_address["values"]["tag"]["value"]["BSTR"], "TT-101  ");
 
     // Nothing answers at another polling address or with another tag.
     for (const std::vector<std::string>& finding : {std::vector<std::string>{"--polling-address", "4"}, {"--tag", "OTHER"}}) {
@@ -183,6 +187,69 @@ TEST_P(hart_ip_commands, a_write_whose_reply_was_lost_is_not_sent_again) {
     EXPECT_EQ(report["commands"][2]["number"], 17);
     EXPECT_TRUE(report["commands"][2]["reply"].is_null());
     EXPECT_TRUE(contains(report["failure"].get<std::string>(), "whether the device took the write is unknown")) << report["failure"];
+}
+
+// Runs a command line through the shell, its output into a file (its diagnostics beside it); its
+// exit status and output.
+std::pair<int, std::string> shell(const std::string& command, const std::filesystem::path& output) {
+    const int status = std::system((command + " > \"" + output.string() + "\" 2> \"" + output.string() + ".err\"").c_str());
+    return {status, tool_test::read_file(output)};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+// tshark, an independent decoder, reads the tool's capture of an upload: the session initiate,
+// then per token-passing PDU the request and response with the sequence number, byte count, HART
+// command and response code the tool reported, then the session close.
+TEST_P(hart_ip_commands, tshark_reads_the_capture_as_the_tool_reported_the_session) {
+    if (shell("tshark -v", dir / "version.txt").first != 0) GTEST_SKIP() << "tshark is not installed";
+    served_device served;
+    const std::string capture = (dir / "session.pcap").string();
+    const ordered_json report = parsed(run_qrv410(joined({"upload", "--json", "--pcap", capture}, served.reach(udp()))));
+    const ordered_json& pdus = report["hart_ip"]["pdus"];
+    const ordered_json& commands = report["commands"];
+    ASSERT_EQ(pdus.size(), commands.size());
+    ASSERT_GT(pdus.size(), 10u);
+
+    std::vector<std::string> expected{"0,0,1,13,,", "1,0,1,13,,"};  // session initiate: 8 + 5 bytes of body
+    int sequence = 1;
+    for (std::size_t i = 0; i < pdus.size(); ++i) {
+        const ordered_json& pdu = pdus[i];
+        EXPECT_EQ(pdu["command"], commands[i]["number"]);
+        EXPECT_EQ(pdu["response_code"], commands[i]["response_code"]);
+        // The HART-IP byte counts: the header and the frame without its preambles.
+        const auto request = simulator::parse_hex(commands[i]["request"].get<std::string>());
+        const auto reply = simulator::parse_hex(commands[i]["reply"].get<std::string>());
+        ASSERT_TRUE(request && reply);
+        EXPECT_EQ(pdu["request_byte_count"], 8 + request->size() - static_cast<std::size_t>(simulator::read(*request).preambles));
+        EXPECT_EQ(pdu["response_byte_count"], 8 + reply->size() - static_cast<std::size_t>(simulator::read(*reply).preambles));
+        EXPECT_EQ(pdu["sequence_number"], ++sequence);
+        const std::string fields = "3," + pdu["sequence_number"].dump() + ",";
+        const std::string command = pdu["command"].dump();
+        expected.push_back("0," + fields + pdu["request_byte_count"].dump() + "," + command + ",");
+        expected.push_back("1," + fields + pdu["response_byte_count"].dump() + "," + command + "," + pdu["response_code"].dump());
+    }
+    const std::string close = std::to_string(sequence + 1);
+    expected.push_back("0,1," + close + ",8,,");
+    expected.push_back("1,1," + close + ",8,,");
+
+    const std::string transport = udp() ? "udp" : "tcp";
+    const std::string port = std::to_string(udp() ? served.server.udp_port() : served.server.tcp_port());
+    const auto [status, output] =
+        shell("tshark -r \"" + capture + "\" -d " + transport + ".port==" + port +
+                  ",hart_ip -Y hart_ip -T fields -E separator=, -e hart_ip.message_type -e hart_ip.message_id -e hart_ip.transaction_id"
+                  " -e hart_ip.msg_length -e hart_ip.pt.command -e hart_ip.pt.response_code",
+              dir / "decoded.txt");
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(lines_of(output), expected) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(transport, hart_ip_commands, testing::Values(false, true), [](const auto& info) { return info.param ? "udp" : "tcp"; });

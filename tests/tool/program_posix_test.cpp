@@ -216,15 +216,15 @@ TEST(device_serve, answers_hart_ip_until_stopped_and_keeps_the_device) {
     EXPECT_NE(printed.find("HART-IP version 1"), std::string::npos);
     EXPECT_EQ(printed.find("no authentication"), std::string::npos) << "loopback needs no warning";
 
-    for (bool udp : {false, true}) {
-        simulator::hart_ip_link_options options;
-        options.udp = udp;
-        options.port = static_cast<std::uint16_t>(std::stoi(found[udp ? 2 : 1].str()));
-        simulator::hart_ip_link link(options);
-        const auto to = simulator::address::long_form(158, 212, 100001);
-        const auto reply = link.transfer(simulator::encode_request(to, 17, simulator::pack_ascii(udp ? "OVER UDP" : "OVER TCP", 32), 5));
-        ASSERT_TRUE(reply.reply) << udp;
-    }
+    // Another qrv410 as the HART-IP client, the options before the command as a person types them.
+    const std::string tcp = "127.0.0.1:" + found[1].str(), udp = "127.0.0.1:" + found[2].str();
+    EXPECT_EQ(run_qrv410({"--hart-ip", tcp, "write", "message", "OVER TCP", "--online", "1"}).status, 0);
+    const std::string data_set = (dir / "data.json").string();
+    const program_result upload = run_qrv410({"--hart-ip", udp, "--udp", "upload", "--dataset", data_set});
+    EXPECT_EQ(upload.status, 0) << upload.err;
+    EXPECT_NE(upload.out.find("HART-IP: " + udp + " over UDP"), std::string::npos) << upload.out;
+    EXPECT_TRUE(nlohmann::json::parse(tool_test::read_file(data_set))["message"].get<std::string>().starts_with("OVER TCP ")) << tool_test::read_file(data_set);
+    EXPECT_EQ(run_qrv410({"--hart-ip", udp, "--udp", "write", "message", "OVER UDP", "--online", "1"}).status, 0);
 
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     const auto stop_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

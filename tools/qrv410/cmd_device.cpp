@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -325,6 +326,13 @@ void run_device(const invocation& given, std::ostream& out) {
         if (arguments.file) throw usage_error("--device keeps the simulated device; with --hart-ip the device is the one reached over the network");
         run_send_network(arguments, network, out);
         return;
+    }
+    if (action == "serve" && arguments.file && !std::filesystem::exists(*arguments.file)) {
+        // A new file is made first: an editor of a file not yet made holds its folder's lock, and
+        // a server holds its file for as long as it serves, which would stop every run that
+        // makes another new file in that folder.
+        device_store made(arguments.file);
+        made.save();
     }
     device_store store(arguments.file);
     if (action == "show") run_show_device(store, arguments, out);

@@ -66,10 +66,8 @@ std::string hex_byte(unsigned value) {
     return text;
 }
 
-std::string address_text(const simulator::address& found) {
-    const auto& o = found.octets;
-    return "manufacturer " + hex_byte(o[0] & 0x3F) + ", device type " + std::to_string(o[1]) + ", device id " +
-           std::to_string(static_cast<unsigned>(o[2] << 16 | o[3] << 8 | o[4]));
+std::string identity_text(unsigned manufacturer, unsigned device_type, unsigned device_id) {
+    return "manufacturer " + hex_byte(manufacturer) + ", device type " + std::to_string(device_type) + ", device id " + std::to_string(device_id);
 }
 
 }  // namespace
@@ -175,7 +173,9 @@ simulator::address network_device::find_device(std::vector<refhost::exchange_rec
             break;
         }
         const auto& d = reply->data;
-        found_ = simulator::address::long_form(d[1], d[2], static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]));
+        const auto device_id = static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]);
+        found_ = simulator::address::long_form(d[1], d[2], device_id);
+        identity_ = identity_text(d[1], d[2], device_id);
         return *found_;
     }
     throw host_failure(E_FAIL, "HART-IP " + peer_ + ": no device found by " + found_by_ + ": " + (failure_ ? *failure_ : why));
@@ -193,7 +193,7 @@ json network_device::report() const {
                 {"transport", options_.udp ? "UDP" : "TCP"},
                 {"inactivity_timer_ms", link_->inactivity_timer().count()},
                 {"found_by", found_by_},
-                {"device", found_ ? json(address_text(*found_)) : json(nullptr)},
+                {"device", found_ ? json(identity_) : json(nullptr)},
                 {"pdus", std::move(pdus)},
                 {"keep_alives", link_->keep_alives_sent()},
                 {"failure", failure_ ? json(*failure_) : json(nullptr)}};
@@ -202,7 +202,7 @@ json network_device::report() const {
 void network_device::print(std::ostream& out) const {
     out << "HART-IP: " << peer_ << ", session timer " << link_->inactivity_timer().count() << " ms, " << pdus_.size() << " token-passing PDUs, "
         << link_->keep_alives_sent() << " keep-alives\n";
-    if (found_) out << "Device found by " << found_by_ << ": " << address_text(*found_) << '\n';
+    if (found_) out << "Device found by " << found_by_ << ": " << identity_ << '\n';
     if (failure_) out << "HART-IP failure: " << *failure_ << '\n';
 }
 

@@ -81,6 +81,8 @@ private:
     std::vector<pdu_record> pdus_;
     std::string found_by_;
     std::optional<simulator::address> found_;
+    std::string identity_;  // "manufacturer 0x9E, device type 212, device id 100001"
+
     std::optional<std::string> failure_;
 };
 
