@@ -14,31 +14,15 @@
 #include "simulator/device.h"
 #include "simulator/hart_ip_link.h"
 #include "simulator/hart_ip_server.h"
+#include "tests/shell_command.h"
 
 namespace {
 
 namespace hip = simulator::hart_ip;
 using simulator::bytes;
 
-// Runs a command line through the shell with its output into a file (its diagnostics beside it);
-// its exit status and output.
-std::pair<int, std::string> run(const std::string& command, const std::filesystem::path& output) {
-    const int status = std::system((command + " > \"" + output.string() + "\" 2> \"" + output.string() + ".err\"").c_str());
-    std::ifstream in(output);
-    std::stringstream text;
-    text << in.rdbuf();
-    return {status, text.str()};
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-}
+using test_shell::lines_of;
+using test_shell::run;
 
 class hart_ip_capture : public ::testing::TestWithParam<bool> {};
 

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "simulator/frame.h"
 #include "simulator/hart_ip_link.h"
 #include "simulator/hart_ip_server.h"
+#include "tests/shell_command.h"
 #include "tests/tool/program_run.h"
 #include "tests/tool/transfer_commands.h"
 
@@ -189,28 +189,11 @@ TEST_P(hart_ip_commands, a_write_whose_reply_was_lost_is_not_sent_again) {
     EXPECT_TRUE(contains(report["failure"].get<std::string>(), "whether the device took the write is unknown")) << report["failure"];
 }
 
-// Runs a command line through the shell, its output into a file (its diagnostics beside it); its
-// exit status and output.
-std::pair<int, std::string> shell(const std::string& command, const std::filesystem::path& output) {
-    const int status = std::system((command + " > \"" + output.string() + "\" 2> \"" + output.string() + ".err\"").c_str());
-    return {status, tool_test::read_file(output)};
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-}
-
 // tshark, an independent decoder, reads the tool's capture of an upload: the session initiate,
 // then per token-passing PDU the request and response with the sequence number, byte count, HART
 // command and response code the tool reported, then the session close.
 TEST_P(hart_ip_commands, tshark_reads_the_capture_as_the_tool_reported_the_session) {
-    if (shell("tshark -v", dir / "version.txt").first != 0) GTEST_SKIP() << "tshark is not installed";
+    if (test_shell::run("tshark -v", dir / "version.txt").first != 0) GTEST_SKIP() << "tshark is not installed";
     served_device served;
     const std::string capture = (dir / "session.pcap").string();
     const ordered_json report = parsed(run_qrv410(joined({"upload", "--json", "--pcap", capture}, served.reach(udp()))));
@@ -244,12 +227,12 @@ TEST_P(hart_ip_commands, tshark_reads_the_capture_as_the_tool_reported_the_sessi
     const std::string transport = udp() ? "udp" : "tcp";
     const std::string port = std::to_string(udp() ? served.server.udp_port() : served.server.tcp_port());
     const auto [status, output] =
-        shell("tshark -r \"" + capture + "\" -d " + transport + ".port==" + port +
+        test_shell::run("tshark -r \"" + capture + "\" -d " + transport + ".port==" + port +
                   ",hart_ip -Y hart_ip -T fields -E separator=, -e hart_ip.message_type -e hart_ip.message_id -e hart_ip.transaction_id"
                   " -e hart_ip.msg_length -e hart_ip.pt.command -e hart_ip.pt.response_code",
               dir / "decoded.txt");
     ASSERT_EQ(status, 0) << output;
-    EXPECT_EQ(lines_of(output), expected) << output;
+    EXPECT_EQ(test_shell::lines_of(output), expected) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(transport, hart_ip_commands, testing::Values(false, true), [](const auto& info) { return info.param ? "udp" : "tcp"; });
