@@ -112,6 +112,7 @@ simulator::exchange network_device::transfer(std::span<const std::uint8_t> reque
     record.command = sent.content.command;
     record.request_bytes = header_bytes + without_preambles(request);
     if (!failure_) {
+        const std::uint16_t sequence_before = link_->last_pdu_sequence();
         try {
             result = link_->transfer(request);
             record.sequence = link_->last_pdu_sequence();
@@ -124,8 +125,10 @@ simulator::exchange network_device::transfer(std::span<const std::uint8_t> reque
             return result;
         } catch (const std::exception& failure) {
             failure_ = failure.what();
+            // Listed when it went out (a refusal answers a PDU; a broken connection may not have
+            // taken it).
             record.sequence = link_->last_pdu_sequence();
-            pdus_.push_back(record);
+            if (record.sequence != sequence_before) pdus_.push_back(record);
         }
     }
     result.wire_time = simulator::exchange_time(request.size(), std::nullopt);
