@@ -20,7 +20,7 @@ module_sources := $(addprefix module/frame/,class_factory.cpp library_lifetime.c
 refhost_sources := $(wildcard refhost/*.cpp)
 # The tool's value parsers and what they need, not its commands.
 tool_sources := $(addprefix tools/qrv410/,literals.cpp edit_check.cpp fault_options.cpp device_store.cpp \
-  factory_values.cpp texts.cpp value_format.cpp text_table.cpp device_host.cpp output.cpp)
+  factory_values.cpp texts.cpp value_format.cpp text_table.cpp device_host.cpp output.cpp network_device.cpp)
 
 object = $(OBJ)/$(1:.cpp=.o)
 objects = $(foreach s,$(1),$(call object,$(s)))
