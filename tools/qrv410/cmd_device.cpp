@@ -243,11 +243,11 @@ void run_send_network(const device_arguments& arguments, const network_options& 
     const simulator::address to = arguments.short_address
                                       ? simulator::address::short_form(static_cast<std::uint8_t>(network.polling_address.value_or(0)))
                                       : device.find_device(finding);
-    const simulator::bytes request = simulator::encode_request(to, given.command, given.data, 5);
+    const simulator::bytes request = simulator::encode_request(to, given.command, given.data, host_request_preambles);
     const simulator::exchange exchange = device.transfer(request);
     print_exchange(request, exchange, arguments.json, json{{"hart_ip", device.report()}}, out);
     if (!arguments.json) device.print(out);
-    if (device.failure()) throw host_failure(E_FAIL, "HART-IP " + device.peer() + ": " + *device.failure());
+    if (const std::optional<std::string> failure = device.failure_text()) throw host_failure(E_FAIL, *failure);
 }
 
 // ---- serve
@@ -322,8 +322,7 @@ void run_device(const invocation& given, std::ostream& out) {
     const network_options& network = given.network;
     if (network.hart_ip || network.udp || network.pcap || network.polling_address || network.tag) {
         if (action != "send") throw usage_error("--hart-ip and its options go with device send");
-        if (!network.hart_ip) throw usage_error("--udp, --pcap, --polling-address and --tag go with --hart-ip");
-        if (arguments.file) throw usage_error("--device keeps the simulated device; with --hart-ip the device is the one reached over the network");
+        check_network_options(network, arguments.file.has_value(), false);
         run_send_network(arguments, network, out);
         return;
     }

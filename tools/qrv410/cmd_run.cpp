@@ -310,8 +310,8 @@ void run_run(const invocation& arguments, std::ostream& out) {
     }
     if (run.failure) throw *run.failure;
     // The method ran to its end on silence; the broken session is still a failure of the run.
-    if (const network_device* network = connected.network(); network && network->failure())
-        throw host_failure(E_FAIL, "HART-IP " + network->peer() + ": " + *network->failure());
+    if (const network_device* network = connected.network())
+        if (const std::optional<std::string> failure = network->failure_text()) throw host_failure(E_FAIL, *failure);
 }
 
 }  // namespace qrv410

@@ -180,16 +180,13 @@ connected_device::connected_device(refhost::session& session, const std::optiona
     : session_(session) {
     refhost::method_settings& methods = session_.methods();
     methods.exchanges.clear();
+    check_network_options(network, file.has_value(), !device_sets.empty());
     if (network.hart_ip) {
-        if (file) throw usage_error("--device keeps the simulated device; with --hart-ip the device is the one reached over the network");
-        if (!device_sets.empty()) throw usage_error("--device-set changes the simulated device; with --hart-ip the device is the one reached over the network");
         network_ = std::make_unique<network_device>(network);
         methods.device_address = network_->find_device(methods.exchanges);
         session_.connect(*network_);
         return;
     }
-    if (network.udp || network.pcap || network.polling_address || network.tag)
-        throw usage_error("--udp, --pcap, --polling-address and --tag go with --hart-ip");
     store_.emplace(file);
     apply_device_sets(*store_, device_sets);
     device_.emplace(store_->state());

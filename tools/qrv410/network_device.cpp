@@ -15,8 +15,6 @@
 namespace qrv410 {
 namespace {
 
-// Preambles before a request, as the host sends them.
-constexpr int request_preambles = 5;
 constexpr std::size_t header_bytes = simulator::hart_ip::header_bytes;
 
 struct host_and_port {
@@ -81,6 +79,14 @@ void declare_network_options(CLI::App& command, network_options& options) {
     command.add_option("--tag", options.tag, "With --hart-ip: find the device by command 11 with this tag");
     command.add_option("--reply-timeout", options.reply_timeout_ms, "With --hart-ip: milliseconds to wait for each answer (default 2000)")
         ->check(CLI::Range(1, 600000));
+}
+
+void check_network_options(const network_options& options, bool device_file, bool device_sets) {
+    const char* reached = "; with --hart-ip the device is the one reached over the network";
+    if (options.hart_ip && device_file) throw usage_error(std::string("--device keeps the simulated device") + reached);
+    if (options.hart_ip && device_sets) throw usage_error(std::string("--device-set changes the simulated device") + reached);
+    if (!options.hart_ip && (options.udp || options.pcap || options.polling_address || options.tag))
+        throw usage_error("--udp, --pcap, --polling-address and --tag go with --hart-ip");
 }
 
 network_device::network_device(const network_options& options) : options_(options) {
@@ -149,7 +155,7 @@ simulator::address network_device::find_device(std::vector<refhost::exchange_rec
         to = simulator::address::short_form(static_cast<std::uint8_t>(polling));
         found_by_ = "command 0 at polling address " + std::to_string(polling);
     }
-    const simulator::bytes request = simulator::encode_request(to, command, data, request_preambles);
+    const simulator::bytes request = simulator::encode_request(to, command, data, host_request_preambles);
     std::string why = "no reply";
     for (int attempt = 1; attempt <= refhost::send_attempts; ++attempt) {
         const simulator::exchange exchanged = transfer(request);
@@ -182,6 +188,11 @@ simulator::address network_device::find_device(std::vector<refhost::exchange_rec
         return *found_;
     }
     throw host_failure(E_FAIL, "HART-IP " + peer_ + ": no device found by " + found_by_ + ": " + (failure_ ? *failure_ : why));
+}
+
+std::optional<std::string> network_device::failure_text() const {
+    if (!failure_) return std::nullopt;
+    return "HART-IP " + peer_ + ": " + *failure_;
 }
 
 json network_device::report() const {

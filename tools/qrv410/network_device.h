@@ -35,6 +35,13 @@ struct network_options {
 // --hart-ip, --udp, --pcap, --polling-address, --tag and --reply-timeout.
 void declare_network_options(CLI::App& command, network_options& options);
 
+// The HART-IP options beside those of the simulated device: --device (`device_file`) or
+// --device-set (`device_sets`) with --hart-ip, or a HART-IP option without it, is a usage_error.
+void check_network_options(const network_options& options, bool device_file, bool device_sets);
+
+// Preambles before a request, as the host sends them.
+inline constexpr int host_request_preambles = 5;
+
 // What one token-passing PDU carried, as its HART-IP messages tell it.
 struct pdu_record {
     std::uint16_t sequence = 0;
@@ -66,8 +73,8 @@ public:
     simulator::address find_device(std::vector<refhost::exchange_record>& log);
 
     const std::optional<std::string>& failure() const noexcept { return failure_; }
-    // "127.0.0.1:5094 over TCP"
-    const std::string& peer() const noexcept { return peer_; }
+    // The failure as a command reports it: "HART-IP 127.0.0.1:5094 over TCP: ..."; nothing without one.
+    std::optional<std::string> failure_text() const;
     // {"peer", "transport", "inactivity_timer_ms", "found_by", "device", "pdus": [...],
     // "keep_alives", "failure"}
     json report() const;

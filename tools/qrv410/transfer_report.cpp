@@ -103,7 +103,8 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
 
 void transfer_report::finish() const {
     const std::string kept = left_as_it_was ? "; " + *left_as_it_was + " left as it was" : std::string();
-    const std::string cause = network && network->failure() ? "; HART-IP " + network->peer() + ": " + *network->failure() : std::string();
+    const std::optional<std::string> network_failure = network ? network->failure_text() : std::nullopt;
+    const std::string cause = network_failure ? "; " + *network_failure : std::string();
     if (module_failure) throw host_failure(module_failure->code(), module_failure->what() + cause + kept);
     if (failure) throw host_failure(E_FAIL, *failure + cause + kept);
     if (!cause.empty()) throw host_failure(E_FAIL, cause.substr(2) + kept);
