@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace platform {
 
@@ -49,6 +50,16 @@ void replace_file(const std::string& path, std::string_view content, unsigned ne
 // "16 MiB" or "1000 bytes", for messages about size limits.
 std::string size_text(std::size_t bytes);
 
+// Refuses, with the reason, a file that replace_file could not replace: an existing file this user
+// may not write or that is no regular file, or a folder where no file can be made. Checked before
+// a run starts work whose result it saves, so that the work is not lost at the end; it reads
+// permissions and changes nothing.
+void check_replaceable(const std::string& path);
+
+// Whether two names lead to one file: for existing files their identity after following links
+// (device and inode; volume and file index), for files not made yet the resolved folder and name.
+bool same_file(const std::string& a, const std::string& b);
+
 // Whether the stream writes to a terminal (progress lines go only there).
 bool is_terminal(std::FILE* stream) noexcept;
 
@@ -59,8 +70,14 @@ bool is_terminal(std::FILE* stream) noexcept;
 class file_edit_lock {
 public:
     // Blocks until the lock is held. `path` is resolved through its links first. A path naming
-    // something other than a regular file fails, as does a folder that cannot be opened.
+    // something other than a regular file fails, as does a folder that cannot be opened. Once the
+    // lock is held, temporary files that a killed save of this file left beside it are removed.
     static file_edit_lock acquire(const std::string& path);
+    // The locks of several files at once. It never waits for one lock while holding another (it
+    // waits for the busy one holding none, then takes the others without waiting, and starts
+    // again when one of those is busy), so runs that lock files in any order never wait for each
+    // other in a circle. The paths must name distinct files.
+    static std::vector<file_edit_lock> acquire_all(const std::vector<std::string>& paths);
 
     file_edit_lock(file_edit_lock&& other) noexcept;
     file_edit_lock& operator=(file_edit_lock&& other) noexcept;
@@ -75,6 +92,10 @@ public:
 
 private:
     file_edit_lock() = default;
+    // The lock, or nothing when `wait` is false and another editor holds it.
+    static std::optional<file_edit_lock> acquire(const std::string& path, bool wait);
+    // Removes temporary files of replace_file that a killed save left beside the locked file.
+    void remove_stale_temporaries() const noexcept;
     std::string path_;
     std::string shown_;  // as given, for messages
     // What holds the lock: the locked file's or folder's descriptor on Linux, a named mutex's

@@ -85,15 +85,32 @@ DDHartCommand& command_numbered(host_context& context, SHORT number, const std::
     platform::fail(E_INVALIDARG, where + ": no command number " + std::to_string(number) + " is registered");
 }
 
-command_outcome exchange_command(host_context& context, SHORT number, const std::string& sender, const value_store& store) {
-    DDHartCommand& command = command_numbered(context, number, "DDMethodServices.SendCommand");
-    const DDTransaction& transaction = transaction_of(command, "DDMethodServices.SendCommand");
-    const hart_layout::type_lookup types = [&](std::string_view name) {
+namespace {
+hart_layout::type_lookup variable_types(host_context& context) {
+    return [&context](std::string_view name) {
         item_object* found = context.registry->find(name, host::item_kind::variable);
         if (!found) return hart_layout::variable_type{};
         context.ensure_computed(*found);
         return hart_layout::type_of(*found->as<DDVariable>());
     };
+}
+}  // namespace
+
+std::optional<std::string> request_problem(host_context& context, SHORT number, const hart_layout::value_lookup& values) {
+    const std::string where = "command " + std::to_string(number);
+    const DDTransaction& transaction = transaction_of(command_numbered(context, number, where), where);
+    try {
+        hart_layout::encode(hart_layout::make_layout(transaction.request->get(), variable_types(context)), values);
+    } catch (const hart_layout::wire_error& failure) {
+        return failure.what();
+    }
+    return std::nullopt;
+}
+
+command_outcome exchange_command(host_context& context, SHORT number, const std::string& sender, const value_store& store) {
+    DDHartCommand& command = command_numbered(context, number, "DDMethodServices.SendCommand");
+    const DDTransaction& transaction = transaction_of(command, "DDMethodServices.SendCommand");
+    const hart_layout::type_lookup types = variable_types(context);
     const hart_layout::layout request_layout = hart_layout::make_layout(transaction.request->get(), types);
     const hart_layout::layout reply_layout = hart_layout::make_layout(transaction.reply->get(), types);
     const command_outcome no_reply{};

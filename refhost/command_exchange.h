@@ -12,6 +12,7 @@
 #include "platform/com.h"
 #include "platform/variant.h"
 #include "refhost/commands.h"
+#include "refhost/hart_layout.h"
 #include "refhost/host_context.h"
 
 namespace refhost {
@@ -26,6 +27,10 @@ platform::variant stored_float(FLOAT value);
 // depth 1, neither counted nor failed). `where` names the caller in the failure when no command
 // has that number (E_INVALIDARG).
 DDHartCommand& command_numbered(host_context& context, SHORT number, const std::string& where);
+
+// Why the request of command `number`, computed now, cannot be laid out from `values` (the item,
+// its bytes and the reason, as the layout's codec tells it); nothing when it can. Nothing is sent.
+std::optional<std::string> request_problem(host_context& context, SHORT number, const hart_layout::value_lookup& values);
 
 // What one command brought back.
 struct command_outcome {

@@ -201,14 +201,20 @@ data_set read_data_set_file(const std::filesystem::path& file) {
     return parse_data_set(text, file.string());
 }
 
-data_set_file_edit::data_set_file_edit(const std::filesystem::path& file) : file_(file), lock_([&] {
+namespace {
+platform::file_edit_lock lock_for_edit(const std::filesystem::path& file) {
     if (file.empty()) throw data_set_error("no data set file given");
     try {
         return platform::file_edit_lock::acquire(file.string());
     } catch (const platform::file_error& failure) {
         throw data_set_error(failure.what());
     }
-}()) {
+}
+}  // namespace
+
+data_set_file_edit::data_set_file_edit(const std::filesystem::path& file) : data_set_file_edit(file, lock_for_edit(file)) {}
+
+data_set_file_edit::data_set_file_edit(const std::filesystem::path& file, platform::file_edit_lock lock) : file_(file), lock_(std::move(lock)) {
     std::optional<std::string> text;
     try {
         text = lock_.read(max_data_set_file_bytes);
@@ -216,6 +222,14 @@ data_set_file_edit::data_set_file_edit(const std::filesystem::path& file) : file
         throw data_set_error(failure.what());
     }
     if (text) values_ = parse_data_set(*text, file.string());
+}
+
+void data_set_file_edit::check_savable() const {
+    try {
+        platform::check_replaceable(lock_.path());
+    } catch (const platform::file_error& failure) {
+        throw data_set_error(failure.what());
+    }
 }
 
 void data_set_file_edit::save(const data_set& values) {
@@ -230,11 +244,24 @@ void data_set_file_edit::save(const data_set& values) {
 
 // ---- writing
 
+const char* non_finite_text(double value) noexcept {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    return nullptr;
+}
+
+std::optional<double> non_finite_number(std::string_view text) noexcept {
+    if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (text == "Infinity") return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
+
 namespace {
 nlohmann::ordered_json json_of(const std::string& name, const platform::variant& value) {
     const VARIANT& v = value.get();
-    auto finite = [&](double d) {
-        if (!std::isfinite(d)) throw data_set_error("the value of \"" + name + "\" is not a finite number and has no JSON form");
+    auto number = [](double d) {
+        if (const char* text = non_finite_text(d)) return nlohmann::ordered_json(text);
         return nlohmann::ordered_json(d);
     };
     switch (v.vt) {
@@ -244,8 +271,8 @@ nlohmann::ordered_json json_of(const std::string& name, const platform::variant&
     case VT_I4: return v.lVal;
     case VT_UI1: return v.bVal;
     case VT_BOOL: return v.boolVal == VARIANT_FALSE ? 0 : -1;
-    case VT_R4: return finite(v.fltVal);
-    case VT_R8: return finite(v.dblVal);
+    case VT_R4: return number(v.fltVal);
+    case VT_R8: return number(v.dblVal);
     case VT_BSTR: return platform::to_utf8(platform::bstr_view(v.bstrVal));
     default: throw data_set_error("the value of \"" + name + "\" has variant type " + std::to_string(v.vt) + ", which a data set cannot hold");
     }

@@ -59,11 +59,18 @@ inline constexpr std::size_t max_data_set_file_bytes = std::size_t(16) << 20;
 // device is refused without blocking on it). Every failure is a data_set_error with the reason.
 data_set read_data_set_file(const std::filesystem::path& file);
 
+// JSON has no numbers for NaN and the infinities; data sets and every JSON output write them as the
+// strings "NaN", "Infinity" and "-Infinity" (null keeps meaning "no value"). The text of a
+// non-finite number (null for a finite one), and the number such a text stands for.
+const char* non_finite_text(double value) noexcept;
+std::optional<double> non_finite_number(std::string_view text) noexcept;
+
 // JSON text of a data set (an object, keys in data-set order, four-space indentation, ending in a
 // newline) that parse_data_set reads back to the same values. I2, I4, UI1 and BOOL (-1/0) become
-// integers, R4 and R8 numbers with a decimal point or exponent, BSTR strings, EMPTY and NULL null.
-// A non-finite number or a value of another type (an object) is a data_set_error, so that nothing
-// is written that would read back as something else.
+// integers, finite R4 and R8 numbers with a decimal point or exponent, non-finite ones their
+// strings (read back as strings: the reader of a FLOAT variable takes them as the number), BSTR
+// strings, EMPTY and NULL null. A value of another type (an object) is a data_set_error, so that
+// nothing is written that would read back as something else.
 std::string write_data_set(const data_set& values);
 // write_data_set into a file through write_file_atomically; a data_set_error on failure.
 void save_data_set_file(const std::filesystem::path& file, const data_set& values);
@@ -82,6 +89,12 @@ void write_file_atomically(const std::filesystem::path& file, std::string_view c
 class data_set_file_edit {
 public:
     explicit data_set_file_edit(const std::filesystem::path& file);
+    // The same with the file's lock already held (platform::file_edit_lock::acquire_all took the
+    // locks of a run's files together).
+    data_set_file_edit(const std::filesystem::path& file, platform::file_edit_lock lock);
+    // Refuses a file that a save could not replace (platform::check_replaceable), before the work
+    // whose result it is to hold.
+    void check_savable() const;
     // The values of the file, or nothing when it does not exist yet.
     const std::optional<data_set>& values() const noexcept { return values_; }
     void save(const data_set& values);

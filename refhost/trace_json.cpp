@@ -2,6 +2,7 @@
 #include "refhost/trace_json.h"
 
 #include "platform/hresult_error.h"
+#include "refhost/data_set.h"
 
 namespace refhost {
 
@@ -29,6 +30,12 @@ struct overloaded : Handlers... {
 template <class... Handlers>
 overloaded(Handlers...) -> overloaded<Handlers...>;
 
+// A number, or the string that stands for a non-finite one.
+nlohmann::json number_json(double value) {
+    if (const char* text = non_finite_text(value)) return text;
+    return value;
+}
+
 nlohmann::json boolean_json(trace_boolean value) {
     if (value.raw == VARIANT_TRUE) return true;
     if (value.raw == VARIANT_FALSE) return false;
@@ -47,7 +54,7 @@ void to_json(nlohmann::json& out, const trace_variant& value) {
     }
     nlohmann::json content;
     std::visit(overloaded{[&](std::monostate) { content = nullptr; }, [&](std::int64_t v) { content = v; },
-                          [&](double v) { content = v; }, [&](trace_boolean v) { content = boolean_json(v); }, [&](const std::string& v) { content = v; },
+                          [&](double v) { content = number_json(v); }, [&](trace_boolean v) { content = boolean_json(v); }, [&](const std::string& v) { content = v; },
                           [](const auto&) {}},
                value.content);
     const char* name = type_name(value.type);
@@ -57,7 +64,7 @@ void to_json(nlohmann::json& out, const trace_variant& value) {
 
 void to_json(nlohmann::json& out, const trace_value& value) {
     std::visit(overloaded{[&](std::monostate) { out = nullptr; }, [&](trace_boolean v) { out = boolean_json(v); }, [&](const trace_integer& v) { out = v.value; },
-                          [&](const trace_real& v) { out = v.value; }, [&](const std::string& v) { out = v; },
+                          [&](const trace_real& v) { out = number_json(v.value); }, [&](const std::string& v) { out = v; },
                           [&](const trace_variant& v) { to_json(out, v); },
                           [&](const trace_ref& v) { out = {{"ref", {{"name", v.name}, {"kind", v.kind}}}}; },
                           [&](const trace_bytes& v) { out = {{"ByteString", v.bytes}}; },

@@ -1,9 +1,12 @@
 // Whole-file reads and replacements and edit locks on Linux (POSIX calls and flock).
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,8 +15,9 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <string>
 #include <random>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "../file_io.h"
@@ -102,10 +106,12 @@ void write_all(int fd, std::string_view content, const std::string& path) {
     }
 }
 
-int lock_exclusive(int fd) {
+// 0 when locked; 1 when `wait` is false and another holds the lock; -1 with errno on failure.
+int lock_exclusive(int fd, bool wait) {
     int result;
-    do result = ::flock(fd, LOCK_EX);
+    do result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
     while (result != 0 && errno == EINTR);
+    if (result != 0 && !wait && errno == EWOULDBLOCK) return 1;
     return result;
 }
 
@@ -135,8 +141,8 @@ std::pair<dev_t, ino_t> identity_of(int fd) {
     return {status.st_dev, status.st_ino};
 }
 
-// Takes the folder's lock for an editor of the new file `path` in it: 0, or -1 with errno.
-int lock_folder(int folder, const std::string& path) {
+// Takes the folder's lock for an editor of the new file `path` in it: as lock_exclusive answers.
+int lock_folder(int folder, const std::string& path, bool wait) {
     folder_lock_registry& registry = folder_locks();
     std::unique_lock<std::mutex> hold(registry.guard);
     const std::pair<dev_t, ino_t> key = identity_of(folder);
@@ -144,15 +150,18 @@ int lock_folder(int folder, const std::string& path) {
         auto found = registry.folders.find(key);
         if (found == registry.folders.end()) break;
         if (found->second.files.insert(path).second) return 0;
+        if (!wait) return 1;
         registry.released.wait(hold);
     }
     const int carrier = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (carrier < 0) return -1;
-    if (lock_exclusive(carrier) != 0) {
+    // Waiting for another process holds the registry: this process's other creators in the folder
+    // would wait for that same lock anyway.
+    if (const int locked = lock_exclusive(carrier, wait); locked != 0) {
         const int error = errno;
         ::close(carrier);
         errno = error;
-        return -1;
+        return locked;
     }
     registry.folders.emplace(key, folder_lock_registry::held{carrier, {path}});
     return 0;
@@ -175,6 +184,14 @@ void unlock_folder(int folder, const std::string& path) {
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Whether `entry` is a temporary file of replace_file for the target whose stem is `stem`
+// (".NAME."): the stem, 8 hexadecimal digits, ".tmp".
+bool is_temporary_of(std::string_view entry, std::string_view stem) {
+    if (entry.size() != stem.size() + 12 || !entry.starts_with(stem) || !entry.ends_with(".tmp")) return false;
+    const std::string_view digits = entry.substr(stem.size(), 8);
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
 // A temporary file beside the target, created exclusively under a name no one else uses.
 std::pair<descriptor, std::string> create_temporary(const std::string& target, unsigned mode, const std::string& shown) {
     std::random_device random;
@@ -194,7 +211,31 @@ std::pair<descriptor, std::string> create_temporary(const std::string& target, u
     }
 }
 
+// Refuses an existing target that is no regular file or that this user may not write; answers
+// whether it exists, its status in `old`.
+bool check_writable_target(const std::string& path, const std::string& target, struct stat& old) {
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) fail("write", path, errno);
+    if (exists && S_ISDIR(old.st_mode)) fail("write", path, EISDIR);
+    if (exists && !S_ISREG(old.st_mode)) fail_with("write", path, "it is not a regular file", std::errc::invalid_argument);
+    // With the effective identity, as the process would open the file for writing.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        fail_with("write", path, "the file is not writable for this user (" + system_reason(errno) + "); it is left as it was",
+                  std::errc(errno));
+    return exists;
+}
+
 }  // namespace
+
+void check_replaceable(const std::string& path) {
+    const std::string target = resolve_file_links(path);
+    struct stat old {};
+    check_writable_target(path, target, old);
+    // The temporary file is made in the folder and renamed over the target there.
+    const std::string folder = folder_of(target);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        fail_with("write", path, "no file can be made in the folder " + folder + " (" + system_reason(errno) + ")", std::errc(errno));
+}
 
 std::string resolve_file_links(const std::string& path) {
     std::string current = path;
@@ -223,14 +264,7 @@ void replace_file(const std::string& path, std::string_view content, unsigned ne
                   std::errc::file_too_large);
     const std::string target = resolve_file_links(path);
     struct stat old {};
-    bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) fail("write", path, errno);
-    if (exists && S_ISDIR(old.st_mode)) fail("write", path, EISDIR);
-    if (exists && !S_ISREG(old.st_mode)) fail_with("write", path, "it is not a regular file", std::errc::invalid_argument);
-    // With the effective identity, as the process would open the file for writing.
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        fail_with("write", path, "the file is not writable for this user (" + system_reason(errno) + "); it is left as it was",
-                  std::errc(errno));
+    const bool exists = check_writable_target(path, target, old);
 
     auto [fd, temporary] = create_temporary(target, exists ? 0600 : new_file_mode, path);
     try {
@@ -253,7 +287,7 @@ void replace_file(const std::string& path, std::string_view content, unsigned ne
     if (folder.get() >= 0 && ::fsync(folder.get()) != 0 && errno == EIO) fail("write", path, errno);
 }
 
-file_edit_lock file_edit_lock::acquire(const std::string& path) {
+std::optional<file_edit_lock> file_edit_lock::acquire(const std::string& path, bool wait) {
     // Through the kernel's own resolution first: names such as /dev/stdin lead through links that
     // only it can follow to a pipe or terminal, which is no file to edit.
     if (struct stat reached {}; ::stat(path.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode)) {
@@ -267,7 +301,9 @@ file_edit_lock file_edit_lock::acquire(const std::string& path) {
         descriptor fd(open_nonblocking(lock.path_));
         if (fd.get() >= 0) {
             require_regular(fd.get(), "read", path);
-            if (lock_exclusive(fd.get()) != 0) fail("lock", path, errno);
+            const int locked = lock_exclusive(fd.get(), wait);
+            if (locked < 0) fail("lock", path, errno);
+            if (locked > 0) return std::nullopt;
             // Another editor may have replaced the file while this one waited: the lock must be
             // on the file that the name holds now.
             struct stat held {}, now {};
@@ -275,23 +311,47 @@ file_edit_lock file_edit_lock::acquire(const std::string& path) {
             if (::stat(lock.path_.c_str(), &now) == 0 && same_file(held, now)) {
                 lock.lock_handle_ = fd.release();
                 lock.file_exists_ = true;
+                lock.remove_stale_temporaries();
                 return lock;
             }
             continue;
         }
         if (errno != ENOENT) fail("lock", path, errno);
         // No file yet: creators meet at the folder, and whoever comes second finds the file.
-        descriptor folder(::open(folder_of(lock.path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folder.get() < 0) fail("lock", folder_of(path), errno);
-        if (lock_folder(folder.get(), lock.path_) != 0) fail("lock", path, errno);
+        const std::string folder_name = folder_of(lock.path_);
+        descriptor folder(::open(folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.get() < 0) {
+            const int error = errno;
+            if (lock.path_ == path) fail_with("lock", path, "the folder " + folder_name + ": " + system_reason(error), std::errc(error));
+            fail_with("lock", path, "it leads to " + lock.path_ + ", whose folder " + folder_name + " cannot be opened: " + system_reason(error),
+                      std::errc(error));
+        }
+        const int locked = lock_folder(folder.get(), lock.path_, wait);
+        if (locked < 0) fail("lock", path, errno);
+        if (locked > 0) return std::nullopt;
         struct stat now {};
         if (::lstat(lock.path_.c_str(), &now) != 0 && errno == ENOENT) {
             lock.lock_handle_ = folder.release();
             lock.file_exists_ = false;
+            lock.remove_stale_temporaries();
             return lock;
         }
         unlock_folder(folder.get(), lock.path_);
     }
+}
+
+void file_edit_lock::remove_stale_temporaries() const noexcept {
+    // A name longer than the temporary's stem shares the stem with other long names, whose saves
+    // may be running: only exact stems are cleaned.
+    const std::string name = name_of(path_);
+    if (name.size() > temporary_name_prefix) return;
+    const std::string folder = folder_of(path_);
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    const std::string stem = "." + name + ".";
+    while (const dirent* entry = ::readdir(listing))
+        if (is_temporary_of(entry->d_name, stem)) ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    ::closedir(listing);
 }
 
 file_edit_lock::~file_edit_lock() {

@@ -1,11 +1,13 @@
 // Whole-file reads and replacements and edit locks on Windows (Win32 file calls, ReplaceFileW and
 // named mutexes).
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <io.h>
 #include <random>
+#include <string_view>
 #include <utility>
 
 #include "../com.h"
@@ -190,7 +192,7 @@ void replace_file(const std::string& path, std::string_view content, unsigned, s
     }
 }
 
-file_edit_lock file_edit_lock::acquire(const std::string& path) {
+std::optional<file_edit_lock> file_edit_lock::acquire(const std::string& path, bool wait) {
     file_edit_lock lock;
     lock.path_ = resolve_file_links(path);
     lock.shown_ = path;
@@ -203,7 +205,11 @@ file_edit_lock file_edit_lock::acquire(const std::string& path) {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, lock_name(lock.path_).c_str());
     if (!mutex) fail("lock", path, GetLastError());
     // An editor that ended without unlocking leaves the mutex abandoned, which hands it on.
-    DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    DWORD waited = WaitForSingleObject(mutex, wait ? INFINITE : 0);
+    if (waited == WAIT_TIMEOUT) {
+        CloseHandle(mutex);
+        return std::nullopt;
+    }
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         DWORD error = GetLastError();
         CloseHandle(mutex);
@@ -211,7 +217,41 @@ file_edit_lock file_edit_lock::acquire(const std::string& path) {
     }
     lock.lock_handle_ = reinterpret_cast<std::intptr_t>(mutex);
     lock.file_exists_ = exists(lock.path_);
+    lock.remove_stale_temporaries();
     return lock;
+}
+
+void file_edit_lock::remove_stale_temporaries() const noexcept {
+    // A name longer than the temporary's stem shares the stem with other long names, whose saves
+    // may be running: only exact stems are cleaned.
+    const std::string name = name_of(path_);
+    if (name.size() > 200) return;
+    const std::string folder = folder_of(path_);
+    const std::string stem = "." + name + ".";
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(wide(folder + "\\" + stem + "*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string entry = to_utf8(found.cFileName);
+        const std::string_view digits = std::string_view(entry).substr(std::min(entry.size(), stem.size()));
+        if (entry.size() == stem.size() + 12 && digits.size() == 12 &&
+            std::all_of(digits.begin(), digits.begin() + 8, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+            DeleteFileW(wide(folder + "\\" + entry).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+void check_replaceable(const std::string& path) {
+    const std::string target = resolve_file_links(path);
+    const DWORD attributes = GetFileAttributesW(wide(target).c_str());
+    const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND) fail("write", path, GetLastError());
+    if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) fail_with("write", path, system_reason(EISDIR), std::errc::is_a_directory);
+    if (existed && (attributes & FILE_ATTRIBUTE_READONLY))
+        fail_with("write", path, "the file is read-only; it is left as it was", std::errc::permission_denied);
+    const DWORD folder = GetFileAttributesW(wide(folder_of(target)).c_str());
+    if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY))
+        fail_with("write", path, "no file can be made in the folder " + folder_of(target), std::errc::no_such_file_or_directory);
 }
 
 // A mutex belongs to the thread that took it: the lock is given up on that thread.

@@ -14,8 +14,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/file_io.h"
 
@@ -154,9 +156,11 @@ TEST_F(file_io, content_beyond_the_read_limit_is_refused_before_writing) {
     EXPECT_EQ(read(path("f")).size(), 1024u);
 }
 
-// The message of replacing `file` with "new", as another user than root where the tests run as
-// root (a child process that takes the identity of nobody), else as this user.
-std::string replacement_failure_as_ordinary_user(const std::string& file) {
+// The message of the file_error that `body` throws ("" for none), run as another user than root
+// where the tests run as root (a child process that takes the identity of nobody), else as this
+// user.
+template <class Body>
+std::string as_ordinary_user(Body&& body) {
     int report[2];
     if (::pipe(report) != 0) return "pipe failed";
     pid_t child = ::fork();
@@ -166,7 +170,7 @@ std::string replacement_failure_as_ordinary_user(const std::string& file) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) message = "setuid failed";
         if (message.empty()) {
             try {
-                platform::replace_file(file, "new");
+                body();
             } catch (const file_error& failure) {
                 message = failure.what();
             }
@@ -182,6 +186,11 @@ std::string replacement_failure_as_ordinary_user(const std::string& file) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return message;
+}
+
+// The message of replacing `file` with "new", as an ordinary user.
+std::string replacement_failure_as_ordinary_user(const std::string& file) {
+    return as_ordinary_user([&] { platform::replace_file(file, "new"); });
 }
 
 // A file its user may not write is not replaced, although the folder would allow the rename; a
@@ -297,5 +306,83 @@ TEST_F(file_io, editors_of_two_new_files_in_one_folder_both_hold_their_locks) {
     ::close(after);
 }
 
-}  // namespace
+// Several locks are taken without waiting for one while holding another: a run waiting for a
+// busy file lets go of the others, so two runs naming files in opposite orders cannot block each
+// other for ever.
+TEST_F(file_io, locks_taken_together_hold_none_while_one_is_busy) {
+    write_file(path("first"), "1");
+    write_file(path("second"), "2");
+    std::optional<platform::file_edit_lock> busy(platform::file_edit_lock::acquire(path("second")));
+    std::atomic<bool> all_held{false};
+    std::thread other([&] {
+        std::vector<platform::file_edit_lock> locks = platform::file_edit_lock::acquire_all({path("first"), path("second")});
+        all_held = locks.size() == 2;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(all_held) << "a busy lock was not waited for";
+    // The waiting editor holds nothing: "first" can be locked meanwhile.
+    const int first = ::open(path("first").c_str(), O_RDONLY);
+    ASSERT_GE(first, 0);
+    bool first_free = false;
+    for (int tries = 0; tries < 100 && !first_free; ++tries) {
+        first_free = ::flock(first, LOCK_EX | LOCK_NB) == 0;
+        if (!first_free) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(first_free) << "the waiting editor kept a lock while it waited";
+    ::close(first);
+    busy.reset();
+    other.join();
+    EXPECT_TRUE(all_held);
+    EXPECT_TRUE(platform::file_edit_lock::acquire_all({}).empty());
+}
 
+// Temporary files that a killed save left beside a file go when its next editor holds the lock;
+// files that only look alike stay.
+TEST_F(file_io, an_edit_lock_removes_what_a_killed_save_left_beside_its_file) {
+    write_file(path("data.json"), "{}");
+    const std::vector<std::string> stale{".data.json.0badf00d.tmp", ".data.json.DEADBEEF.tmp"};
+    const std::vector<std::string> kept{".data.json.tmp", ".data.json.0badf00.tmp", ".other.json.0badf00d.tmp", ".data.json.0badf00d.tmp.x"};
+    for (const auto& names : {stale, kept})
+        for (const std::string& name : names) write_file(path(name), "partial");
+    { platform::file_edit_lock lock = platform::file_edit_lock::acquire(path("data.json")); }
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(path(name))) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(path(name))) << name;
+    // Also beside a file not made yet.
+    write_file(path(".new.json.12345678.tmp"), "partial");
+    { platform::file_edit_lock lock = platform::file_edit_lock::acquire(path("new.json")); }
+    EXPECT_FALSE(fs::exists(path(".new.json.12345678.tmp")));
+}
+
+// A link to a file in a folder that does not exist names the link and where it leads.
+TEST_F(file_io, a_dangling_link_into_a_missing_folder_is_named_with_its_target) {
+    fs::create_symlink("missing/data.json", path("link.json"));
+    const std::string message = failure_of([&] { platform::file_edit_lock::acquire(path("link.json")); });
+    EXPECT_EQ(message, "cannot lock " + path("link.json") + ": it leads to " + path("missing/data.json") + ", whose folder " + path("missing") +
+                           " cannot be opened: no such file or directory");
+    EXPECT_EQ(failure_of([&] { platform::file_edit_lock::acquire(path("nowhere/data.json")); }),
+              "cannot lock " + path("nowhere/data.json") + ": the folder " + path("nowhere") + ": no such file or directory");
+}
+
+// What a save would refuse is known before the work: a file the user may not write, a folder
+// where nothing can be made. Nothing changes.
+TEST_F(file_io, a_file_that_cannot_be_replaced_is_known_before_the_save) {
+    fs::permissions(folder_, fs::perms::all);
+    write_file(path("read-only"), "old");
+    fs::permissions(path("read-only"), fs::perms(0444));
+    fs::create_directory(path("closed"));
+    fs::permissions(path("closed"), fs::perms(0555));
+    write_file(path("writable"), "old");
+    fs::permissions(path("writable"), fs::perms(0666));
+    const std::string read_only = as_ordinary_user([&] { platform::check_replaceable(path("read-only")); });
+    const std::string closed = as_ordinary_user([&] { platform::check_replaceable(path("closed/new")); });
+    const std::string writable = as_ordinary_user([&] { platform::check_replaceable(path("writable")); });
+    fs::permissions(path("closed"), fs::perms::owner_all);
+    EXPECT_EQ(read_only, "cannot write " + path("read-only") + ": the file is not writable for this user (permission denied); it is left as it was");
+    EXPECT_EQ(closed, "cannot write " + path("closed/new") + ": no file can be made in the folder " + path("closed") + " (permission denied)");
+    EXPECT_EQ(writable, "");
+    EXPECT_EQ(failure_of([&] { platform::check_replaceable(folder_.string()); }), "cannot write " + folder_.string() + ": is a directory");
+    EXPECT_EQ(read(path("read-only")), "old");
+    EXPECT_FALSE(fs::exists(path("closed/new")));
+}
+
+}  // namespace

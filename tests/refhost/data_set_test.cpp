@@ -2,6 +2,7 @@
 // the same values, the atomic file write, and the factory data set.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -122,10 +123,24 @@ TEST(data_set_values, written_text_reads_back_to_the_same_values) {
     }
 }
 
-TEST(data_set_values, values_that_would_not_read_back_are_not_written) {
+// JSON has no numbers for them: NaN and the infinities are written as their strings, read back as
+// text, and taken as the number by whoever knows the variable holds a FLOAT.
+TEST(data_set_values, non_finite_numbers_are_written_as_their_strings) {
     data_set values;
     values.set("nan", platform::variant::from_r8(std::numeric_limits<double>::quiet_NaN()));
-    EXPECT_THROW(write_data_set(values), data_set_error);
+    values.set("up", platform::variant::from_r4(std::numeric_limits<float>::infinity()));
+    values.set("down", platform::variant::from_r8(-std::numeric_limits<double>::infinity()));
+    values.set("text", platform::variant::from_string(OLESTR("NaN")));
+    EXPECT_EQ(write_data_set(values), "{\n    \"nan\": \"NaN\",\n    \"up\": \"Infinity\",\n    \"down\": \"-Infinity\",\n    \"text\": \"NaN\"\n}\n");
+    const data_set read = parse_data_set(write_data_set(values), "written");
+    for (const char* name : {"nan", "up", "down"}) EXPECT_EQ(read.find(name)->type(), VT_BSTR) << name;
+    EXPECT_TRUE(std::isnan(*non_finite_number("NaN")));
+    EXPECT_EQ(non_finite_number("-Infinity"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(non_finite_number("nan"), std::nullopt);
+    EXPECT_EQ(non_finite_text(1.5), nullptr);
+}
+
+TEST(data_set_values, values_that_would_not_read_back_are_not_written) {
     data_set objects;
     objects.set("object", platform::variant::null());
     EXPECT_NO_THROW(write_data_set(objects));
@@ -193,9 +208,11 @@ TEST_F(data_set_files, a_write_that_fails_midway_leaves_the_old_file_and_no_temp
     EXPECT_EQ(read(file), "{\"old\": 1}\n");
     EXPECT_EQ(files_in_folder(), 1u);
 
-    // A value that cannot be written fails before the file is touched.
+    // A value that cannot be written (an object) fails before the file is touched.
+    session host;
+    auto bytes = make_object<DDByteString>(host.context());
     data_set bad;
-    bad.set("nan", platform::variant::from_r8(std::numeric_limits<double>::infinity()));
+    bad.set("object", platform::variant::from_unknown(bytes->unknown()));
     EXPECT_THROW(save_data_set_file(file, bad), data_set_error);
     EXPECT_EQ(read(file), "{\"old\": 1}\n");
 }

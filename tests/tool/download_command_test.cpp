@@ -1,6 +1,7 @@
 // qrv410 download and write as programs against the simulated transmitter: the lock across an
 // upload-edit-download round trip, the choice of write requests, and failures that leave the data
 // set file as it was.
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -195,6 +196,69 @@ TEST_F(download_command, a_failure_half_way_leaves_the_file_byte_identical_and_n
             EXPECT_EQ(device_state()["security_locking"], 1234) << "locked again with its own code";
         }
     }
+}
+
+// A data set value that no request can carry stops the download before its first command, with
+// the variable and the reason: the device and the data set file stay as they were.
+TEST_F(download_command, a_value_no_request_can_carry_refuses_the_download_before_any_command) {
+    ASSERT_EQ(run_qrv410({"device", "set", "tag", "BEFORE", "--device", device}).status, 0);
+    const std::string device_before = tool_test::read_file(device);
+    struct bad_value {
+        std::string file;
+        const char* named;
+    };
+    const bad_value cases[] = {
+        {R"({"tag": "TENCHARSXX"})", "`tag`"},
+        {R"({"tag": "ABC~"})", "`tag`"},
+        {R"({"tag": null})", "`tag`"},
+        {"{\"message\": \"" + std::string(40, 'M') + "\"}", "`message`"},
+        {R"({"polling_address": -1})", "`polling_address`"},
+        {R"({"XDLsingleStorage__security_locking_OFFLINE": 40000})", "XDLsingleStorage__security_locking_OFFLINE"},
+    };
+    for (const bad_value& c : cases) {
+        SCOPED_TRACE(c.file);
+        tool_test::write_file(data_set, c.file);
+        const program_result run = qrv410({"download", "--json"});
+        EXPECT_EQ(run.status, 2) << run.out;
+        EXPECT_TRUE(contains(run.err, c.named)) << run.err;
+        EXPECT_TRUE(contains(run.err, "nothing was sent to the device")) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(tool_test::read_file(device), device_before);
+        EXPECT_EQ(tool_test::read_file(data_set), c.file);
+    }
+}
+
+// A download that unlocked a locked device and lost it before locking it again says so, with the
+// code the device had and how to put it back.
+TEST_F(download_command, a_device_left_unlocked_is_reported_with_the_code_to_restore) {
+    tool_test::write_file(data_set, R"({"XDLsingleStorage__security_locking_OFFLINE": 583})");
+    // The device answers __XDL__init_download's five commands (0, 15, 144, 145, 15) and then no more.
+    const std::vector<std::string> lost{"--device-set", "security_locking=1234", "--device-set", "fault_answers_left=5"};
+    std::vector<std::string> arguments{"download", "--json"};
+    arguments.insert(arguments.end(), lost.begin(), lost.end());
+    const program_result run = qrv410(arguments);
+    EXPECT_EQ(run.status, 1) << run.err;
+    const ordered_json report = ordered_json::parse(run.out);
+    EXPECT_EQ(report["lock_changed"], (ordered_json{{"had", 1234}, {"has", "unknown"}, {"restore", 1234}})) << report["lock_changed"];
+    EXPECT_EQ(device_state()["security_locking"], 583) << "the device took the unlock and never got the relock";
+
+    // The text says the same, and its command restores the lock.
+    std::filesystem::remove(device);
+    std::vector<std::string> text_arguments{"download"};
+    text_arguments.insert(text_arguments.end(), lost.begin(), lost.end());
+    const program_result text = qrv410(text_arguments);
+    EXPECT_TRUE(contains(text.out, "Lock left changed: the device was locked with code 1234 and now holds a code not known (it did not answer); "
+                                   "to restore the lock, write 1234 back: qrv410 write security_locking 1234 --online 1"))
+        << text.out;
+    ASSERT_EQ(run_qrv410({"device", "set", "fault_answers_left", "-1", "--device", device}).status, 0);  // it answers again
+    ASSERT_EQ(run_qrv410({"write", "security_locking", "1234", "--online", "1", "--device", device}).status, 0);
+    EXPECT_EQ(device_state()["security_locking"], 1234);
+
+    // A download that locks the device again reports no change.
+    const program_result relocked = qrv410({"download", "--json"});
+    EXPECT_EQ(relocked.status, 0) << relocked.err;
+    EXPECT_FALSE(ordered_json::parse(relocked.out).contains("lock_changed"));
+    EXPECT_EQ(device_state()["security_locking"], 1234);
 }
 
 TEST(write_command, the_value_goes_to_the_device_with_what_the_request_carries_beside_it_read_from_the_device_first) {

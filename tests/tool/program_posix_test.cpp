@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <regex>
 #include <thread>
 
@@ -236,6 +238,141 @@ TEST(device_serve, answers_hart_ip_until_stopped_and_keeps_the_device) {
     EXPECT_NE(tool_test::read_file(out).find("Saved to"), std::string::npos) << tool_test::read_file(out);
     const program_result shown = run_qrv410({"device", "--device", device_file, "--json"});
     EXPECT_EQ(tool_test::parsed(shown)["state"]["message"], "OVER UDP");
+}
+
+// ---- the files of one run
+
+// Runs that create files in two folders with the roles swapped take the folders' locks in opposite
+// orders; none may wait for the other for ever.
+TEST(run_files, runs_that_lock_the_same_folders_in_opposite_orders_all_end) {
+    scratch_dir dir;
+    std::filesystem::create_directories(dir / "a");
+    std::filesystem::create_directories(dir / "b");
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"upload"}, {"download"}, {"run", "__XDL__init_upload"}}) {
+        SCOPED_TRACE(command[0]);
+        for (const char* folder : {"a", "b"})
+            for (const auto& entry : std::filesystem::directory_iterator(dir / folder)) std::filesystem::remove(entry.path());
+        auto with_files = [&](const char* data_folder, const char* device_folder) {
+            std::vector<std::string> arguments = command;
+            arguments.insert(arguments.end(), {"--dataset", (dir / data_folder / "ds.json").string(), "--device", (dir / device_folder / "dev.json").string()});
+            return arguments;
+        };
+        const auto started = std::chrono::steady_clock::now();
+        auto first = std::async(std::launch::async, [&] { return run_qrv410(with_files("a", "b")); });
+        auto second = std::async(std::launch::async, [&] { return run_qrv410(with_files("b", "a")); });
+        const program_result first_run = first.get(), second_run = second.get();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        EXPECT_EQ(first_run.status, 0) << first_run.err;
+        EXPECT_EQ(second_run.status, 0) << second_run.err;
+    }
+}
+
+// An output that names an input (or another output) of the same run is refused before anything
+// is opened for writing, through links and for files not made yet.
+TEST(run_files, two_options_naming_one_file_are_refused_before_anything_is_written) {
+    scratch_dir dir;
+    const std::string plant = (dir / "plant.json").string();
+    const std::string content = "{\"tag\": \"PLANT\"}";
+    tool_test::write_file(plant, content);
+    std::filesystem::create_symlink(plant, dir / "link.json");
+    const std::string link = (dir / "link.json").string();
+    const std::string fresh = (dir / "fresh.json").string();
+    const std::string fresh_again = (dir.path() / "." / "fresh.json").string();
+    const std::string nowhere = "127.0.0.1:1";  // nothing is reached: the refusal comes first
+    struct shared_file {
+        std::vector<std::string> arguments;
+        const char* named;
+    };
+    const shared_file cases[] = {
+        {{"upload", "--hart-ip", nowhere, "--pcap", plant, "--dataset", plant}, "--dataset and --pcap"},
+        {{"--hart-ip", nowhere, "--pcap", link, "upload", "--dataset", plant}, "--dataset and --pcap"},
+        {{"download", "--hart-ip", nowhere, "--pcap", plant, "--dataset", link}, "--dataset and --pcap"},
+        {{"read", "tag", "--online", "1", "--hart-ip", nowhere, "--pcap", plant, "--dataset", plant}, "--dataset and --pcap"},
+        {{"write", "tag", "X", "--online", "1", "--hart-ip", nowhere, "--pcap", link, "--dataset", plant}, "--dataset and --pcap"},
+        {{"run", "__XDL__init_upload", "--dataset", plant, "--device", link}, "--dataset and --device"},
+        {{"upload", "--dataset", fresh, "--device", fresh_again}, "--dataset and --device"},
+    };
+    for (const shared_file& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.named);
+        const program_result run = run_qrv410(c.arguments);
+        EXPECT_EQ(run.status, 2) << run.out;
+        EXPECT_TRUE(run.err.find(std::string(c.named) + " name the same file") != std::string::npos) << run.err;
+        EXPECT_EQ(tool_test::read_file(plant), content);
+        EXPECT_FALSE(std::filesystem::exists(fresh));
+    }
+}
+
+// qrv410 as another user than root where the tests run as root (root may write a read-only file).
+program_result run_as_ordinary_user(const std::vector<std::string>& arguments, const std::string& folder) {
+    const std::string prefix = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string out = folder + "/out", err = folder + "/err";
+    const int raw = std::system((prefix + tool_test::qrv410_command(arguments) + " >" + tool_test::quoted(out) + " 2>" + tool_test::quoted(err) + " </dev/null").c_str());
+    program_result result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = tool_test::read_file(out);
+    result.err = tool_test::read_file(err);
+    return result;
+}
+
+// A run whose result goes into a file it cannot save stops before the device gets a command.
+TEST(run_files, a_file_the_run_cannot_save_is_refused_before_the_device_gets_a_command) {
+    scratch_dir dir;
+    const std::string read_only = (dir / "read-only.json").string();
+    const std::string device_file = (dir / "device.json").string();
+    tool_test::write_file(read_only, "{\"tag\": \"KEEP\"}");
+    ASSERT_EQ(run_qrv410({"device", "set", "tag", "DEVICE", "--device", device_file}).status, 0);
+    const std::string device_content = tool_test::read_file(device_file);
+    std::filesystem::permissions(read_only, std::filesystem::perms(0444));
+    std::filesystem::permissions(device_file, std::filesystem::perms(0444));
+    const std::vector<std::vector<std::string>> runs{
+        {"download", "--dataset", read_only, "--json"},
+        {"upload", "--dataset", read_only, "--json"},
+        {"run", "Method_Preset", "--online", "1", "--dataset", read_only, "--json"},
+        {"upload", "--device", device_file, "--json"},
+        {"read", "tag", "--online", "1", "--device", device_file, "--json"},
+    };
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+        const program_result run = run_as_ordinary_user(arguments, dir.path().string());
+        EXPECT_EQ(run.status, 2) << run.out;
+        EXPECT_TRUE(run.err.find("not writable for this user") != std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << "nothing was done, so nothing is reported";
+    }
+    EXPECT_EQ(tool_test::read_file(read_only), "{\"tag\": \"KEEP\"}");
+    EXPECT_EQ(tool_test::read_file(device_file), device_content);
+}
+
+// A save that fails at the end (here a full disk, which no check foresees) still lets the run
+// print its whole report, with the failure in it.
+TEST(run_files, a_failed_final_save_keeps_the_report) {
+    scratch_dir dir;
+    const std::string file = (dir / "values.json").string();
+    const std::string old_content = R"({"message": ")" + std::string(2000, 'M') + "\"}";
+    for (const bool as_json : {true, false}) {
+        SCOPED_TRACE(as_json ? "JSON" : "text");
+        tool_test::write_file(file, old_content);
+        std::vector<std::string> arguments{"upload", "--dataset", file};
+        if (as_json) arguments.push_back("--json");
+        // Only qrv410 is limited: its report goes through a pipe to a file written by cat.
+        const std::string command = "trap '' XFSZ; (ulimit -f 1; " + tool_test::qrv410_command(arguments) + " 2>" +
+                                    tool_test::quoted((dir / "err").string()) + "; echo $? >" + tool_test::quoted((dir / "status").string()) +
+                                    ") | cat >" + tool_test::quoted((dir / "out").string());
+        ASSERT_EQ(std::system(("bash -c " + tool_test::quoted(command)).c_str()), 0);
+        EXPECT_EQ(tool_test::read_file(dir / "status"), "1\n");
+        const std::string out = tool_test::read_file(dir / "out");
+        const std::string err = tool_test::read_file(dir / "err");
+        EXPECT_NE(err.find("the upload's values were not saved: cannot write " + file + ": file too large"), std::string::npos) << err;
+        if (as_json) {
+            const ordered_json report = ordered_json::parse(out);
+            EXPECT_FALSE(report["commands"].empty());
+            EXPECT_TRUE(report["saved"].is_null());
+            EXPECT_NE(report["failure"].get<std::string>().find("were not saved"), std::string::npos) << report["failure"];
+        } else {
+            EXPECT_NE(out.find("Upload: "), std::string::npos) << out;
+            EXPECT_NE(out.find("Not saved: the upload's values were not saved"), std::string::npos) << out;
+        }
+        EXPECT_EQ(tool_test::read_file(file), old_content);
+    }
 }
 
 }  // namespace

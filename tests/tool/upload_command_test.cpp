@@ -140,6 +140,8 @@ TEST_F(upload_command, a_failure_half_way_leaves_the_file_byte_identical_and_nam
         // init_upload's three frames, then two host reads answered: the third host read gets no reply.
         {"device stops answering", {"--device-set", "fault_answers_left=5"}, {"reading ", " with command ", "no reply"}},
         {"a host call fails", {"--fail-call", "200"}, {"0x80004005", "injected failure"}},
+        // The last frames answered, then a post-read action's command gets no reply three times.
+        {"device falls silent in a post-read action", {"--device-set", "fault_answers_left=33"}, {"(sent by ", "got no usable reply: no reply"}},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.title);

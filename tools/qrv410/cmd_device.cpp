@@ -240,9 +240,15 @@ void run_send_network(const device_arguments& arguments, const network_options& 
     const send_request given = send_words(arguments);
     network_device device(network);
     std::vector<refhost::exchange_record> finding;
-    const simulator::address to = arguments.short_address
-                                      ? simulator::address::short_form(static_cast<std::uint8_t>(network.polling_address.value_or(0)))
-                                      : device.find_device(finding);
+    const std::optional<simulator::address> found =
+        arguments.short_address ? simulator::address::short_form(static_cast<std::uint8_t>(network.polling_address.value_or(0))) : device.find_device(finding);
+    if (!found) {
+        // What the search did is the report: the session and why it found nothing.
+        if (arguments.json) out << json_text(json{{"hart_ip", device.report()}}) << '\n';
+        else device.print(out);
+        throw host_failure(E_FAIL, device.failure_text().value_or("no device found"));
+    }
+    const simulator::address to = *found;
     const simulator::bytes request = simulator::encode_request(to, given.command, given.data, host_request_preambles);
     const simulator::exchange exchange = device.transfer(request);
     print_exchange(request, exchange, arguments.json, json{{"hart_ip", device.report()}}, out);

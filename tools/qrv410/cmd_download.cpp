@@ -5,8 +5,10 @@
 // values read back, and the data set file saved with what the methods changed only when all of it
 // completed.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/bstr.h"
+#include "refhost/command_exchange.h"
 #include "refhost/data_set.h"
 #include "tools/qrv410/commands.h"
 #include "tools/qrv410/device_transfers.h"
@@ -97,6 +99,93 @@ std::optional<std::string> lock_after(const refhost::session& session, const std
     return "device locked with code " + variant_text(code->get()) + " after the download";
 }
 
+constexpr const char* lock_code_variable = "security_locking";
+constexpr const char* data_set_lock_code = "XDLsingleStorage__security_locking_OFFLINE";
+constexpr const char* index_variable = "variable_array_index";
+// The lock code's device parameter number, by which command 145 writes it.
+constexpr LONG lock_code_parameter = 153;
+
+// Why the request of `command` (its index put in force while it is computed) cannot carry the
+// values `values` give; nothing when it can. The index variable keeps its value.
+std::optional<std::string> request_problem(refhost::session& session, SHORT command, const std::string& index_name, std::optional<LONG> index,
+                                           const refhost::hart_layout::value_lookup& values) {
+    if (!index) return refhost::request_problem(*session.context(), command, values);
+    const platform::variant* held = session.value(index_name);
+    const std::optional<platform::variant> kept = held ? std::optional(*held) : std::nullopt;
+    session.set_value(index_name, platform::variant::from_i4(*index));
+    std::optional<std::string> problem = refhost::request_problem(*session.context(), command, values);
+    session.put_back_value(index_name, kept ? &*kept : nullptr);
+    return problem;
+}
+
+// Refuses (usage_error) a download that would stop on a value the device cannot be sent, before
+// any command goes out: the values the host's writes carry, and the data set's lock code, which
+// the framing methods write with command 145 when they unlock or lock the device. A value the
+// device may refuse (beyond its limits) is the device's to refuse; this catches what no request
+// can carry (a text too long or with characters the field cannot hold, no value, a number beyond
+// the field's bytes).
+void check_values_to_send(presenter& view) {
+    device_host& host = view.host();
+    refhost::session& session = host.session();
+    const download_choice choice = choose_written(view, menu_variables(host, "download_variables"));
+    const write_plan plan = plan_writes(view, choice.wanted);
+    const command_names names(view);
+    auto refuse = [](const std::string& problem, const std::string& where) {
+        throw usage_error("cannot download: " + problem + " (" + where + "); nothing was sent to the device");
+    };
+    auto request_name = [&](SHORT command) {
+        std::string request = "command " + std::to_string(command);
+        if (const std::string name = names.name(command); !name.empty()) request += " " + name;
+        return request;
+    };
+    const auto in_force = [&](std::string_view name) { return session.value(name); };
+    for (const refhost::device_request& request : plan.requests)
+        if (const std::optional<std::string> problem = request_problem(session, request.command, request.index_variable, request.index, in_force))
+            refuse(*problem, request_name(request.command));
+    const platform::variant* code = session.value(data_set_lock_code);
+    // The framing methods read the code as a 16-bit integer before they send it.
+    const std::optional<double> number = code && code->type() != VT_EMPTY ? platform::numeric_value(code->get()) : std::optional<double>(0);
+    if (!number || *number != std::floor(*number) || *number < -32768 || *number > 32767)
+        refuse(std::string(data_set_lock_code) + " " + (code ? variant_text(code->get()) : std::string()) +
+                   " is no 16-bit whole number, as the framing methods read it to compare it with the release code",
+               init_method);
+    const auto lock_code_sent = [&](std::string_view name) { return name == lock_code_variable ? code : session.value(name); };
+    if (const std::optional<std::string> problem = request_problem(session, 145, index_variable, lock_code_parameter, lock_code_sent))
+        refuse(std::string(data_set_lock_code) + " is sent as " + lock_code_variable + ": " + *problem, request_name(145));
+}
+
+// The last exchange of `method` with `command`.
+const refhost::exchange_record* last_exchange(const std::vector<refhost::exchange_record>& exchanges, const char* method, int command) {
+    for (auto exchange = exchanges.rbegin(); exchange != exchanges.rend(); ++exchange)
+        if (exchange->method == method && exchange->command == command) return &*exchange;
+    return nullptr;
+}
+
+// The device's lock when the download unlocked it (__XDL__init_download wrote the release code
+// with command 145) and __XDL__post_download did not lock it again with its own code; nothing
+// when the lock is as the download found it or as the data set asked.
+std::optional<lock_change> lock_left_changed(const refhost::session& session, const refhost::data_set& data_set,
+                                             const std::vector<refhost::exchange_record>& exchanges) {
+    const refhost::exchange_record* unlock = last_exchange(exchanges, init_method, 145);
+    if (!unlock) return std::nullopt;
+    const refhost::exchange_record* relock = last_exchange(exchanges, post_method, 145);
+    const reply_outcome unlocked = outcome_of(*unlock);
+    const std::optional<reply_outcome> relocked = relock ? std::optional(outcome_of(*relock)) : std::nullopt;
+    if (relocked && relocked->response_code && *relocked->response_code == 0) return std::nullopt;
+    if (unlocked.response_code && *unlocked.response_code != 0) return std::nullopt;  // refused: the device kept its code
+    auto code_of = [](const platform::variant* value) -> std::optional<long long> {
+        const std::optional<double> number = value ? platform::numeric_value(value->get()) : std::nullopt;
+        if (!number || !(*number >= -2147483648.0 && *number <= 2147483647.0)) return std::nullopt;
+        return static_cast<long long>(*number);
+    };
+    lock_change change;
+    change.had = code_of(session.value("backup_security_locking"));
+    // The device holds the code the unlock wrote when it took that write and did not get the
+    // relock; a write that went unanswered leaves its code unknown.
+    if (unlocked.response_code && (!relocked || relocked->response_code)) change.has = code_of(data_set.find(data_set_lock_code));
+    return change;
+}
+
 }  // namespace
 
 void declare_download(CLI::App& command, invocation& arguments) {
@@ -113,7 +202,7 @@ void declare_download(CLI::App& command, invocation& arguments) {
 }
 
 void run_download(const invocation& arguments, std::ostream& out) {
-    transfer_run run(arguments, "download");
+    transfer_run run(arguments, "download", check_values_to_send);
     device_host& host = *run.host;
     presenter& view = run.view;
     refhost::session& session = run.session;
@@ -155,6 +244,7 @@ void run_download(const invocation& arguments, std::ostream& out) {
             if (!report.module_failure) report.module_failure.emplace(failure);
         }
     }
+    if (lock_to_restore) report.lock_changed = lock_left_changed(session, report.before, session.methods().exchanges);
     // What the methods left is what the file takes; the read-back only compares.
     const refhost::data_set after_methods = session.values();
     if (report.completed()) {

@@ -9,6 +9,7 @@
 #include "tools/qrv410/device_store.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/literals.h"
+#include "tools/qrv410/run_files.h"
 #include "tools/qrv410/text_table.h"
 #include "tools/qrv410/transfer_report.h"
 
@@ -32,7 +33,8 @@ void run_read(const invocation& arguments, std::ostream& out) {
         if (!host->is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
     presenter view(*host, options.lang);
     refhost::session& session = host->session();
-    connected_device connected(session, arguments.device.file, {}, arguments.network);
+    require_distinct_files({{"--dataset", options.dataset}, {"--device", arguments.device.file}, {"--pcap", arguments.network.pcap}});
+    connected_device connected(session, arguments.device.file, {}, arguments.network, std::move(lock_run_files(std::nullopt, arguments.device.file).device_lock));
     std::ostream* progress = !options.json && platform::is_terminal(stderr) ? &std::cerr : nullptr;
 
     transfer_report report;
@@ -43,7 +45,11 @@ void run_read(const invocation& arguments, std::ostream& out) {
     } catch (const host_failure& failure) {
         report.module_failure.emplace(failure);
     }
-    connected.finish();
+    try {
+        connected.finish();
+    } catch (const host_failure& failure) {
+        report.save_failures.push_back(failure.what());
+    }
     report.exchanges = std::move(session.methods().exchanges);
     report.after = session.values();
     report.network = connected.network();

@@ -24,6 +24,7 @@
 #include "tools/qrv410/json_model.h"
 #include "tools/qrv410/literals.h"
 #include "tools/qrv410/presenter.h"
+#include "tools/qrv410/run_files.h"
 #include "tools/qrv410/text_table.h"
 #include "tools/qrv410/value_changes.h"
 #include "tools/qrv410/value_format.h"
@@ -74,6 +75,7 @@ struct run_record {
     refhost::data_set before, after;
     std::vector<std::string> changed;
     std::optional<host_failure> failure;
+    std::vector<std::string> not_saved;  // files that could not be saved at the end, and why
 };
 
 bool is_service_call(const refhost::trace_entry& entry) {
@@ -167,7 +169,7 @@ json run_json(const std::string& method, const refhost::DDMethod& attributes, co
     if (network) document["hart_ip"] = network->report();
     document["wire_time_ms"] = wire_time_ms(run.exchanges);
     document["saved"] = saved ? json(*saved) : json(nullptr);
-    document["failure"] = run.failure ? json(run.failure->what()) : json(nullptr);
+    document["failure"] = run.failure ? json(run.failure->what()) : !run.not_saved.empty() ? json(run.not_saved.front()) : json(nullptr);
     return document;
 }
 
@@ -248,11 +250,20 @@ void run_run(const invocation& arguments, std::ostream& out) {
                                                          : std::nullopt;
     const std::vector<std::string> abort_methods = method_list(arguments.run.abort_methods.value_or(""));
 
-    require_distinct_files(options.dataset, arguments.device.file);
+    require_distinct_files({{"--dataset", options.dataset}, {"--device", arguments.device.file}, {"--pcap", arguments.network.pcap}});
 
-    // The data set file stays locked from reading to saving, as set holds it.
-    std::optional<refhost::data_set_file_edit> file;
-    const refhost::data_set* file_values = edit_dataset_file(options, file);
+    // The data set file stays locked from reading to saving, as set holds it, and must be savable
+    // before the method talks to the device.
+    run_files files = lock_run_files(options.dataset, arguments.device.file);
+    std::optional<refhost::data_set_file_edit>& file = files.dataset;
+    if (file) {
+        try {
+            file->check_savable();
+        } catch (const refhost::data_set_error& failure) {
+            throw usage_error(failure.what());
+        }
+    }
+    const refhost::data_set* file_values = file && file->values() ? &*file->values() : nullptr;
     std::unique_ptr<device_host> host = open_host(options, file_values);
     const std::string& method = arguments.name;
     require_method(*host, method, "");
@@ -265,7 +276,7 @@ void run_run(const invocation& arguments, std::ostream& out) {
     refhost::method_settings& settings = session.methods();
     settings.abort_after_command = abort_after;
     settings.abort_methods = abort_methods;
-    connected_device connected(session, arguments.device.file, arguments.run.device_sets, arguments.network);
+    connected_device connected(session, arguments.device.file, arguments.run.device_sets, arguments.network, std::move(files.device_lock));
     refhost::recorder& calls = session.trace();
     calls.clear();
     calls.set_tracing(true);
@@ -282,7 +293,12 @@ void run_run(const invocation& arguments, std::ostream& out) {
     const std::uint64_t calls_made = calls.calls() - calls_before;
     calls.disarm();
     calls.set_tracing(false);
-    const std::optional<std::string> device_saved = connected.finish();
+    std::optional<std::string> device_saved;
+    try {
+        device_saved = connected.finish();
+    } catch (const host_failure& failure) {
+        run.not_saved.push_back(failure.what());
+    }
     run.trace = calls.take_entries();
     run.exchanges = std::move(settings.exchanges);
     run.after = session.values();
@@ -292,10 +308,10 @@ void run_run(const invocation& arguments, std::ostream& out) {
     if (file && !run.failure && !run.changed.empty()) {
         try {
             file->save(saved_values(file_values, run.changed, run.after));
+            saved = options.dataset;
         } catch (const refhost::data_set_error& failure) {
-            throw host_failure(E_FAIL, std::string("the values the run committed were not saved: ") + failure.what());
+            run.not_saved.push_back(std::string("the values the run committed were not saved: ") + failure.what());
         }
-        saved = options.dataset;
     }
     if (fault && !run.failure)
         std::cerr << "qrv410: --fail-call " << fault->call << ": the run of " << method << " made " << calls_made << " host calls; nothing failed\n";
@@ -307,8 +323,14 @@ void run_run(const invocation& arguments, std::ostream& out) {
         if (connected.network()) connected.network()->print(out);
         if (saved) out << "Saved to " << *saved << ".\n";
         if (device_saved) out << "Device saved to " << *device_saved << ".\n";
+        for (const std::string& not_saved : run.not_saved) out << "Not saved: " << not_saved << '\n';
     }
     if (run.failure) throw *run.failure;
+    if (!run.not_saved.empty()) {
+        std::string text = run.not_saved.front();
+        for (std::size_t i = 1; i < run.not_saved.size(); ++i) text += "; " + run.not_saved[i];
+        throw host_failure(E_FAIL, text);
+    }
     // The method ran to its end on silence; the broken session is still a failure of the run.
     if (const network_device* network = connected.network())
         if (const std::optional<std::string> failure = network->failure_text()) throw host_failure(E_FAIL, *failure);

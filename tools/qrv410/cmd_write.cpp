@@ -12,6 +12,7 @@
 #include "tools/qrv410/edit_check.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/literals.h"
+#include "tools/qrv410/run_files.h"
 #include "tools/qrv410/transfer_report.h"
 #include "tools/qrv410/value_edit.h"
 
@@ -48,7 +49,8 @@ void run_write(const invocation& arguments, std::ostream& out) {
     if (!plan.not_carried.empty()) throw usage_error("cannot write " + name + ": no write command of the device carries it");
 
     refhost::session& session = host->session();
-    connected_device connected(session, arguments.device.file, {}, arguments.network);
+    require_distinct_files({{"--dataset", options.dataset}, {"--device", arguments.device.file}, {"--pcap", arguments.network.pcap}});
+    connected_device connected(session, arguments.device.file, {}, arguments.network, std::move(lock_run_files(std::nullopt, arguments.device.file).device_lock));
     std::ostream* progress = !options.json && platform::is_terminal(stderr) ? &std::cerr : nullptr;
     transfer_report report;
     report.before = session.values();
@@ -67,7 +69,11 @@ void run_write(const invocation& arguments, std::ostream& out) {
     } catch (const host_failure& failure) {
         report.module_failure.emplace(failure);
     }
-    connected.finish();
+    try {
+        connected.finish();
+    } catch (const host_failure& failure) {
+        report.save_failures.push_back(failure.what());
+    }
     report.exchanges = std::move(session.methods().exchanges);
     report.after = session.values();
     report.network = connected.network();

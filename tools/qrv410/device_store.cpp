@@ -68,15 +68,25 @@ simulator::field_value typed_value(const simulator::field_info& field, const std
 
 }  // namespace
 
-device_store::device_store(const std::optional<std::string>& file) {
+device_store::device_store(const std::optional<std::string>& file, std::optional<platform::file_edit_lock> lock) {
     if (!file) return;
     try {
-        edit_.emplace(*file);
+        if (lock) edit_.emplace(*file, std::move(*lock));
+        else edit_.emplace(*file);
     } catch (const refhost::data_set_error& failure) {
         throw usage_error(failure.what());
     }
     if (edit_->values()) state_ = state_of(*edit_->values(), *file);
     name_ = *file;
+}
+
+void device_store::check_savable() const {
+    if (!edit_) return;
+    try {
+        edit_->check_savable();
+    } catch (const refhost::data_set_error& failure) {
+        throw usage_error(std::string("the device could not be saved: ") + failure.what());
+    }
 }
 
 std::optional<std::string> device_store::save() {
@@ -148,22 +158,6 @@ json device_json(const simulator::device& device) {
     return document;
 }
 
-// Whether two names lead to one file (existing or not): the run holds the lock of each file it
-// keeps, and a second lock on the same file would wait for the first for ever.
-void require_distinct_files(const std::optional<std::string>& dataset, const std::optional<std::string>& device_file) {
-    if (dataset && device_file && same_file(*dataset, *device_file))
-        throw usage_error("--dataset and --device name the same file; a data set and a device are kept in files of their own");
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-    std::error_code failure;
-    if (std::filesystem::equivalent(a, b, failure)) return true;
-    std::error_code failure_a, failure_b;
-    const std::filesystem::path path_a = std::filesystem::weakly_canonical(a, failure_a);
-    const std::filesystem::path path_b = std::filesystem::weakly_canonical(b, failure_b);
-    return !failure_a && !failure_b && path_a == path_b;
-}
-
 void apply_device_sets(device_store& store, const std::vector<std::string>& sets) {
     for (const std::string& option : sets) {
         const assignment set = split_assignment(option, "--device-set");
@@ -176,7 +170,7 @@ void apply_device_sets(device_store& store, const std::vector<std::string>& sets
 }
 
 connected_device::connected_device(refhost::session& session, const std::optional<std::string>& file, const std::vector<std::string>& device_sets,
-                                   const network_options& network)
+                                   const network_options& network, std::optional<platform::file_edit_lock> file_lock)
     : session_(session) {
     refhost::method_settings& methods = session_.methods();
     methods.exchanges.clear();
@@ -187,7 +181,8 @@ connected_device::connected_device(refhost::session& session, const std::optiona
         session_.connect(*network_);
         return;
     }
-    store_.emplace(file);
+    store_.emplace(file, std::move(file_lock));
+    store_->check_savable();
     apply_device_sets(*store_, device_sets);
     device_.emplace(store_->state());
     link_.emplace(*device_);

@@ -22,9 +22,12 @@ namespace qrv410 {
 // lacks take factory values; without a file the factory device serves the one run.
 class device_store {
 public:
-    // A file that cannot be read or holds no device is a usage_error.
-    explicit device_store(const std::optional<std::string>& file);
+    // A file that cannot be read or holds no device is a usage_error. `lock` is the file's lock
+    // when the run took it already (with its other files); else it is taken here.
+    explicit device_store(const std::optional<std::string>& file, std::optional<platform::file_edit_lock> lock = std::nullopt);
     simulator::device_state& state() noexcept { return state_; }
+    // Refuses (host_failure) a file that a save could not replace, before the run sends anything.
+    void check_savable() const;
     // Writes the device back into its file (nothing without one): the file name when saved; a
     // failed save is a host_failure.
     std::optional<std::string> save();
@@ -68,8 +71,12 @@ void apply_device_sets(device_store& store, const std::vector<std::string>& sets
 // finding of the device is its first entries). Disconnects when it ends.
 class connected_device {
 public:
+    // `file_lock`: the lock of `file`, taken with the run's other files (else taken here). The
+    // device's file must be savable (device_store::check_savable). A device that HART-IP finds
+    // nothing at ends the session (network_device::find_device): every command then goes
+    // unanswered and the run reports why.
     connected_device(refhost::session& session, const std::optional<std::string>& file, const std::vector<std::string>& device_sets = {},
-                     const network_options& network = {});
+                     const network_options& network = {}, std::optional<platform::file_edit_lock> file_lock = std::nullopt);
     ~connected_device();
     connected_device(const connected_device&) = delete;
     connected_device& operator=(const connected_device&) = delete;
@@ -91,11 +98,5 @@ private:
     std::unique_ptr<network_device> network_;
 };
 
-// Whether two names lead to one file (existing or not): a run holds the lock of each file it
-// keeps, and a second lock on the same file would wait for the first for ever.
-bool same_file(const std::string& a, const std::string& b);
-// A data set and a device are kept in files of their own: one file named by --dataset and
-// --device is a usage_error.
-void require_distinct_files(const std::optional<std::string>& dataset, const std::optional<std::string>& device_file);
 
 }  // namespace qrv410

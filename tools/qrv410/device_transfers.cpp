@@ -182,4 +182,22 @@ std::optional<std::string> unanswered_command(presenter& view, const std::vector
     return text + ": " + (outcome.problem.empty() ? std::string("busy") : outcome.problem);
 }
 
+std::optional<std::string> unanswered_exchange(presenter& view, const std::vector<refhost::exchange_record>& exchanges) {
+    for (std::size_t i = 0; i < exchanges.size(); ++i) {
+        // The sends of one command are consecutive records with rising attempt numbers; the last
+        // one tells whether the command was answered.
+        const bool sent_again = i + 1 < exchanges.size() && exchanges[i + 1].attempt > exchanges[i].attempt &&
+                                exchanges[i + 1].command == exchanges[i].command && exchanges[i + 1].method == exchanges[i].method;
+        if (sent_again) continue;
+        const reply_outcome outcome = outcome_of(exchanges[i]);
+        if (outcome.response_code) continue;
+        const command_names names(view);
+        std::string text = "command " + std::to_string(exchanges[i].command);
+        if (const std::string name = names.name(exchanges[i].command); !name.empty()) text += " " + name;
+        if (!exchanges[i].method.empty()) text += " (sent by " + exchanges[i].method + ")";
+        return text + " got no usable reply: " + (outcome.problem.empty() ? std::string("no reply") : outcome.problem);
+    }
+    return std::nullopt;
+}
+
 }  // namespace qrv410

@@ -70,4 +70,9 @@ device_write write_to_device(presenter& view, const write_plan& plan, std::ostre
 // no reply"); nothing when it brought one or the method sent nothing.
 std::optional<std::string> unanswered_command(presenter& view, const std::vector<refhost::exchange_record>& exchanges, const std::string& method);
 
+// The first command in `exchanges` whose every send went without a usable reply ("command 48
+// read_additional_device_status (sent by reset_measured_unit) got no usable reply: no reply");
+// nothing when the device answered each.
+std::optional<std::string> unanswered_exchange(presenter& view, const std::vector<refhost::exchange_record>& exchanges);
+
 }  // namespace qrv410

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "host/contract_codes.h"
+#include "refhost/data_set.h"
 #include "refhost/hart_layout.h"
 #include "refhost/trace_json.h"
 #include "tools/qrv410/value_format.h"
@@ -184,6 +185,7 @@ json ordered_copy(const nlohmann::json& value) {
 
 json variant_json(const VARIANT& value) {
     if (value.vt == VT_R4) {
+        if (const char* text = refhost::non_finite_text(value.fltVal)) return json{{"R4", text}};
         // The float's own shortest form, not that of the double it widens to.
         return json{{"R4", std::strtod(shortest_float(value.fltVal).c_str(), nullptr)}};
     }
@@ -331,9 +333,9 @@ json collection_json(const refhost::DDItemCollection& collection) {
 namespace {
 
 // A double in the shortest form that reads back to the same value, written as a JSON number
-// that stays a floating-point number (25.0, not 25); non-finite values have no JSON form.
+// that stays a floating-point number (25.0, not 25); a non-finite one as its string ("NaN").
 std::string double_text(double value) {
-    if (!std::isfinite(value)) return "null";
+    if (const char* text = refhost::non_finite_text(value)) return std::string("\"") + text + "\"";
     std::string text = shortest_double(value);
     if (text.find_first_of(".e") == std::string::npos) text += ".0";
     return text;

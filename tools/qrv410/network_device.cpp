@@ -141,7 +141,7 @@ simulator::exchange network_device::transfer(std::span<const std::uint8_t> reque
     return result;
 }
 
-simulator::address network_device::find_device(std::vector<refhost::exchange_record>& log) {
+std::optional<simulator::address> network_device::find_device(std::vector<refhost::exchange_record>& log) {
     simulator::address to;
     std::uint8_t command = 0;
     simulator::bytes data;
@@ -187,7 +187,8 @@ simulator::address network_device::find_device(std::vector<refhost::exchange_rec
         identity_ = identity_text(d[1], d[2], device_id);
         return *found_;
     }
-    throw host_failure(E_FAIL, "HART-IP " + peer_ + ": no device found by " + found_by_ + ": " + (failure_ ? *failure_ : why));
+    failure_ = "no device found by " + found_by_ + ": " + (failure_ ? *failure_ : why);
+    return std::nullopt;
 }
 
 std::optional<std::string> network_device::failure_text() const {

@@ -68,9 +68,9 @@ public:
 
     // Finds the device by command 0 at the polling address, or by command 11 with the tag (read
     // requests: sent up to three times), logging each exchange in `log` as the host's; returns
-    // its unique address, by which the host then addresses it. A device that does not answer is a
-    // host_failure.
-    simulator::address find_device(std::vector<refhost::exchange_record>& log);
+    // its unique address, by which the host then addresses it. A device that does not answer
+    // ends the session as a network failure does ("no device found by ..."): nothing.
+    std::optional<simulator::address> find_device(std::vector<refhost::exchange_record>& log);
 
     const std::optional<std::string>& failure() const noexcept { return failure_; }
     // The failure as a command reports it: "HART-IP 127.0.0.1:5094 over TCP: ..."; nothing without one.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/bstr.h"
 #include "platform/file_io.h"
 #include "platform/utf.h"
 #include "host/contract_codes.h"
@@ -124,14 +125,21 @@ std::string module_file(const common_options& options) {
 }
 
 void apply_data_set(device_host& host, const refhost::data_set& values, const std::string& source) {
+    std::vector<std::pair<std::string, platform::variant>> numbers;  // non-finite numbers stored as their strings
     for (const auto& [name, value] : values.entries()) {
         require_variable(host, name, source);
         if (value.type() == VT_EMPTY) continue;
         value_kind kind = variable_value_kind(host, name);
+        if (kind == value_kind::number && value.type() == VT_BSTR)
+            if (const std::optional<double> number = refhost::non_finite_number(platform::to_utf8(platform::bstr_view(value.get().bstrVal)))) {
+                numbers.emplace_back(name, platform::variant::from_r8(*number));
+                continue;
+            }
         if (!fits_kind(kind, value.get()))
             throw usage_error(source + ": \"" + name + "\" holds " + value_kind_text(kind) + ", not " + found_value_text(value.get()));
     }
     for (const auto& [name, value] : values.entries()) host.session().set_value(name, value);
+    for (auto& [name, number] : numbers) host.session().set_value(name, std::move(number));
 }
 
 std::unique_ptr<device_host> open_host(const common_options& options) {

@@ -41,6 +41,11 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
             for (const held_differently& difference : differences)
                 differing.push_back(json{{"name", difference.name}, {"sent", difference.sent}, {"held", difference.held}});
             document["lock"] = lock ? json(*lock) : json(nullptr);
+            if (lock_changed) {
+                auto code = [](const std::optional<long long>& known) { return known ? json(*known) : json("unknown"); };
+                document["lock_changed"] = json{{"had", code(lock_changed->had)}, {"has", code(lock_changed->has)},
+                                                {"restore", lock_changed->had ? json(*lock_changed->had) : json(nullptr)}};
+            }
         }
         json& commands = document["commands"] = json::array();
         for (const refhost::exchange_record& exchange : exchanges) {
@@ -61,7 +66,10 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
         for (const auto& [key, value] : extra.items()) document[key] = value;
         if (network) document["hart_ip"] = network->report();
         document["saved"] = saved ? json(*saved) : json(nullptr);
-        document["failure"] = failure ? json(*failure) : module_failure ? json(module_failure->what()) : json(nullptr);
+        document["failure"] = failure          ? json(*failure)
+                              : module_failure ? json(module_failure->what())
+                              : !save_failures.empty() ? json(save_failures.front())
+                                                       : json(nullptr);
         out << json_text(document) << '\n';
         return;
     }
@@ -87,6 +95,14 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
             table.print(out);
         }
         if (lock) out << "Lock: " << *lock << '\n';
+        if (lock_changed) {
+            out << "Lock left changed: the device was locked with code " << (lock_changed->had ? std::to_string(*lock_changed->had) : "unknown")
+                << " and now holds " << (lock_changed->has ? "code " + std::to_string(*lock_changed->has) : "a code not known (it did not answer)");
+            if (lock_changed->had)
+                out << "; to restore the lock, write " << *lock_changed->had << " back: qrv410 write security_locking " << *lock_changed->had
+                    << " --online 1";
+            out << '\n';
+        }
         out << "Commands sent: " << exchanges.size() << " (" << writes->requests << " write and " << reads.requests << " read requests of the host)\n";
     } else {
         out << title << ": " << count_text(reads.read.size(), "variable") << " read";
@@ -98,16 +114,20 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
     out << "Time on a 1200 bit/s loop: " << wire_time_text(wire_ms) << '\n';
     if (network) network->print(out);
     if (saved) out << "Saved to " << *saved << ".\n";
+    for (const std::string& not_saved : save_failures) out << "Not saved: " << not_saved << '\n';
     if (left_as_it_was) out << *left_as_it_was << " left as it was.\n";
 }
 
 void transfer_report::finish() const {
-    const std::string kept = left_as_it_was ? "; " + *left_as_it_was + " left as it was" : std::string();
+    std::string kept;
+    for (const std::string& not_saved : save_failures) kept += "; " + not_saved;
+    if (left_as_it_was) kept += "; " + *left_as_it_was + " left as it was";
     const std::optional<std::string> network_failure = network ? network->failure_text() : std::nullopt;
     const std::string cause = network_failure ? "; " + *network_failure : std::string();
     if (module_failure) throw host_failure(module_failure->code(), module_failure->what() + cause + kept);
     if (failure) throw host_failure(E_FAIL, *failure + cause + kept);
     if (!cause.empty()) throw host_failure(E_FAIL, cause.substr(2) + kept);
+    if (!kept.empty()) throw host_failure(E_FAIL, kept.substr(2));
 }
 
 }  // namespace qrv410

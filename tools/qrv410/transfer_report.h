@@ -27,6 +27,13 @@ struct held_differently {
     std::string name, sent, held;
 };
 
+// A device lock that a run left otherwise than it found it: the code the device had (which is the
+// code to write back to restore it) and the code it has; nothing where the device's answers do not
+// tell (it no longer answered).
+struct lock_change {
+    std::optional<long long> had, has;
+};
+
 struct transfer_report {
     refhost::data_set before, after;
     device_read reads;
@@ -34,12 +41,14 @@ struct transfer_report {
     std::optional<device_write> writes;
     std::vector<skipped_variable> skipped;
     std::vector<held_differently> differences;
-    std::optional<std::string> lock;
-    bool read_first = false;  // the reads came before the writes (the values a write request carries beside the written one)  // the device's lock after a download ("device locked with code 0 after the download")
+    std::optional<std::string> lock;  // the device's lock after a download ("device locked with code 0 after the download")
+    std::optional<lock_change> lock_changed;
+    bool read_first = false;  // the reads came before the writes (the values a write request carries beside the written one)
     std::vector<refhost::exchange_record> exchanges;  // the methods' and the host's, in the order sent
     std::optional<std::string> failure;                // the device stopped the transfer (variable and command named)
     std::optional<host_failure> module_failure;        // the module or host failed (--fail-call)
     std::optional<std::string> saved;                  // the file saved
+    std::vector<std::string> save_failures;            // files that could not be saved at the end, and why
     std::optional<std::string> left_as_it_was;         // the file not saved after a failure
     const network_device* network = nullptr;           // the HART-IP session, with --hart-ip
 
@@ -48,7 +57,7 @@ struct transfer_report {
     std::size_t refused_writes() const noexcept;
     // The summary (text or JSON; `extra` joins the JSON object, as read's values).
     void print(const std::string& title, presenter& view, std::ostream& out, bool as_json, const json& extra = json::object()) const;
-    // Throws what stopped the transfer (exit status 1); nothing when it completed.
+    // Throws what stopped the transfer or a save (exit status 1); nothing when all of it completed.
     void finish() const;
 };
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/file_io.h"
+#include "tools/qrv410/device_transfers.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/literals.h"
 #include "tools/qrv410/value_changes.h"
@@ -14,6 +15,19 @@ namespace {
 common_options online_for_the_run(common_options options) {
     options.online = 1;
     return options;
+}
+
+run_files open_run_files(const std::optional<std::string>& dataset, const std::optional<std::string>& device_file, const network_options& network) {
+    require_distinct_files({{"--dataset", dataset}, {"--device", device_file}, {"--pcap", network.pcap}});
+    run_files files = lock_run_files(dataset, device_file);
+    if (files.dataset) {
+        try {
+            files.dataset->check_savable();
+        } catch (const refhost::data_set_error& failure) {
+            throw usage_error(failure.what());
+        }
+    }
+    return files;
 }
 
 }  // namespace
@@ -30,15 +44,17 @@ void declare_transfer_options(CLI::App& command, invocation& arguments, const st
     command.footer(footer + exit_status_footer);
 }
 
-transfer_run::transfer_run(const invocation& arguments, std::string transfer_name)
+transfer_run::transfer_run(const invocation& arguments, std::string transfer_name, const precheck& before_sending)
     : transfer(std::move(transfer_name)),
       options(online_for_the_run(arguments.common)),
       fault(injected_failure_of(arguments.fail_call, arguments.fail_with)),
-      file_values((require_distinct_files(options.dataset, arguments.device.file), edit_dataset_file(options, file))),
+      files(open_run_files(options.dataset, arguments.device.file, arguments.network)),
+      file_values(files.dataset && files.dataset->values() ? &*files.dataset->values() : nullptr),
       host(open_host(options, file_values)),
       view(*host, options.lang),
       session(host->session()),
-      connected(session, arguments.device.file, arguments.run.device_sets, arguments.network),
+      prechecked((before_sending ? before_sending(view) : void(), true)),
+      connected(session, arguments.device.file, arguments.run.device_sets, arguments.network, std::move(files.device_lock)),
       calls_before(session.trace().calls()),
       progress(!options.json && platform::is_terminal(stderr) ? &std::cerr : nullptr) {
     if (fault) session.trace().fail_call(fault->call, fault->code);
@@ -48,18 +64,30 @@ void transfer_run::finish(transfer_report& report, refhost::data_set after, cons
     refhost::recorder& calls = session.trace();
     const std::uint64_t calls_made = calls.calls() - calls_before;
     calls.disarm();
-    const std::optional<std::string> device_saved = connected.finish();
+    std::optional<std::string> device_saved;
+    try {
+        device_saved = connected.finish();
+    } catch (const host_failure& failure) {
+        report.save_failures.push_back(failure.what());
+    }
     report.exchanges = std::move(session.methods().exchanges);
     report.after = std::move(after);
     report.network = connected.network();
+    // A command the device left unanswered at any step (a post-read action's too) means the values
+    // are not the device's.
+    if (report.completed())
+        if (const std::optional<std::string> silent = unanswered_exchange(view, report.exchanges))
+            report.failure = "the " + transfer + " stopped: " + *silent;
 
+    std::optional<refhost::data_set_file_edit>& file = files.dataset;
     if (file && report.completed()) {
         try {
             file->save(saved_values(file_values, saved(report), report.after));
+            report.saved = options.dataset;
         } catch (const refhost::data_set_error& failure) {
-            throw host_failure(E_FAIL, "the " + transfer + "'s values were not saved: " + failure.what());
+            report.save_failures.push_back("the " + transfer + "'s values were not saved: " + failure.what());
+            report.left_as_it_was = options.dataset;
         }
-        report.saved = options.dataset;
     } else if (file) {
         report.left_as_it_was = options.dataset;
     }
