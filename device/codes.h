@@ -15,6 +15,9 @@ inline constexpr std::int16_t device_type = 212;
 // compares lock codes with it to tell a locked device or data set from an unlocked one.
 inline constexpr std::int16_t release_code = 583;
 
+// The highest lock code the device takes (command 145, parameter 153: 0 to 9990).
+inline constexpr std::int16_t highest_lock_code = 9990;
+
 // The value of default_values (device parameter 149) that asks the device to reset itself to its
 // factory settings; Method_Preset writes it. 9999 is the top of default_values' range (0..9999),
 // far from any value a person would enter by chance.

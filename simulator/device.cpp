@@ -538,7 +538,7 @@ device::result device::write_parameter(std::span<const std::uint8_t> data) {
             if (valid) state_.simulation_mode = v;
             break;
         case 153:
-            if (v > 9990) return {response::too_large, {}};
+            if (v > ::device::highest_lock_code) return {response::too_large, {}};
             state_.security_locking = v;
             break;
         default: break;

@@ -1,7 +1,11 @@
 // The device state's fields by name.
 #include "simulator/device_state.h"
 
+#include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace simulator {
@@ -67,7 +71,7 @@ const field_row rows[] = {
     QRV_NUMBER(coeff_x4),
     QRV_INTEGER(simulation_mode, 0, 1),
     QRV_NUMBER(simulation_value),
-    QRV_INTEGER(security_locking, 0, u16),
+    QRV_INTEGER(security_locking, 0, ::device::highest_lock_code),
     QRV_INTEGER(last_diagnostic_code, 0, u16),
     QRV_INTEGER(configuration_changed, 0, 1),
     QRV_NUMBER(min_indicator),
@@ -101,9 +105,44 @@ const field_row* row_of(const field_info& field) noexcept {
     return nullptr;
 }
 
+// The largest 4-byte float in its shortest form: "3.4028235e+38".
+std::string float_max_text() {
+    char text[32];
+    const auto written = std::to_chars(std::begin(text), std::end(text), FLT_MAX);
+    return std::string(text, written.ptr);
+}
+
 }  // namespace
 
+bool device_state::operator==(const device_state& other) const {
+    for (const field_row& row : rows) {
+        const bool same = std::visit(
+            [&](auto member) {
+                if constexpr (std::is_same_v<decltype(member), number_member>)
+                    return this->*member == other.*member || (std::isnan(this->*member) && std::isnan(other.*member));
+                else
+                    return this->*member == other.*member;
+            },
+            row.member);
+        if (!same) return false;
+    }
+    return true;
+}
+
 device_state factory_state() { return device_state{}; }
+
+std::string_view non_finite_name(double value) noexcept {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    return {};
+}
+
+std::optional<double> non_finite_named(std::string_view name) noexcept {
+    if (name == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (name == "Infinity") return std::numeric_limits<double>::infinity();
+    if (name == "-Infinity") return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
 
 std::span<const field_info> state_fields() { return infos(); }
 
@@ -139,13 +178,18 @@ std::optional<std::string> set_field(device_state& state, const field_info& fiel
     }
     if (const number_member* real = std::get_if<number_member>(&row->member)) {
         double number = 0;
-        if (const std::int64_t* given = std::get_if<std::int64_t>(&value))
+        if (const std::int64_t* given = std::get_if<std::int64_t>(&value)) {
             number = static_cast<double>(*given);
-        else if (const double* given_real = std::get_if<double>(&value))
+        } else if (const double* given_real = std::get_if<double>(&value)) {
             number = *given_real;
-        else
-            return "takes a number";
-        if (!std::isfinite(number)) return "takes a finite number";
+            if (!std::isfinite(number)) return "takes a finite number, or NaN, Infinity or -Infinity by name";
+        } else if (const auto named = non_finite_named(std::get<std::string>(value))) {
+            number = *named;
+        } else {
+            return "takes a number, or NaN, Infinity or -Infinity by name";
+        }
+        if (std::isfinite(number) && std::fabs(number) > FLT_MAX)
+            return "takes numbers within the range of a 4-byte float (-" + float_max_text() + " to " + float_max_text() + ")";
         state.*(*real) = number;
         return std::nullopt;
     }

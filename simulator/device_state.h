@@ -66,7 +66,7 @@ struct device_state {
     // Service.
     std::int64_t simulation_mode = 0;
     double simulation_value = 4;
-    std::int64_t security_locking = 583;
+    std::int64_t security_locking = 583;  // 0 to ::device::highest_lock_code
     std::int64_t last_diagnostic_code = 0;
     std::int64_t configuration_changed = 0;
     double min_indicator = 25;
@@ -87,7 +87,9 @@ struct device_state {
     std::int64_t fault_bad_parity = 0;
     std::int64_t fault_busy_replies = 0;
 
-    bool operator==(const device_state&) const = default;
+    // Field by field as state_fields() lists them; a NaN equals a NaN (both hold "not
+    // available").
+    bool operator==(const device_state& other) const;
 };
 
 // The factory device as it leaves the works, just powered up (cold start set).
@@ -108,9 +110,17 @@ struct field_info {
 std::span<const field_info> state_fields();
 const field_info* find_field(std::string_view name) noexcept;
 field_value get_field(const device_state& state, const field_info& field);
-// Sets a field: an integer field takes a whole number within its limits, a number field any finite
-// number, a text field text up to its length (packed-ASCII texts: characters 0x20..0x5F, lower case
-// taken as upper case). Returns the reason when the value does not fit, else nothing.
+// Sets a field: an integer field takes a whole number within its limits; a number field a finite
+// number within the range of a 4-byte float (the device sends its values as such), or a
+// non-finite one by its name as text ("NaN", "Infinity", "-Infinity": a device file keeps them
+// so, JSON having no numbers for them); a text field text up to its length (packed-ASCII texts:
+// characters 0x20..0x5F, lower case taken as upper case). Returns the reason when the value does
+// not fit, else nothing.
 std::optional<std::string> set_field(device_state& state, const field_info& field, const field_value& value);
+
+// The name of a non-finite number ("NaN", "Infinity", "-Infinity"; empty for a finite one), and
+// the number a name stands for.
+std::string_view non_finite_name(double value) noexcept;
+std::optional<double> non_finite_named(std::string_view name) noexcept;
 
 }  // namespace simulator

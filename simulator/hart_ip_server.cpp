@@ -16,8 +16,6 @@ using std::chrono::milliseconds;
 
 // The longest a thread waits before it looks at the stop flag again.
 constexpr milliseconds slice{20};
-// Connections beyond the sessions allowed that may wait for their session initiate.
-constexpr std::size_t spare_connections = 4;
 
 hart_ip::message answer_to(const hart_ip::message& request, hart_ip::message_type type, std::uint8_t status, bytes body = {}) {
     return {type, request.id, status, request.sequence, std::move(body)};
@@ -36,6 +34,7 @@ milliseconds until(clock::time_point deadline) {
 }  // namespace
 
 hart_ip_server::hart_ip_server(device& target, hart_ip_server_options options) : device_(target), options_(std::move(options)) {
+    options_.max_waiting_connections = std::max<std::size_t>(options_.max_waiting_connections, 1);
     if (options_.tcp) {
         listener_ = platform::socket::listen_tcp(options_.listen_address, options_.port);
         tcp_port_ = listener_.local_port();
@@ -137,7 +136,28 @@ std::optional<hart_ip::message> hart_ip_server::handle(session_state& session, c
 }
 
 void hart_ip_server::accept_loop() {
+    // Connections closed to make room finish within a slice; until they have, more connections
+    // wait in the listener's backlog rather than in threads.
+    const std::size_t most_threads = options_.max_sessions + 2 * options_.max_waiting_connections;
     while (!stopping_) {
+        bool full = false;
+        {
+            std::lock_guard lock(connections_mutex_);
+            // Finished connections are joined here, so that their number stays bounded.
+            for (auto each = connections_.begin(); each != connections_.end();) {
+                if ((*each)->done) {
+                    (*each)->thread.join();
+                    each = connections_.erase(each);
+                } else {
+                    ++each;
+                }
+            }
+            full = connections_.size() >= most_threads;
+        }
+        if (full) {
+            std::this_thread::sleep_for(slice);
+            continue;
+        }
         std::optional<platform::socket> peer;
         try {
             peer = listener_.accept(slice);
@@ -145,21 +165,23 @@ void hart_ip_server::accept_loop() {
             std::this_thread::sleep_for(slice);  // out of descriptors, say: try again later
             continue;
         }
-        std::lock_guard lock(connections_mutex_);
-        // Finished connections are joined here, so that their number stays bounded.
-        for (auto each = connections_.begin(); each != connections_.end();) {
-            if ((*each)->done) {
-                (*each)->thread.join();
-                each = connections_.erase(each);
-            } else {
-                ++each;
-            }
-        }
         if (!peer) continue;
-        if (connections_.size() >= options_.max_sessions + spare_connections) continue;  // closed on leaving scope
+        std::lock_guard lock(connections_mutex_);
+        make_room_for_waiting();
         connections_.push_back(std::make_unique<connection>());
         connection& self = *connections_.back();
         self.thread = std::thread([this, &self, taken = std::move(*peer)]() mutable { serve_connection(std::move(taken), self); });
+    }
+}
+
+void hart_ip_server::make_room_for_waiting() {
+    auto is_waiting = [](const std::unique_ptr<connection>& each) { return !each->done && each->stage == phase::waiting; };
+    auto waiting = static_cast<std::size_t>(std::ranges::count_if(connections_, is_waiting));
+    // Oldest first: the list is in the order of acceptance. A connection that is answering a
+    // message at this moment is passed over.
+    for (auto each = connections_.begin(); each != connections_.end() && waiting >= options_.max_waiting_connections; ++each) {
+        phase expected = phase::waiting;
+        if (!(*each)->done && (*each)->stage.compare_exchange_strong(expected, phase::closed_for_room)) --waiting;
     }
 }
 
@@ -170,14 +192,21 @@ void hart_ip_server::serve_connection(platform::socket peer, connection& self) {
     std::array<std::uint8_t, 512> buffer;
     bool end = false;
     try {
-        while (!stopping_ && !end && clock::now() < deadline) {
+        while (!stopping_ && !end && clock::now() < deadline && self.stage != phase::closed_for_room) {
             const auto got = peer.receive(buffer, std::min(slice, until(deadline)));
             if (!got) continue;
             if (*got == 0) break;  // the client closed the connection
             auto fed = stream.feed(std::span(buffer).first(*got));
             for (const hart_ip::message& in : fed.messages) {
+                // A connection without a session may not be closed for room while it is answered.
+                phase expected = phase::waiting;
+                if (!session.open && !self.stage.compare_exchange_strong(expected, phase::answering)) {
+                    end = true;
+                    break;
+                }
                 const auto reply = handle(session, in, end);
                 if (reply) peer.send_all(hart_ip::encode(*reply), options_.send_timeout);
+                self.stage = session.open ? phase::in_session : phase::waiting;
                 // Only a complete message from an established session keeps it alive.
                 if (session.open) deadline = session.deadline = clock::now() + session.timer;
                 if (end) break;

@@ -34,6 +34,10 @@ struct hart_ip_server_options {
     std::chrono::milliseconds max_inactivity{std::chrono::minutes(10)};
     // A TCP connection that has not initiated a session by then is closed.
     std::chrono::milliseconds initiate_timeout{std::chrono::seconds(10)};
+    // TCP connections waiting for their session initiate, apart from those in a session (at least
+    // 1): one more closes the oldest of them, so that idle connections cannot keep out a client
+    // that initiates a session.
+    std::size_t max_waiting_connections = 4;
     // A reply the peer does not take within this time ends its connection.
     std::chrono::milliseconds send_timeout{std::chrono::seconds(2)};
     // A server that goes silent: after answering this many token-passing PDUs (of all sessions
@@ -41,9 +45,10 @@ struct hart_ip_server_options {
     std::optional<std::size_t> silent_after_pdus;
 };
 
-// Serves until stop() or destruction. Threads: one accepting TCP connections, one per connection
-// (a bounded number: connections beyond max_sessions + 4 are closed at once), one for UDP. Every
-// wait is a bounded slice, so stop() returns promptly whatever the peers do.
+// Serves until stop() or destruction. Threads: one accepting TCP connections, one per connection,
+// one for UDP. Connections are bounded: those in a session by max_sessions, those still waiting
+// for their session initiate by max_waiting_connections (a new connection closes the oldest
+// waiting one). Every wait is a bounded slice, so stop() returns promptly whatever the peers do.
 //
 // Answers, all repeating the request's message id and sequence number:
 // - session initiate: status 0 (8 when the timer was moved into bounds), 5 for a short body, 2 for
@@ -81,9 +86,12 @@ private:
         std::chrono::milliseconds timer{};
         std::chrono::steady_clock::time_point deadline{};
     };
+    // Where a TCP connection stands: only a waiting one may be closed to make room.
+    enum class phase { waiting, answering, in_session, closed_for_room };
     struct connection {
         std::thread thread;
         std::atomic<bool> done{false};
+        std::atomic<phase> stage{phase::waiting};
     };
 
     // The answer to one message, if any; `end` set when the connection ends after it.
@@ -91,6 +99,8 @@ private:
     bool open_session();
     void close_session(session_state& session);
     void accept_loop();
+    // Closes the oldest waiting connections until one more fits; under connections_mutex_.
+    void make_room_for_waiting();
     void serve_connection(platform::socket peer, connection& self);
     void udp_loop();
 

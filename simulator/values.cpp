@@ -12,12 +12,16 @@ void put_unsigned(std::vector<std::uint8_t>& out, std::uint32_t value, int width
 }
 
 void put_float(std::vector<std::uint8_t>& out, double value) {
-    float single = std::numeric_limits<float>::quiet_NaN();
+    if (std::isnan(value)) {
+        put_unsigned(out, not_available_float, 4);
+        return;
+    }
+    float single = 0;
     if (value > std::numeric_limits<float>::max())
         single = std::numeric_limits<float>::infinity();
     else if (value < -std::numeric_limits<float>::max())
         single = -std::numeric_limits<float>::infinity();
-    else if (!std::isnan(value))
+    else
         single = static_cast<float>(value);
     put_unsigned(out, std::bit_cast<std::uint32_t>(single), 4);
 }

@@ -12,8 +12,10 @@
 namespace simulator {
 
 void put_unsigned(std::vector<std::uint8_t>& out, std::uint32_t value, int width);
+// The NaN that HART devices send for a value that is not available.
+inline constexpr std::uint32_t not_available_float = 0x7FA00000;
 // A value as IEEE 754 single: beyond the single range it becomes an infinity (as a rounding
-// conversion gives it), never an undefined conversion.
+// conversion gives it), never an undefined conversion; every NaN goes out as not_available_float.
 void put_float(std::vector<std::uint8_t>& out, double value);
 std::uint32_t get_unsigned(std::span<const std::uint8_t> in, int width) noexcept;
 std::int32_t get_signed(std::span<const std::uint8_t> in, int width) noexcept;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "simulator/device.h"
@@ -441,6 +443,36 @@ TEST_F(device_test, a_value_between_steps_is_set_to_the_nearest_with_warning_8_a
     EXPECT_EQ(device.state().input_filter, 8);
 }
 
+// A transmitter whose sensor is broken: NaN goes out as the HART "not available" NaN, the
+// infinities as themselves; and a NaN that a configuration value holds is no change at every frame.
+TEST_F(device_test, non_finite_values_go_out_as_not_available_nan_and_infinities) {
+    const simulator::field_info& input = *simulator::find_field("process_input");
+    struct case_ {
+        const char* name;
+        bytes wire;
+    };
+    for (const case_& c : {case_{"NaN", {0x7F, 0xA0, 0x00, 0x00}}, case_{"Infinity", {0x7F, 0x80, 0x00, 0x00}},
+                           case_{"-Infinity", {0xFF, 0x80, 0x00, 0x00}}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(simulator::set_field(device.state(), input, std::string(c.name)), std::nullopt);
+        const auto pv = send(1);
+        ASSERT_TRUE(pv && pv->data.size() == 5);
+        EXPECT_EQ(bytes(pv->data.begin() + 1, pv->data.end()), c.wire);
+        ASSERT_EQ(simulator::set_field(device.state(), *simulator::find_field("max_indicator"), std::string(c.name)), std::nullopt);
+        const auto indicator = send(144, bytes{148});
+        ASSERT_TRUE(indicator && indicator->data.size() == 6);
+        EXPECT_EQ(bytes(indicator->data.begin() + 2, indicator->data.end()), c.wire);
+    }
+
+    ASSERT_EQ(simulator::set_field(device.state(), *simulator::find_field("bias"), std::string("NaN")), std::nullopt);
+    ASSERT_EQ(code_of(38), response::success);
+    for (int frame = 0; frame < 2; ++frame) {
+        const auto read = send(1);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->device_status & simulator::status_configuration_changed, 0) << "frame " << frame;
+    }
+}
+
 TEST_F(device_test, the_lock_refuses_every_write_but_the_lock_code_itself) {
     lock(1234);
     auto output_info = send(15);
@@ -610,6 +642,48 @@ TEST(device_state_fields, every_field_reads_back_what_was_set_and_refuses_what_d
     }
     EXPECT_EQ(simulator::find_field("tag")->kind, simulator::field_kind::text);
     EXPECT_EQ(simulator::find_field("measured_temp"), nullptr);
+}
+
+// What a number field and the lock code take: what the device can send and command 145 accepts.
+TEST(device_state_fields, numbers_within_single_precision_non_finite_ones_by_name_and_lock_codes_command_145_takes) {
+    struct case_ {
+        const char* field;
+        simulator::field_value value;
+        const char* refusal;  // a part of the reason; nullptr: taken
+    };
+    const case_ cases[] = {
+        {"max_indicator", 1e308, "within the range of a 4-byte float (-3.4028235e+38 to 3.4028235e+38)"},
+        {"bias", -3.5e38, "within the range of a 4-byte float"},
+        {"max_indicator", static_cast<double>(FLT_MAX), nullptr},
+        {"min_indicator", -static_cast<double>(FLT_MAX), nullptr},
+        {"max_indicator", std::numeric_limits<double>::quiet_NaN(), "NaN, Infinity or -Infinity by name"},
+        {"max_indicator", std::string("NaN"), nullptr},
+        {"process_input", std::string("Infinity"), nullptr},
+        {"process_input", std::string("-Infinity"), nullptr},
+        {"max_indicator", std::string("nan"), "takes a number, or NaN, Infinity or -Infinity by name"},
+        {"max_indicator", std::string("12"), "takes a number"},
+        {"security_locking", std::int64_t{9990}, nullptr},
+        {"security_locking", std::int64_t{9991}, "from 0 to 9990"},
+        {"security_locking", std::int64_t{32768}, "from 0 to 9990"},
+    };
+    for (const case_& c : cases) {
+        simulator::device_state state;
+        const simulator::field_info& field = *simulator::find_field(c.field);
+        const simulator::field_value before = simulator::get_field(state, field);
+        const auto reason = simulator::set_field(state, field, c.value);
+        if (!c.refusal) {
+            EXPECT_EQ(reason, std::nullopt) << c.field;
+            continue;
+        }
+        ASSERT_TRUE(reason) << c.field << " took a value it cannot hold";
+        EXPECT_NE(reason->find(c.refusal), std::string::npos) << *reason;
+        EXPECT_EQ(simulator::get_field(state, field), before) << c.field;
+    }
+    simulator::device_state named;
+    ASSERT_EQ(simulator::set_field(named, *simulator::find_field("bias"), std::string("NaN")), std::nullopt);
+    EXPECT_TRUE(std::isnan(named.bias));
+    EXPECT_EQ(simulator::non_finite_name(named.bias), "NaN");
+    EXPECT_TRUE(named == named) << "a state holding NaN equals itself";
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // HART-IP peers that misbehave: malformed, refused and half-sent messages against the server
-// (which answers or drops them, and goes on serving), and scripted servers against the link (one
-// that never answers, one that answers with other sequence numbers first, one that refuses).
+// (which answers or drops them, and goes on serving), idle connections that must give way to
+// clients, and scripted servers against the link (one that never answers, one that answers with
+// other sequence numbers first, one that refuses).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/socket.h"
 #include "simulator/device.h"
@@ -173,6 +176,52 @@ TEST_F(hart_ip_server_input, malformed_and_oversized_datagrams_are_dropped) {
     EXPECT_EQ(std::get<hip::message>(read).status, hip::status::version_not_supported);
     EXPECT_EQ(std::get<hip::message>(read).sequence, 9);
     expect_still_serving(true);
+}
+
+// Connections that never initiate a session: each new connection closes the oldest of them once
+// the room for waiting ones is full, so a client that initiates is served at once, and refused
+// with status 15 (not a silent close) only when every session is in use.
+TEST(hart_ip_server_waiting_connections, give_way_to_clients_that_initiate_a_session) {
+    simulator::device served;
+    simulator::hart_ip_server_options options;
+    options.port = 0;
+    options.max_sessions = 2;
+    options.max_waiting_connections = 3;  // the initiate timeout stays 10 s, beyond this test
+    simulator::hart_ip_server server(served, options);
+    // More idle connections than sessions and waiting room together.
+    std::vector<platform::socket> idle;
+    for (int i = 0; i < 8; ++i) idle.push_back(platform::socket::connect_tcp("127.0.0.1", server.tcp_port(), 1s));
+
+    simulator::hart_ip_link_options link_options;
+    link_options.port = server.tcp_port();
+    link_options.reply_timeout = 2s;
+    // Served at once, not after the idle connections' 10 s.
+    const auto started = clock_type::now();
+    simulator::hart_ip_link first(link_options);
+    EXPECT_LT(clock_type::now() - started, 2s);
+    EXPECT_TRUE(first.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
+
+    // The oldest were closed; the two newest still wait (the link took the third's place).
+    std::array<std::uint8_t, 16> buffer;
+    for (std::size_t i = 0; i < idle.size(); ++i) {
+        const auto got = idle[i].receive(buffer, i < 6 ? 1s : 100ms);
+        if (i < 6) {
+            EXPECT_TRUE(got && *got == 0) << "idle connection " << i << " is still open";
+        } else {
+            EXPECT_FALSE(got) << "idle connection " << i << " was closed";
+        }
+    }
+
+    simulator::hart_ip_link second(link_options);
+    EXPECT_EQ(server.session_count(), 2u);
+    try {
+        simulator::hart_ip_link third(link_options);
+        ADD_FAILURE() << "a third session was granted";
+    } catch (const simulator::hart_ip_error& refusal) {
+        EXPECT_EQ(refusal.type(), hip::message_type::response) << refusal.what();
+        EXPECT_EQ(refusal.status(), hip::status::sessions_in_use) << refusal.what();
+    }
+    EXPECT_TRUE(second.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
 }
 
 // A HART-IP server played by the test: it answers each message by the script's datagrams or

@@ -1,5 +1,7 @@
 // qrv410 device run as a program: the frames it sends and prints, a device kept in a file between
 // runs, and what it refuses.
+#include <regex>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -104,6 +106,105 @@ TEST(device_command, refuses_what_it_cannot_take_with_a_usage_status) {
         EXPECT_EQ(result.status, 2) << c.message;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
+}
+
+// Values beyond what the device holds are refused where they enter it: typed, in --device-set and
+// in a device file; so are counts of PDUs that do not fit.
+TEST(device_command, refuses_values_beyond_what_the_device_holds_with_a_usage_status) {
+    scratch_dir dir;
+    auto file_holding = [&](const std::string& name, const std::string& content) {
+        tool_test::write_file(dir / name, content);
+        return (dir / name).string();
+    };
+    struct case_ {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const case_ cases[] = {
+        {{"device", "set", "max_indicator", "1e308"}, "max_indicator takes numbers within the range of a 4-byte float (-3.4028235e+38 to 3.4028235e+38)"},
+        {{"device", "set", "bias", "-3.5e38"}, "bias takes numbers within the range of a 4-byte float"},
+        {{"device", "set", "bias", "1e400"}, "\"1e400\" is beyond the range of a 4-byte float (bias)"},
+        {{"device", "set", "bias", "INF"}, "\"INF\" is no number (bias)"},
+        {{"device", "set", "security_locking", "32768"}, "security_locking takes a whole number from 0 to 9990"},
+        {{"run", "__XDL__init_download", "--online", "1", "--device-set", "security_locking=9991"},
+         "security_locking takes a whole number from 0 to 9990"},
+        {{"upload", "--device-set", "max_indicator=1e308"}, "max_indicator takes numbers within the range of a 4-byte float"},
+        {{"device", "show", "--device", file_holding("huge.json", R"({"max_indicator": 1e308})")},
+         "\"max_indicator\" takes numbers within the range of a 4-byte float"},
+        {{"device", "show", "--device", file_holding("lock.json", R"({"security_locking": 32768})")},
+         "\"security_locking\" takes a whole number from 0 to 9990"},
+        {{"device", "show", "--device", file_holding("text.json", R"({"max_indicator": "12"})")},
+         "\"max_indicator\" takes a number, or NaN, Infinity or -Infinity by name"},
+        {{"device", "show", "--device", file_holding("lower.json", R"({"max_indicator": "nan"})")},
+         "\"max_indicator\" takes a number, or NaN, Infinity or -Infinity by name"},
+        {{"device", "serve", "--port", "0", "--silent-after", "-1"}, "--silent-after: \"-1\" is no number of token-passing PDUs"},
+        {{"device", "serve", "--port", "0", "--silent-after", "18446744073709551616"},
+         "--silent-after: \"18446744073709551616\" is no number of token-passing PDUs"},
+    };
+    for (const case_& c : cases) {
+        const program_result result = run_qrv410(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.message << "\n" << result.out;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+// A transmitter with a broken sensor: its number fields take NaN and the infinities by name, and
+// show them by name, JSON as strings (so it stays JSON); the device sends them on the wire.
+TEST(device_command, takes_nan_and_infinities_by_name_and_shows_them_by_name) {
+    struct case_ {
+        const char* typed;
+        const char* shown;
+    };
+    for (const case_& c : {case_{"nan", "NaN"}, case_{"NaN", "NaN"}, case_{"inf", "Infinity"}, case_{"Infinity", "Infinity"},
+                           case_{"-inf", "-Infinity"}, case_{"-Infinity", "-Infinity"}}) {
+        const ordered_json set = parsed(run_qrv410({"device", "set", "max_indicator", c.typed, "--json"}));
+        EXPECT_EQ(set["value"], c.shown) << c.typed;
+        const program_result text = run_qrv410({"device", "set", "process_input", c.typed});
+        EXPECT_EQ(text.status, 0) << text.err;
+        EXPECT_NE(text.out.find(std::string("process_input set to ") + c.shown + "\n"), std::string::npos) << text.out;
+    }
+
+    // A device file names them; show prints them and what follows from them.
+    scratch_dir dir;
+    const std::string file = (dir / "broken.json").string();
+    tool_test::write_file(file, R"({"process_input": "NaN", "max_indicator": "Infinity", "min_indicator": "-Infinity"})");
+    const ordered_json shown = parsed(run_qrv410({"device", "show", "--device", file, "--json"}));
+    EXPECT_EQ(shown["state"]["process_input"], "NaN");
+    EXPECT_EQ(shown["state"]["max_indicator"], "Infinity");
+    EXPECT_EQ(shown["state"]["min_indicator"], "-Infinity");
+    EXPECT_EQ(shown["derived"]["measured_temp"], "NaN");
+    const program_result text = run_qrv410({"device", "show", "--device", file});
+    EXPECT_NE(text.out.find("process_input"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(text.out, std::regex("max_indicator +Infinity\n"))) << text.out;
+
+    // On the wire, as an upload reads the maximum indicator (command 144, parameter 148 = 0x94, in
+    // degC = 0x20): the "not available" NaN.
+    const ordered_json upload = parsed(run_qrv410({"upload", "--device-set", "max_indicator=nan", "--json"}));
+    bool sent = false;
+    for (const ordered_json& exchange : upload["commands"])
+        if (exchange["number"] == 144 && exchange["reply"].is_string())
+            sent = sent || exchange["reply"].get<std::string>().find("94 20 7F A0 00 00") != std::string::npos;
+    EXPECT_TRUE(sent) << upload["commands"];
+}
+
+// The device file keeps NaN and the infinities as the strings "NaN", "Infinity" and "-Infinity"
+// and reads them back as those numbers.
+TEST(device_command, a_device_file_keeps_nan_and_infinities_by_name) {
+    scratch_dir dir;
+    const std::string file = (dir / "device.json").string();
+    const program_result set_nan = run_qrv410({"device", "set", "max_indicator", "nan", "--device", file});
+    ASSERT_EQ(set_nan.status, 0) << set_nan.err;
+    const program_result set_infinity = run_qrv410({"device", "set", "min_indicator", "-inf", "--device", file});
+    ASSERT_EQ(set_infinity.status, 0) << set_infinity.err;
+    const ordered_json stored = ordered_json::parse(tool_test::read_file(file));
+    EXPECT_EQ(stored["max_indicator"], "NaN");
+    EXPECT_EQ(stored["min_indicator"], "-Infinity");
+    const ordered_json shown = parsed(run_qrv410({"device", "show", "--device", file, "--json"}));
+    EXPECT_EQ(shown["state"]["max_indicator"], "NaN");
+    EXPECT_EQ(shown["state"]["min_indicator"], "-Infinity");
+    // A frame sent to the device from the file reads the value back as the "not available" NaN.
+    const ordered_json indicator = parsed(run_qrv410({"device", "send", "144", "94", "--device", file, "--json"}));
+    EXPECT_EQ(indicator["data"], "94 20 7F A0 00 00");
 }
 
 }  // namespace

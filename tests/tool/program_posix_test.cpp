@@ -1,6 +1,6 @@
 // qrv410 run as a program, where it meets what POSIX systems have: shell pipelines of concurrent
 // runs, FIFOs and device files, file-size limits, the loader's search path, the text
-// registration store, and a server stopped by a signal.
+// registration store, and a server stopped by each signal that ends a process.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,11 +11,13 @@
 #include <future>
 #include <regex>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "refhost/loaded_module.h"
+#include "simulator/device.h"
 #include "simulator/hart_ip_link.h"
 #include "simulator/values.h"
 #include "tests/tool/program_run.h"
@@ -374,5 +376,68 @@ TEST(run_files, a_failed_final_save_keeps_the_report) {
         EXPECT_EQ(tool_test::read_file(file), old_content);
     }
 }
+
+}  // namespace
+
+namespace {
+
+// device serve ends normally on each signal that asks a process to end: it stops, keeps in the
+// device file what a HART-IP client wrote meanwhile, says which signal stopped it and exits with 0.
+class device_serve_signal : public ::testing::TestWithParam<std::pair<int, const char*>> {};
+
+TEST_P(device_serve_signal, stops_the_server_and_saves_the_device) {
+    const auto [number, name] = GetParam();
+    scratch_dir dir;
+    const std::string device_file = (dir / "device.json").string();
+    const std::string out = (dir / "out").string();
+    const std::string status = (dir / "status").string();
+    const std::string pid_file = (dir / "pid").string();
+    std::string command = "(";
+    command += tool_test::qrv410_command({"device", "serve", "--port", "0", "--device", device_file});
+    command += " >";
+    command += tool_test::quoted(out);
+    command += " 2>&1 </dev/null & echo $! >";
+    command += tool_test::quoted(pid_file);
+    command += "; wait $!; echo $? >";
+    command += tool_test::quoted(status);
+    command += ") &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    const std::regex ports("TCP port ([0-9]+)");
+    std::smatch found;
+    std::string printed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::regex_search(printed, found, ports) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        printed = tool_test::read_file(out);
+    }
+    ASSERT_TRUE(std::regex_search(printed, found, ports)) << printed;
+    const int pid = std::stoi(tool_test::read_file(pid_file));
+    {
+        simulator::hart_ip_link_options options;
+        options.port = static_cast<std::uint16_t>(std::stoi(found[1].str()));
+        simulator::hart_ip_link link(options);
+        const simulator::device factory;
+        const auto written = link.transfer(simulator::encode_request(factory.own_address(), 17, simulator::pack_ascii(name, 32), 5));
+        ASSERT_TRUE(written.reply);
+    }
+
+    // The pid is that of `timeout`, which hands the signal on to qrv410.
+    ASSERT_EQ(kill(pid, number), 0);
+    const auto stop_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(status) || tool_test::read_file(status).empty()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), stop_deadline) << "device serve did not stop";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string final_output = tool_test::read_file(out);
+    EXPECT_EQ(tool_test::read_file(status), "0\n") << final_output;
+    EXPECT_NE(final_output.find(std::string("Stopped (") + name + "). Saved to"), std::string::npos) << final_output;
+    EXPECT_EQ(nlohmann::json::parse(tool_test::read_file(device_file))["message"], name);
+}
+
+INSTANTIATE_TEST_SUITE_P(signals, device_serve_signal,
+                         ::testing::Values(std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
+                                           std::pair{SIGQUIT, "SIGQUIT"}),
+                         [](const auto& info) { return std::string(info.param.second); });
 
 }  // namespace

@@ -6,17 +6,20 @@
 // of bounded size, edits that take turns under the file's lock, saved atomically); without it, the
 // factory device serves the one run.
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
 #include <variant>
 #include <vector>
 
+#include "platform/end_request.h"
 #include "simulator/device.h"
 #include "simulator/hart_ip_server.h"
 #include "simulator/link.h"
@@ -24,6 +27,7 @@
 #include "tools/qrv410/device_store.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/json_model.h"
+#include "tools/qrv410/literals.h"
 #include "tools/qrv410/text_table.h"
 
 namespace qrv410 {
@@ -258,9 +262,15 @@ void run_send_network(const device_arguments& arguments, const network_options& 
 
 // ---- serve
 
-// Set by SIGINT or SIGTERM: the server stops and the device is kept.
-volatile std::sig_atomic_t stop_requested = 0;
-extern "C" void request_stop(int) { stop_requested = 1; }
+// --silent-after N: a count of PDUs, digits only, within what the server counts.
+std::size_t pdu_count(const std::string& text) {
+    std::size_t number = 0;
+    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    if (!digits || std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc())
+        throw usage_error("--silent-after: " + quoted_input(text) + " is no number of token-passing PDUs (0 to " +
+                          std::to_string(std::numeric_limits<std::size_t>::max()) + ")");
+    return number;
+}
 
 void run_serve_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
     simulator::device device(store.state());
@@ -274,22 +284,21 @@ void run_serve_device(device_store& store, const device_arguments& arguments, st
     } catch (const platform::socket_error& failure) {
         throw host_failure(E_FAIL, failure.what());
     }
-    stop_requested = 0;
-    const auto old_interrupt = std::signal(SIGINT, request_stop);
-    const auto old_terminate = std::signal(SIGTERM, request_stop);
+    // From here on every request that ends the process normally stops the server and keeps the
+    // device; the watch ends only after the save (a closing console on Windows waits for it).
+    platform::end_request_watch end_requests;
     out << "Serving the simulated QRV 410 over HART-IP version 1 on " << arguments.listen << ", TCP port " << server->tcp_port()
         << " and UDP port " << server->udp_port() << ", at most " << options.max_sessions << " sessions at once.\n";
     if (arguments.listen != "127.0.0.1" && arguments.listen != "::1" && arguments.listen != "localhost")
         out << "HART-IP version 1 has no authentication or encryption: anyone who reaches " << arguments.listen
             << " can read and change the device.\n";
     out << "Stop with Ctrl-C." << std::endl;
-    while (!stop_requested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!end_requests.wait(std::chrono::seconds(1))) {
+    }
     server->stop();
-    std::signal(SIGINT, old_interrupt);
-    std::signal(SIGTERM, old_terminate);
     store.state() = device.state();
     const std::optional<std::string> saved = store.save();
-    out << "Stopped." << (saved ? " Saved to " + *saved + "." : std::string()) << '\n';
+    out << "Stopped (" << end_requests.request() << ")." << (saved ? " Saved to " + *saved + "." : std::string()) << '\n';
 }
 
 }  // namespace
@@ -315,8 +324,10 @@ void declare_device(CLI::App& command, invocation& given) {
 }
 
 void run_device(const invocation& given, std::ostream& out) {
-    const device_arguments arguments{given.device.words, given.device.file,   given.common.json,        given.device.short_address,
-                                     given.device.port,  given.device.listen, given.device.silent_after};
+    const std::optional<std::size_t> silent_after =
+        given.device.silent_after ? std::optional(pdu_count(*given.device.silent_after)) : std::nullopt;
+    const device_arguments arguments{given.device.words, given.device.file,   given.common.json, given.device.short_address,
+                                     given.device.port,  given.device.listen, silent_after};
     const std::string action = arguments.words.empty() ? "show" : arguments.words.front();
     if (action != "show" && action != "set" && action != "send" && action != "serve")
         throw usage_error("\"" + action + "\" is no action of device: show, set NAME VALUE, send COMMAND [HEX-DATA], or serve");

@@ -32,7 +32,7 @@ struct invocation {
         bool short_address = false;            // device send: --short
         std::uint16_t port = 5094;             // device serve: --port N (0: any free port)
         std::string listen = "127.0.0.1";      // device serve: --listen ADDRESS
-        std::optional<std::size_t> silent_after;  // device serve: --silent-after N
+        std::optional<std::string> silent_after;  // device serve: --silent-after N
     } device;  // also upload, download, read, write
     struct method_run_words {
         std::vector<std::string> device_sets;            // run: --device-set NAME=VALUE

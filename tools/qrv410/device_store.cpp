@@ -2,9 +2,12 @@
 #include "tools/qrv410/device_store.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include "platform/bstr.h"
@@ -51,6 +54,11 @@ simulator::device_state state_of(const refhost::data_set& values, const std::str
     return state;
 }
 
+// The spellings of the non-finite numbers a number field takes, and the name each stands for.
+constexpr std::pair<std::string_view, std::string_view> non_finite_spellings[] = {
+    {"nan", "NaN"}, {"NaN", "NaN"}, {"inf", "Infinity"}, {"Infinity", "Infinity"}, {"-inf", "-Infinity"}, {"-Infinity", "-Infinity"},
+};
+
 simulator::field_value typed_value(const simulator::field_info& field, const std::string& typed) {
     if (field.kind == simulator::field_kind::text) return typed;
     const char* begin = typed.c_str();
@@ -61,8 +69,16 @@ simulator::field_value typed_value(const simulator::field_info& field, const std
         if (typed.empty() || *end != '\0' || errno == ERANGE) throw usage_error("\"" + typed + "\" is no whole number (" + field.name + ")");
         return std::int64_t{integer};
     }
+    // A non-finite value by name, which the field takes as that number.
+    for (const auto& [spelling, name] : non_finite_spellings)
+        if (typed == spelling) return std::string(name);
+    errno = 0;
     const double number = std::strtod(begin, &end);
     if (typed.empty() || *end != '\0') throw usage_error("\"" + typed + "\" is no number (" + field.name + ")");
+    if (errno == ERANGE && std::isinf(number))
+        throw usage_error("\"" + typed + "\" is beyond the range of a 4-byte float (" + std::string(field.name) + ")");
+    if (!std::isfinite(number))
+        throw usage_error("\"" + typed + "\" is no number (" + field.name + "); write NaN and the infinities as nan, inf and -inf");
     return number;
 }
 
@@ -109,6 +125,7 @@ void set_device_field(simulator::device_state& state, const std::string& name, c
 std::string device_value_text(const simulator::field_value& value) {
     if (const std::int64_t* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
     if (const double* number = std::get_if<double>(&value)) {
+        if (!std::isfinite(*number)) return std::string(simulator::non_finite_name(*number));
         char text[32];
         std::snprintf(text, sizeof text, "%.9g", *number);
         return text;
@@ -117,6 +134,9 @@ std::string device_value_text(const simulator::field_value& value) {
 }
 
 json device_value_json(const simulator::field_value& value) {
+    // JSON has no numbers for NaN and the infinities: they are written by name.
+    if (const double* number = std::get_if<double>(&value); number && !std::isfinite(*number))
+        return json(std::string(simulator::non_finite_name(*number)));
     return std::visit([](const auto& v) { return json(v); }, value);
 }
 

@@ -39,11 +39,12 @@ private:
 };
 
 // Sets the field NAME to the value typed for it (a whole number, a number or a text, by the
-// field's kind); an unknown field, a value of the wrong form or one the device refuses is a
-// usage_error.
+// field's kind; a number field also takes nan, NaN, inf, Infinity, -inf and -Infinity); an unknown
+// field, a value of the wrong form or one the device refuses is a usage_error.
 void set_device_field(simulator::device_state& state, const std::string& name, const std::string& typed);
 
-// A field value as text ("25", "1.01", "\"QRV410\"") and as JSON.
+// A field value as text ("25", "1.01", "\"QRV410\"", "NaN") and as JSON (NaN and the infinities as
+// the strings "NaN", "Infinity" and "-Infinity", which a device file reads back as those numbers).
 std::string device_value_text(const simulator::field_value& value);
 json device_value_json(const simulator::field_value& value);
 

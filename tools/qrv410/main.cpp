@@ -58,13 +58,15 @@ std::vector<std::string> common_options_after_command(const std::vector<std::str
     return rest;
 }
 
-// Negative numbers written without their leading zero ("-.5"), which the parser would take for an
-// option named ".", are handed to it as "-0.5" (no option name starts with '.'); the returned map
-// leads back to the words as typed, since a text variable keeps what was typed.
+// Negative numbers that the parser would take for options: written without their leading zero
+// ("-.5", an option named "."), and the negative infinity ("-inf", "-Infinity": an option -i) are
+// handed to it with a zero after the sign ("-0.5", "-0inf"; no option name starts with a digit);
+// the returned map leads back to the words as typed, since a text variable keeps what was typed.
 std::map<std::string, std::string> negative_numbers_with_zero(std::vector<std::string>& words) {
     std::map<std::string, std::string> typed;
     for (std::string& word : words)
-        if (word.size() > 2 && word[0] == '-' && word[1] == '.' && word[2] >= '0' && word[2] <= '9') {
+        if ((word.size() > 2 && word[0] == '-' && word[1] == '.' && word[2] >= '0' && word[2] <= '9') || word == "-inf" ||
+            word == "-Infinity") {
             std::string with_zero = "-0" + word.substr(1);
             typed[with_zero] = word;
             word = std::move(with_zero);
