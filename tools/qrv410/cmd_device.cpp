@@ -245,6 +245,7 @@ void run_send_network(const device_arguments& arguments, const network_options& 
                                       : device.find_device(finding);
     const simulator::bytes request = simulator::encode_request(to, given.command, given.data, host_request_preambles);
     const simulator::exchange exchange = device.transfer(request);
+    device.close();
     print_exchange(request, exchange, arguments.json, json{{"hart_ip", device.report()}}, out);
     if (!arguments.json) device.print(out);
     if (const std::optional<std::string> failure = device.failure_text()) throw host_failure(E_FAIL, *failure);
