@@ -30,6 +30,8 @@ struct socket_address {
     std::uint16_t port() const noexcept;
     // The IPv4 address (host order), or nothing for IPv6.
     std::optional<std::uint32_t> ipv4() const noexcept;
+    // The IPv6 address (network order), or nothing for IPv4.
+    std::optional<std::array<std::uint8_t, 16>> ipv6() const noexcept;
     std::string text() const;  // "127.0.0.1:5094", "[::1]:5094"
     bool operator==(const socket_address& other) const noexcept;
 };

@@ -24,34 +24,61 @@ std::string refusal_text(const std::string& what, const hart_ip::message& answer
 }
 
 pcap_writer::endpoint endpoint_of(const platform::socket_address& address) {
-    return {address.ipv4().value_or(0x7F000001), address.port()};
+    pcap_writer::endpoint end;
+    end.port = address.port();
+    if (const auto ipv4 = address.ipv4()) end.ipv4 = *ipv4;
+    else if (const auto ipv6 = address.ipv6()) end.ipv6 = *ipv6;
+    return end;
 }
 
 }  // namespace
 
 hart_ip_link::hart_ip_link(hart_ip_link_options options) : options_(std::move(options)) {
-    socket_ = options_.udp ? platform::socket::connect_udp(options_.host, options_.port)
-                           : platform::socket::connect_tcp(options_.host, options_.port, options_.reply_timeout);
-    if (!options_.capture_file.empty()) {
-        const auto local = socket_.local_address();
-        const auto peer = socket_.peer_address();
-        capture_ = std::make_unique<pcap_writer>(options_.capture_file, options_.udp ? pcap_writer::transport::udp : pcap_writer::transport::tcp,
-                                                 endpoint_of(local), endpoint_of(peer));
+    // Made first, so that a capture that cannot be made stops the run before anything is sent.
+    if (!options_.capture_file.empty()) capture_ = std::make_unique<pcap_writer>(options_.capture_file, options_.capture_limit_bytes);
+    try {
+        socket_ = options_.udp ? platform::socket::connect_udp(options_.host, options_.port)
+                               : platform::socket::connect_tcp(options_.host, options_.port, options_.reply_timeout);
+        if (capture_)
+            capture_->begin(options_.udp ? pcap_writer::transport::udp : pcap_writer::transport::tcp, endpoint_of(socket_.local_address()),
+                            endpoint_of(socket_.peer_address()));
+        const auto timer = static_cast<std::uint32_t>(std::clamp<milliseconds::rep>(options_.inactivity_timer.count(), 0, UINT32_MAX));
+        const auto answer = request(hart_ip::message_id::session_initiate,
+                                    hart_ip::encode_session_initiate({hart_ip::primary_master, timer}), options_.reply_timeout);
+        if (!answer) throw hart_ip_error("no answer to the session initiate from " + options_.host + " port " + std::to_string(options_.port));
+        if (answer->type != hart_ip::message_type::response ||
+            (answer->status != hart_ip::status::success && answer->status != hart_ip::status::set_to_nearest))
+            refuse("session initiate", *answer);
+        const auto granted = hart_ip::decode_session_initiate(answer->body);
+        granted_timer_ = granted ? milliseconds(granted->inactivity_close_ms) : options_.inactivity_timer;
+        initiate_status_ = answer->status;
+        if (granted_timer_.count() > 0) keep_alive_thread_ = std::thread([this] { keep_alive_loop(); });
+    } catch (const std::exception& failure) {
+        // The capture of a session that failed to start is what explains it: it is kept, and a
+        // capture that cannot be written is said beside the failure.
+        std::string capture_failure;
+        try {
+            if (capture_) capture_->close();
+        } catch (const std::exception& unwritten) {
+            capture_failure = unwritten.what();
+        }
+        if (capture_failure.empty()) throw;
+        const auto* refusal = dynamic_cast<const hart_ip_error*>(&failure);
+        throw hart_ip_error(std::string(failure.what()) + "; " + capture_failure, refusal ? refusal->type() : std::nullopt,
+                            refusal ? refusal->id() : std::nullopt, refusal ? refusal->status() : 0);
     }
-    const auto timer = static_cast<std::uint32_t>(std::clamp<milliseconds::rep>(options_.inactivity_timer.count(), 0, UINT32_MAX));
-    const auto answer = request(hart_ip::message_id::session_initiate,
-                                hart_ip::encode_session_initiate({hart_ip::primary_master, timer}), options_.reply_timeout);
-    if (!answer) throw hart_ip_error("no answer to the session initiate from " + options_.host + " port " + std::to_string(options_.port));
-    if (answer->type != hart_ip::message_type::response ||
-        (answer->status != hart_ip::status::success && answer->status != hart_ip::status::set_to_nearest))
-        refuse("session initiate", *answer);
-    const auto granted = hart_ip::decode_session_initiate(answer->body);
-    granted_timer_ = granted ? milliseconds(granted->inactivity_close_ms) : options_.inactivity_timer;
-    initiate_status_ = answer->status;
-    if (granted_timer_.count() > 0) keep_alive_thread_ = std::thread([this] { keep_alive_loop(); });
 }
 
 hart_ip_link::~hart_ip_link() {
+    try {
+        close();
+    } catch (const std::exception&) {
+        // Only the capture's failure comes here; whoever needed it called close().
+    }
+}
+
+void hart_ip_link::close() {
+    if (closed_) return;
     {
         std::lock_guard lock(stop_mutex_);
         stopping_ = true;
@@ -63,6 +90,16 @@ hart_ip_link::~hart_ip_link() {
         if (!broken_) (void)request(hart_ip::message_id::session_close, {}, std::min(options_.reply_timeout, milliseconds(500)));
     } catch (const std::exception&) {
     }
+    {
+        std::lock_guard lock(io_mutex_);
+        closed_ = true;
+    }
+    if (capture_) capture_->close();
+}
+
+bool hart_ip_link::capture_cut() const {
+    std::lock_guard lock(io_mutex_);
+    return capture_ && capture_->cut();
 }
 
 std::uint16_t hart_ip_link::last_pdu_sequence() const {
@@ -99,6 +136,7 @@ exchange hart_ip_link::transfer(std::span<const std::uint8_t> request_frame) {
 std::optional<hart_ip::message> hart_ip_link::request(hart_ip::message_id id, bytes body, milliseconds timeout) {
     std::lock_guard lock(io_mutex_);
     if (broken_) throw hart_ip_error("the HART-IP connection to " + options_.host + " is broken");
+    if (closed_) throw hart_ip_error("the HART-IP session with " + options_.host + " is closed");
     const std::uint16_t sequence = next_sequence_++;
     if (id == hart_ip::message_id::token_passing_pdu) last_pdu_sequence_ = sequence;
     try {

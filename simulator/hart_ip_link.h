@@ -51,14 +51,18 @@ struct hart_ip_link_options {
     // Preambles put before a reply frame, which HART-IP carries without them: the reply then reads
     // as on the loop (5, the simulated transmitter's default response preambles).
     int reply_preambles = 5;
-    // A pcap capture of the session when not empty (see pcap_writer).
+    // A pcap capture of the session when not empty (see pcap_writer): made before connecting,
+    // in its place once the link is closed, also when the constructor fails.
     std::string capture_file;
+    // The capture's size limit; later packets are dropped.
+    std::uint64_t capture_limit_bytes = std::uint64_t{64} << 20;
 };
 
 // Connects and initiates the session in its constructor (hart_ip_error or platform::socket_error
-// when that fails); closes the session in its destructor. Each transfer is one attempt: the
-// request's frame (preambles dropped) in a token-passing PDU, then a bounded wait for the
-// response with the same sequence number (others are skipped). No answer within the reply
+// when that fails, std::runtime_error when the capture cannot be made); closes the session in
+// close() or else its destructor. Each transfer is one attempt: the request's frame (preambles
+// dropped) in a token-passing PDU, then a bounded wait for the response with the same sequence
+// number (others are skipped). No answer within the reply
 // timeout, or an answer with an empty body (the device kept silent), is an exchange without
 // reply; an error or NAK message, or a response with a status other than success, throws
 // hart_ip_error. Nothing is retried here: whether a request may be sent again is the caller's
@@ -69,9 +73,16 @@ struct hart_ip_link_options {
 class hart_ip_link final : public link {
 public:
     explicit hart_ip_link(hart_ip_link_options options);
+    // Closes as close() does when that was not done, without throwing.
     ~hart_ip_link() override;
     hart_ip_link(const hart_ip_link&) = delete;
     hart_ip_link& operator=(const hart_ip_link&) = delete;
+
+    // Ends the session (session close, a short wait for its answer) and then the capture, which
+    // takes its file's place now: std::runtime_error naming the file when the capture could not
+    // be written. Transfers after it throw hart_ip_error. Later calls do nothing. Not while a
+    // transfer runs on another thread.
+    void close();
 
     // The wire time is what the same frames would take on a HART loop (exchange_time), not the
     // network's.
@@ -85,6 +96,8 @@ public:
     std::uint16_t last_pdu_sequence() const;
     // Keep-alives sent so far.
     std::size_t keep_alives_sent() const;
+    // Whether the capture reached its limit and later packets were dropped.
+    bool capture_cut() const;
 
 private:
     // Sends a request and waits for the response with its sequence number; nothing on timeout.
@@ -107,6 +120,7 @@ private:
     std::size_t keep_alives_ = 0;
     std::chrono::steady_clock::time_point last_activity_;
     bool broken_ = false;  // the connection failed: no keep-alives, no session close
+    bool closed_ = false;  // close() ran: no more requests
 
     std::mutex stop_mutex_;
     std::condition_variable stop_signal_;

@@ -100,6 +100,14 @@ std::optional<std::uint32_t> socket_address::ipv4() const noexcept {
     return ntohl(reinterpret_cast<const sockaddr_in&>(address).sin_addr.s_addr);
 }
 
+std::optional<std::array<std::uint8_t, 16>> socket_address::ipv6() const noexcept {
+    const sockaddr_storage address = storage_of(*this);
+    if (address.ss_family != AF_INET6) return std::nullopt;
+    std::array<std::uint8_t, 16> bytes{};
+    std::memcpy(bytes.data(), &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, bytes.size());
+    return bytes;
+}
+
 std::string socket_address::text() const {
     sockaddr_storage address = storage_of(*this);
     char host[INET6_ADDRSTRLEN] = "?";

@@ -1,6 +1,7 @@
 // The link's pcap capture, decoded by an independent decoder: Wireshark's tshark reads the
 // session's messages (types, ids, sequence numbers) and the HART frames in them (command numbers,
-// response codes) as the link sent and received them. Skipped where tshark is not installed.
+// response codes) as the link sent and received them, and the packets' IP version, addresses and
+// checksums. Skipped where tshark is not installed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -90,5 +91,75 @@ TEST_P(hart_ip_capture, tshark_decodes_the_session_as_the_link_saw_it) {
 
 INSTANTIATE_TEST_SUITE_P(transport, hart_ip_capture, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "udp" : "tcp"; });
+
+// A session on IPv4 or IPv6 loopback, over TCP or UDP: every packet of the capture carries the
+// session's own IP version (EtherType, header and addresses) and a TCP or UDP checksum that
+// tshark finds correct (over IPv6 the pseudo header holds both 16-byte addresses).
+struct addressing {
+    const char* host;
+    bool udp;
+    const char* ether_type;  // as tshark prints it
+    const char* address;
+};
+
+class hart_ip_capture_addresses : public ::testing::TestWithParam<addressing> {};
+
+TEST_P(hart_ip_capture_addresses, tshark_reads_the_session_addresses_and_correct_checksums) {
+    const addressing& given = GetParam();
+    const std::filesystem::path folder = ::testing::TempDir();
+    const std::string name = std::string("hart_ip_capture_addresses_") + std::to_string(std::random_device()());
+    const auto remove_files = [&] {
+        std::error_code ignored;
+        for (const char* suffix : {".version", ".version.err", ".pcap", ".txt", ".txt.err"}) std::filesystem::remove(folder / (name + suffix), ignored);
+    };
+    if (run("tshark -v", folder / (name + ".version")).first != 0) {
+        remove_files();
+        GTEST_SKIP() << "tshark is not installed";
+    }
+
+    simulator::device served;
+    simulator::hart_ip_server_options server_options;
+    server_options.listen_address = given.host;
+    server_options.port = 0;
+    simulator::hart_ip_server server(served, server_options);
+    simulator::hart_ip_link_options options;
+    options.host = given.host;
+    options.udp = given.udp;
+    options.port = options.udp ? server.udp_port() : server.tcp_port();
+    options.capture_file = (folder / (name + ".pcap")).string();
+    {
+        simulator::hart_ip_link link(options);
+        ASSERT_TRUE(link.transfer(simulator::encode_request(simulator::address::short_form(0), 0, {}, 5)).reply);
+    }
+
+    const std::string transport = options.udp ? "udp" : "tcp";
+    const auto [status, output] =
+        run("tshark -r \"" + options.capture_file + "\" -o tcp.check_checksum:TRUE -o udp.check_checksum:TRUE -d " + transport +
+                ".port==" + std::to_string(options.port) + ",hart_ip -T fields -E separator=, -e eth.type -e ip.src -e ip.dst -e ipv6.src -e ipv6.dst -e " +
+                transport + ".checksum.status -e hart_ip.message_type",
+            folder / (name + ".txt"));
+    ASSERT_EQ(status, 0) << output;
+    // Session initiate, one token-passing PDU and session close, each a request and its response;
+    // over TCP between the handshake and the three packets of the end.
+    const bool ipv6 = std::string(given.ether_type) == "0x86dd";
+    const std::string addresses = ipv6 ? std::string(",,,") + given.address + "," + given.address : std::string(",") + given.address + "," + given.address + ",,";
+    const std::string good = ",1,";  // the checksum status "good"
+    std::vector<std::string> expected;
+    if (!options.udp)
+        for (int i = 0; i < 3; ++i) expected.push_back(given.ether_type + addresses + good);
+    for (int i = 0; i < 3; ++i)
+        for (const char* type : {"0", "1"}) expected.push_back(given.ether_type + addresses + good + type);
+    if (!options.udp)
+        for (int i = 0; i < 3; ++i) expected.push_back(given.ether_type + addresses + good);
+    EXPECT_EQ(lines_of(output), expected) << output;
+    if (!HasFailure()) remove_files();
+}
+
+INSTANTIATE_TEST_SUITE_P(ip_version, hart_ip_capture_addresses,
+                         ::testing::Values(addressing{"127.0.0.1", false, "0x0800", "127.0.0.1"}, addressing{"127.0.0.1", true, "0x0800", "127.0.0.1"},
+                                           addressing{"::1", false, "0x86dd", "::1"}, addressing{"::1", true, "0x86dd", "::1"}),
+                         [](const auto& info) {
+                             return std::string(std::string(info.param.ether_type) == "0x86dd" ? "ipv6_" : "ipv4_") + (info.param.udp ? "udp" : "tcp");
+                         });
 
 }  // namespace

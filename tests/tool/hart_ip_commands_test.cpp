@@ -2,17 +2,22 @@
 // upload, download, a method run, write and read give what they give in-process; a server that
 // goes silent half-way, a refused session and nothing listening leave the data set file as it
 // was; a write whose reply was lost is sent once; and tshark reads the tool's own capture as the
-// tool reported the session.
+// tool reported the session. The capture stops at its limit when a peer floods the session, and
+// takes its file's place also when the run fails.
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/socket.h"
 #include "simulator/device.h"
 #include "simulator/frame.h"
 #include "simulator/hart_ip_link.h"
@@ -27,6 +32,7 @@ using nlohmann::ordered_json;
 using tool_test::commands_of;
 using tool_test::contains;
 using tool_test::parsed;
+using tool_test::read_file;
 using tool_test::program_result;
 using tool_test::run_qrv410;
 using tool_test::scratch_dir;
@@ -278,6 +284,127 @@ TEST(hart_ip_options, wrong_addresses_and_options_without_hart_ip_are_usage_erro
         const program_result run = run_qrv410(words);
         EXPECT_EQ(run.status, 2) << testing::PrintToString(words) << "\n" << run.err;
     }
+}
+
+// A HART-IP peer on a free loopback port that grants one session, then sends `flood_bytes` of
+// publish messages before it answers anything else; token-passing PDUs get an empty answer (the
+// device keeps silent).
+class flooding_peer {
+public:
+    explicit flooding_peer(std::size_t flood_bytes)
+        : listener_(platform::socket::listen_tcp("127.0.0.1", 0)), thread_([this, flood_bytes] { serve(flood_bytes); }) {}
+    ~flooding_peer() { thread_.join(); }
+    flooding_peer(const flooding_peer&) = delete;
+    flooding_peer& operator=(const flooding_peer&) = delete;
+    std::string reach() const { return "127.0.0.1:" + std::to_string(listener_.local_port()); }
+
+private:
+    void serve(std::size_t flood_bytes) {
+        namespace hip = simulator::hart_ip;
+        constexpr auto wait = std::chrono::seconds(30);
+        try {
+            std::optional<platform::socket> connection = listener_.accept(wait);
+            if (!connection) return;
+            hip::reassembler stream;
+            std::array<std::uint8_t, 2048> buffer;
+            for (;;) {
+                const std::optional<std::size_t> got = connection->receive(buffer, wait);
+                if (!got || *got == 0) return;
+                for (const hip::message& request : stream.feed(std::span(buffer).first(*got)).messages) {
+                    const bool initiate = request.id == hip::message_id::session_initiate;
+                    connection->send_all(hip::encode({hip::message_type::response, request.id, 0, request.sequence, initiate ? request.body : simulator::bytes{}}),
+                                         wait);
+                    const hip::message publish{hip::message_type::publish, hip::message_id::token_passing_pdu, 0, 0, simulator::bytes(1000, 0xAA)};
+                    for (std::size_t sent = 0; initiate && sent < flood_bytes; sent += hip::header_bytes + publish.body.size())
+                        connection->send_all(hip::encode(publish), wait);
+                    if (request.id == hip::message_id::session_close) return;
+                }
+            }
+        } catch (const platform::socket_error&) {
+            // The client went away; the test reports what it saw of the run.
+        }
+    }
+
+    platform::socket listener_;
+    std::thread thread_;
+};
+
+// The pcap records after the file header, walked by their lengths: where the last whole one ends.
+std::size_t end_of_records(const std::string& capture) {
+    std::size_t at = 24;
+    while (at + 16 <= capture.size()) {
+        std::size_t length = 0;
+        for (int i = 3; i >= 0; --i) length = length << 8 | static_cast<unsigned char>(capture[at + 8 + static_cast<std::size_t>(i)]);
+        if (at + 16 + length > capture.size()) break;
+        at += 16 + length;
+    }
+    return at;
+}
+
+// A peer that floods the session: the capture stops at --pcap-limit with whole packets, and the
+// text and JSON reports say where it was cut; a capture within its limit reports no cut.
+TEST(hart_ip_capture, a_flooding_peer_is_captured_up_to_the_limit_and_the_reports_say_so) {
+    scratch_dir dir;
+    constexpr std::size_t mib = 1 << 20;
+    for (const bool json : {false, true}) {
+        const flooding_peer peer(mib + mib / 4);
+        const std::string capture = (dir / (json ? "json.pcap" : "text.pcap")).string();
+        std::vector<std::string> words{"device", "send", "0", "--short", "--hart-ip", peer.reach(), "--pcap", capture, "--pcap-limit", "1"};
+        if (json) words.push_back("--json");
+        const program_result run = run_qrv410(words);
+        ASSERT_EQ(run.status, 0) << run.err;
+        if (json)
+            EXPECT_EQ(ordered_json::parse(run.out)["hart_ip"]["capture"]["cut"], "capture cut at 1 MiB") << run.out;
+        else
+            EXPECT_TRUE(contains(run.out, "Capture: " + capture + ", capture cut at 1 MiB")) << run.out;
+        const std::string written = read_file(capture);
+        EXPECT_LE(written.size(), mib);
+        EXPECT_GT(written.size(), mib - 1100);  // within one flooding packet of the limit
+        EXPECT_EQ(end_of_records(written), written.size()) << "a packet cut in two";
+    }
+
+    served_device served;
+    const std::string capture = (dir / "served.pcap").string();
+    const ordered_json report = parsed(run_qrv410(joined({"device", "send", "0", "--json", "--pcap", capture}, served.reach(false))));
+    EXPECT_EQ(report["hart_ip"]["capture"], (ordered_json{{"file", capture}, {"limit_mib", 64}, {"cut", nullptr}, {"failure", nullptr}}));
+    EXPECT_EQ(end_of_records(read_file(capture)), read_file(capture).size());
+}
+
+// The capture of a run that found no device is what explains the failure: it takes its file's
+// place, and no temporary file is left beside it.
+TEST(hart_ip_capture, of_a_run_that_failed_takes_its_place_all_the_same) {
+    scratch_dir dir;
+    served_device served;
+    const std::string capture = (dir / "session.pcap").string();
+    tool_test::write_file(capture, "OLD");
+    const program_result run =
+        run_qrv410(joined({"read", "tag", "--online", "1", "--polling-address", "4", "--reply-timeout", "100", "--pcap", capture}, served.reach(false)));
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(contains(run.err, "no device found by command 0 at polling address 4")) << run.err;
+    const std::string written = read_file(capture);
+    EXPECT_EQ(written.substr(0, 4), "\xD4\xC3\xB2\xA1");
+    // The handshake, session initiate, three sends of command 0 with their empty answers and the
+    // session close, each a whole packet.
+    EXPECT_GT(written.size(), 24u + 14 * 70);
+    EXPECT_EQ(end_of_records(written), written.size());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"session.pcap"});
+}
+
+TEST(hart_ip_options, a_capture_limit_is_a_positive_whole_number_of_mib_and_goes_with_pcap) {
+    scratch_dir dir;
+    const std::string capture = (dir / "session.pcap").string();
+    // Nothing listens on port 1: a run that got past its options would fail with status 1.
+    const std::vector<std::string> send{"device", "send", "0", "--hart-ip", "127.0.0.1:1", "--reply-timeout", "100"};
+    for (const char* limit : {"0", "-1", "1.5", "x", "", "99999999999"}) {
+        const program_result run = run_qrv410(joined(send, {"--pcap", capture, "--pcap-limit", limit}));
+        EXPECT_EQ(run.status, 2) << "--pcap-limit " << limit << "\n" << run.err;
+    }
+    const program_result without_pcap = run_qrv410(joined(send, {"--pcap-limit", "1"}));
+    EXPECT_EQ(without_pcap.status, 2) << without_pcap.err;
+    EXPECT_TRUE(contains(without_pcap.err, "--pcap")) << without_pcap.err;
+    EXPECT_FALSE(std::filesystem::exists(capture));
 }
 
 }  // namespace

@@ -248,6 +248,7 @@ void run_send_network(const device_arguments& arguments, const network_options& 
         arguments.short_address ? simulator::address::short_form(static_cast<std::uint8_t>(network.polling_address.value_or(0))) : device.find_device(finding);
     if (!found) {
         // What the search did is the report: the session and why it found nothing.
+        device.close();
         if (arguments.json) out << json_text(json{{"hart_ip", device.report()}}) << '\n';
         else device.print(out);
         throw host_failure(E_FAIL, device.failure_text().value_or("no device found"));
@@ -255,6 +256,7 @@ void run_send_network(const device_arguments& arguments, const network_options& 
     const simulator::address to = *found;
     const simulator::bytes request = simulator::encode_request(to, given.command, given.data, host_request_preambles);
     const simulator::exchange exchange = device.transfer(request);
+    device.close();
     print_exchange(request, exchange, arguments.json, json{{"hart_ip", device.report()}}, out);
     if (!arguments.json) device.print(out);
     if (const std::optional<std::string> failure = device.failure_text()) throw host_failure(E_FAIL, *failure);

@@ -217,6 +217,7 @@ connected_device::~connected_device() {
 std::optional<std::string> connected_device::finish() {
     session_.disconnect();
     session_.methods().device_address.reset();
+    if (network_) network_->close();
     if (!store_) return std::nullopt;
     store_->state() = device_->state();
     return store_->save();

@@ -86,7 +86,8 @@ public:
     simulator::device* device() noexcept { return device_ ? &*device_ : nullptr; }
     // The HART-IP session; null for the simulated device.
     const network_device* network() const noexcept { return network_.get(); }
-    // Disconnects and keeps the simulated device's state in its file: the file name when saved
+    // Disconnects (over HART-IP: ends the session, and the capture takes its file's place) and
+    // keeps the simulated device's state in its file: the file name when saved
     // (nothing without a file or over HART-IP); a failed save is a host_failure. The device
     // received every command sent, so a run keeps it whether it succeeded or not.
     std::optional<std::string> finish();

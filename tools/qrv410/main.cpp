@@ -31,7 +31,7 @@ int report(const std::string& text, int status) {
 std::vector<std::string> common_options_after_command(const std::vector<std::string>& given) {
     static constexpr std::string_view with_value[] = {"--module", "--dataset", "--online",          "--set",
                                                       "--lang",   "--store",   "--hart-ip",         "--pcap",
-                                                      "--tag",    "--polling-address", "--reply-timeout"};
+                                                      "--pcap-limit", "--tag", "--polling-address", "--reply-timeout"};
     std::vector<std::string> hoisted, rest;
     std::size_t i = 0;
     for (; i < given.size() && given[i].starts_with('-'); ++i) {

@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <variant>
 
 #include "platform/socket.h"
@@ -68,12 +70,39 @@ std::string identity_text(unsigned manufacturer, unsigned device_type, unsigned 
     return "manufacturer " + hex_byte(manufacturer) + ", device type " + std::to_string(device_type) + ", device id " + std::to_string(device_id);
 }
 
+// A capture replaces a regular file or makes a new one. Anything else is refused by its status
+// alone, without opening it: a FIFO would block the run, a device swallow the capture.
+void check_capture_file(const std::string& file) {
+    const std::string kinds = "; a capture is written to a regular file or a new one";
+    if (file.empty()) throw usage_error("--pcap \"\" names no file" + kinds);
+    std::error_code failure;
+    const std::filesystem::file_status status = std::filesystem::status(file, failure);
+    const std::string named = "--pcap " + quoted_input(file);
+    if (std::filesystem::is_directory(status)) throw usage_error(named + " is a directory" + kinds);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw usage_error(named + " is not a regular file (a FIFO, device or socket)" + kinds);
+    // A missing file (or folder) is a new one; whether it can be made is known when it is made.
+    if (failure && status.type() != std::filesystem::file_type::not_found) {
+        std::string reason = failure.message();
+        if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+        throw usage_error(named + ": " + reason + kinds);
+    }
+}
+
 }  // namespace
 
 void declare_network_options(CLI::App& command, network_options& options) {
     command.add_option("--hart-ip", options.hart_ip, "HOST[:PORT]: talk to a device or gateway over HART-IP (port 5094 by default) instead of the simulated device");
     command.add_flag("--udp", options.udp, "With --hart-ip: over UDP instead of TCP");
-    command.add_option("--pcap", options.pcap, "With --hart-ip: write the HART-IP session to FILE as a pcap capture (Wireshark, tshark)");
+    CLI::Option* pcap = command.add_option(
+        "--pcap", options.pcap,
+        "With --hart-ip: write the HART-IP session to FILE as a pcap capture (Wireshark, tshark); FILE is a regular file or a new one, "
+        "replaced at the end of the run");
+    command.add_option("--pcap-limit", options.pcap_limit_mib,
+                       "With --pcap: the capture's limit in MiB, a positive whole number (default " + std::to_string(default_pcap_limit_mib) +
+                           "); packets beyond it are dropped and the report says so")
+        ->check(CLI::Range(1, max_pcap_limit_mib))
+        ->needs(pcap);
     command.add_option("--polling-address", options.polling_address, "With --hart-ip: find the device by command 0 at this polling address (default 0)")
         ->check(CLI::Range(0, 15));
     command.add_option("--tag", options.tag, "With --hart-ip: find the device by command 11 with this tag");
@@ -87,6 +116,7 @@ void check_network_options(const network_options& options, bool device_file, boo
     if (options.hart_ip && device_sets) throw usage_error(std::string("--device-set changes the simulated device") + reached);
     if (!options.hart_ip && (options.udp || options.pcap || options.polling_address || options.tag))
         throw usage_error("--udp, --pcap, --polling-address and --tag go with --hart-ip");
+    if (options.pcap) check_capture_file(*options.pcap);
 }
 
 network_device::network_device(const network_options& options) : options_(options) {
@@ -101,15 +131,30 @@ network_device::network_device(const network_options& options) : options_(option
     link_options.udp = options.udp;
     link_options.reply_timeout = std::chrono::milliseconds(options.reply_timeout_ms);
     link_options.capture_file = options.pcap.value_or("");
+    link_options.capture_limit_bytes = static_cast<std::uint64_t>(options.pcap_limit_mib.value_or(default_pcap_limit_mib)) << 20;
     try {
         link_ = std::make_unique<simulator::hart_ip_link>(link_options);
-    } catch (const std::exception& failure) {
-        // hart_ip_error, socket_error, or the capture file that could not be made.
+    } catch (const simulator::hart_ip_error& failure) {
         throw host_failure(E_FAIL, "HART-IP " + peer_ + ": " + failure.what());
+    } catch (const platform::socket_error& failure) {
+        throw host_failure(E_FAIL, "HART-IP " + peer_ + ": " + failure.what());
+    } catch (const std::exception& failure) {
+        // The capture file that could not be made: nothing was sent.
+        throw host_failure(E_FAIL, failure.what());
     }
 }
 
 network_device::~network_device() = default;
+
+void network_device::close() {
+    if (closed_) return;
+    closed_ = true;
+    try {
+        link_->close();
+    } catch (const std::exception& failure) {
+        capture_failure_ = failure.what();
+    }
+}
 
 simulator::exchange network_device::transfer(std::span<const std::uint8_t> request) {
     simulator::exchange result;
@@ -192,8 +237,15 @@ std::optional<simulator::address> network_device::find_device(std::vector<refhos
 }
 
 std::optional<std::string> network_device::failure_text() const {
-    if (!failure_) return std::nullopt;
-    return "HART-IP " + peer_ + ": " + *failure_;
+    if (!failure_ && !capture_failure_) return std::nullopt;
+    std::string text = failure_ ? "HART-IP " + peer_ + ": " + *failure_ : std::string();
+    if (capture_failure_) text += (text.empty() ? "" : "; ") + *capture_failure_;
+    return text;
+}
+
+std::optional<std::string> network_device::capture_cut_text() const {
+    if (!link_->capture_cut()) return std::nullopt;
+    return "capture cut at " + std::to_string(options_.pcap_limit_mib.value_or(default_pcap_limit_mib)) + " MiB";
 }
 
 json network_device::report() const {
@@ -211,7 +263,17 @@ json network_device::report() const {
                 {"device", found_ ? json(identity_) : json(nullptr)},
                 {"pdus", std::move(pdus)},
                 {"keep_alives", link_->keep_alives_sent()},
+                {"capture", capture_json()},
                 {"failure", failure_ ? json(*failure_) : json(nullptr)}};
+}
+
+json network_device::capture_json() const {
+    if (!options_.pcap) return nullptr;
+    const std::optional<std::string> cut = capture_cut_text();
+    return json{{"file", *options_.pcap},
+                {"limit_mib", options_.pcap_limit_mib.value_or(default_pcap_limit_mib)},
+                {"cut", cut ? json(*cut) : json(nullptr)},
+                {"failure", capture_failure_ ? json(*capture_failure_) : json(nullptr)}};
 }
 
 void network_device::print(std::ostream& out) const {
@@ -219,6 +281,11 @@ void network_device::print(std::ostream& out) const {
         << link_->keep_alives_sent() << " keep-alives\n";
     if (found_) out << "Device found by " << found_by_ << ": " << identity_ << '\n';
     if (failure_) out << "HART-IP failure: " << *failure_ << '\n';
+    if (options_.pcap) {
+        const std::optional<std::string> cut = capture_cut_text();
+        out << "Capture: " << *options_.pcap << (cut ? ", " + *cut + " (the packets after it were dropped)" : std::string()) << '\n';
+    }
+    if (capture_failure_) out << "Capture failure: " << *capture_failure_ << '\n';
 }
 
 }  // namespace qrv410
