@@ -286,6 +286,15 @@ TEST(hart_ip_options, wrong_addresses_and_options_without_hart_ip_are_usage_erro
     }
 }
 
+// A host of thousands of characters is refused, and echoed cut, once.
+TEST(hart_ip_options, a_host_name_beyond_any_host_name_is_refused_and_shown_cut) {
+    const std::string host(5000, 'h');
+    const program_result run = run_qrv410({"read", "tag", "--online", "1", "--hart-ip", host});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(contains(run.err, "(5000 characters): a host name has at most 253 characters")) << run.err;
+    EXPECT_LT(run.err.size(), 400u) << run.err;
+}
+
 // A HART-IP peer on a free loopback port that grants one session, then sends `flood_bytes` of
 // publish messages before it answers anything else; token-passing PDUs get an empty answer (the
 // device keeps silent).

@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::size_t header_bytes = simulator::hart_ip::header_bytes;
 
+constexpr std::size_t max_host_length = 253;
+
 struct host_and_port {
     std::string host;
     std::uint16_t port = simulator::hart_ip::default_port;
@@ -42,6 +44,9 @@ host_and_port split_host(const std::string& given) {
         result.host = given;
     }
     if (result.host.empty()) throw usage_error("--hart-ip " + quoted_input(given) + ": no host");
+    // Longer is no host name (a DNS name has at most 253 characters) and would only be echoed.
+    if (result.host.size() > max_host_length)
+        throw usage_error("--hart-ip " + quoted_input(given) + ": a host name has at most " + std::to_string(max_host_length) + " characters");
     if (port_text) {
         unsigned port = 0;
         const char* first = port_text->data();
