@@ -1,4 +1,4 @@
-// Requests to end the process on POSIX systems: a handler for SIGINT, SIGTERM, SIGHUP and
+// Requests to end the process on Linux: a handler for SIGINT, SIGTERM, SIGHUP and
 // SIGQUIT that records the first signal and wakes the waiter through a pipe (write() is safe in a
 // signal handler; the pipe does not block it when full).
 #include <fcntl.h>
@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "../end_request.h"
@@ -21,8 +23,10 @@ namespace {
 constexpr int watched[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::size_t watched_count = std::size(watched);
 
-volatile std::sig_atomic_t received = 0;       // the first signal caught, 0 while none
-volatile std::sig_atomic_t wake_write_end = -1;  // the pipe's end the handler writes to
+// Lock-free atomics, so that the handler may use them and other threads see what it stored.
+std::atomic<int> received{0};         // the first signal caught, 0 while none
+std::atomic<int> wake_write_end{-1};  // the pipe's end the handler writes to
+static_assert(std::atomic<int>::is_always_lock_free);
 int wake_read_end = -1;
 struct sigaction before[watched_count];
 bool installed[watched_count] = {};
@@ -30,7 +34,8 @@ std::atomic<bool> watching{false};
 
 extern "C" void on_end_request(int number) {
     const int saved_errno = errno;
-    if (received == 0) received = number;
+    int none = 0;
+    received.compare_exchange_strong(none, number);
     const int descriptor = wake_write_end;
     if (descriptor >= 0) {
         const char byte = 1;
@@ -68,9 +73,7 @@ end_request_watch::end_request_watch() {
 end_request_watch::~end_request_watch() {
     for (std::size_t i = 0; i < watched_count; ++i)
         if (installed[i]) ::sigaction(watched[i], &before[i], nullptr);
-    const int write_end = wake_write_end;
-    wake_write_end = -1;
-    ::close(write_end);
+    ::close(wake_write_end.exchange(-1));
     ::close(wake_read_end);
     wake_read_end = -1;
     watching = false;

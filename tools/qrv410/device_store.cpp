@@ -46,6 +46,8 @@ simulator::device_state state_of(const refhost::data_set& values, const std::str
         case VT_I2: given = std::int64_t{v.iVal}; break;
         case VT_I4: given = std::int64_t{v.lVal}; break;
         case VT_R8: given = v.dblVal; break;
+        // Also a number field's NaN or infinity, which the file keeps by name ("NaN", "Infinity",
+        // "-Infinity"); set_field takes no other text for a number.
         case VT_BSTR: given = platform::to_utf8(platform::bstr_view(v.bstrVal)); break;
         default: throw usage_error(source + ": \"" + name + "\" has no value");
         }
