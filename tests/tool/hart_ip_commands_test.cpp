@@ -413,7 +413,10 @@ TEST(hart_ip_options, a_capture_limit_is_a_positive_whole_number_of_mib_and_goes
     const program_result without_pcap = run_qrv410(joined(send, {"--pcap-limit", "1"}));
     EXPECT_EQ(without_pcap.status, 2) << without_pcap.err;
     EXPECT_TRUE(contains(without_pcap.err, "--pcap")) << without_pcap.err;
-    EXPECT_FALSE(std::filesystem::exists(capture));
+    // A limit of the right form passes the options; the run then meets the closed port.
+    const program_result taken = run_qrv410(joined(send, {"--pcap", capture, "--pcap-limit", "1"}));
+    EXPECT_EQ(taken.status, 1) << taken.err;
+    EXPECT_TRUE(contains(taken.err, "HART-IP 127.0.0.1:1 over TCP: ")) << taken.err;
 }
 
 }  // namespace
