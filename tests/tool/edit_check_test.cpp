@@ -1,5 +1,6 @@
 // The checks of an edited value against what the module says of the variable, and the value
 // that is stored.
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,27 @@ TEST_F(edit_check, limit_refusals_show_the_digits_that_differ) {
     } catch (const qrv410::usage_error& refused) {
         EXPECT_EQ(std::string(refused.what()), "cannot set bias: 12.50 degC is above its upper limit 10.00 degC");
     }
+}
+
+// A FLOAT holds what a device reports for "no valid reading" (NaN, the infinities) and shows it by
+// name; its limits still leave out NaN and an infinity beyond them.
+TEST_F(edit_check, a_float_holds_nan_and_the_infinities_within_its_limits) {
+    qrv410::edit_context context{"max_indicator", "en", [](const VARIANT& value) { return qrv410::format_number(value, ".2f"); }, ""};
+    qrv410::computed_variable free = variable("max_indicator");
+    const DDTypeSpec& unlimited = type_of(*free.attrs.get(), 0);
+    for (double number : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_FALSE(qrv410::value_problem(unlimited, context, platform::variant::from_r8(number).get())) << number;
+    EXPECT_EQ(qrv410::format_number(platform::variant::from_r8(std::nan("")).get(), ".2f"), "NaN");
+    EXPECT_EQ(qrv410::format_number(platform::variant::from_r4(-HUGE_VALF).get(), ".2f"), "-Infinity");
+
+    qrv410::computed_variable bounded = variable("bias");
+    float_with_limits(*bounded.attrs.get(), *this);
+    const DDTypeSpec& limited = *bounded.attrs->type_spec->get();
+    EXPECT_EQ(qrv410::value_problem(limited, context, platform::variant::from_r8(std::nan("")).get()), "NaN is no value within its limits");
+    EXPECT_NE(qrv410::value_problem(limited, context, platform::variant::from_r8(HUGE_VAL).get()).value_or("").find("above its upper limit"),
+              std::string::npos);
+    EXPECT_NE(qrv410::value_problem(unlimited, context, platform::variant::from_r8(1e300).get()).value_or("").find("beyond the range of a 4-byte float"),
+              std::string::npos);
 }
 
 // Values as a data set may hand them, of any kind: the reason the device cannot hold them.

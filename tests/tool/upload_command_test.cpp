@@ -152,6 +152,22 @@ TEST_F(upload_command, a_failure_half_way_leaves_the_file_byte_identical_and_nam
     }
 }
 
+// A transmitter with a broken sensor reports NaN ("no valid reading"): the upload keeps it in the
+// data set as the string "NaN", which reads back as the number and shows by name.
+TEST_F(upload_command, non_finite_values_from_the_device_are_saved_as_their_strings) {
+    const program_result run = upload({"--device-set", "process_input=nan", "--device-set", "max_indicator=-inf"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ordered_json values = saved();
+    EXPECT_EQ(values["measured_temp"], "NaN");
+    EXPECT_EQ(values["max_indicator"], "-Infinity");
+    const program_result shown = run_qrv410({"show", "max_indicator", "--dataset", file});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(contains(shown.out, "-Infinity degC")) << shown.out;
+    EXPECT_FALSE(contains(shown.out, "Invalid")) << shown.out;
+    const ordered_json dumped = parsed(run_qrv410({"show", "measured_temp", "--dataset", file, "--json"}));
+    EXPECT_EQ(dumped["value"], (ordered_json{{"R8", "NaN"}})) << dumped;
+}
+
 TEST_F(upload_command, text_summary_counts_variables_commands_bytes_and_loop_time) {
     const program_result run = upload({});
     ASSERT_EQ(run.status, 0) << run.err;

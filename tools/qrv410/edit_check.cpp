@@ -179,9 +179,14 @@ std::optional<std::string> text_problem(const refhost::DDTypeSpec& type, LONG co
 std::optional<std::string> number_problem(const refhost::DDTypeSpec& type, const edit_context& context, const VARIANT& value) {
     const LONG code = *type.type_code;
     std::optional<double> number = value.vt == VT_BSTR ? std::nullopt : platform::numeric_value(value);
-    if (!number || std::isnan(*number)) return "it holds a number, not " + quoted_input(variant_text(value));
-    if (code == code_of(type_code::float_)) {
-        if (std::isinf(*number) || std::fabs(*number) > FLT_MAX) return variant_text(value) + " is beyond the range of a 4-byte float (" + shortest_float(FLT_MAX) + ")";
+    const bool is_float = code == code_of(type_code::float_);
+    // A FLOAT holds NaN and the infinities as a device reports "no valid reading"; only its limits,
+    // where it has some, leave NaN out.
+    if (!number || (std::isnan(*number) && !is_float)) return "it holds a number, not " + quoted_input(variant_text(value));
+    if (is_float) {
+        if (std::isnan(*number) && (type.min_values.count(0) || type.max_values.count(0))) return "NaN is no value within its limits";
+        if (std::isfinite(*number) && std::fabs(*number) > FLT_MAX)
+            return variant_text(value) + " is beyond the range of a 4-byte float (" + shortest_float(FLT_MAX) + ")";
     } else {
         if (*number != std::trunc(*number)) return "it holds an integer, not " + variant_text(value);
         if (std::fabs(*number) > 9.0e15) return variant_text(value) + " is far beyond any integer it can hold";

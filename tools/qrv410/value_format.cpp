@@ -11,6 +11,7 @@
 #include "platform/bstr.h"
 #include "platform/utf.h"
 #include "platform/variant.h"
+#include "refhost/data_set.h"
 
 namespace qrv410 {
 namespace {
@@ -37,6 +38,7 @@ std::string trimmed(std::string text) {
 }
 
 std::string print(const number_format& format, double number) {
+    if (const char* text = refhost::non_finite_text(number)) return text;
     std::string conversion_prefix = "%" + format.flags + format.width + format.precision;
     char buffer[512];
     switch (format.conversion) {
