@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <regex>
 #include <thread>
 #include <utility>
@@ -185,38 +186,65 @@ TEST(register_command, writes_and_removes_the_module_registration_beside_other_l
 
 namespace {
 
+// qrv410 device serve started in the background on free ports with its device in `device_file`:
+// what it printed, its process id (that of `timeout`, which hands signals on to qrv410) and, once
+// it ended, its exit status.
+class background_server {
+public:
+    background_server(const scratch_dir& dir, const std::string& device_file)
+        : out_((dir / "out").string()), status_((dir / "status").string()), pid_file_((dir / "pid").string()) {
+        // Appended, not added: GCC's optimiser warns falsely about the copies of a sum of texts.
+        std::string command = "(";
+        command += tool_test::qrv410_command({"device", "serve", "--port", "0", "--device", device_file});
+        command += " >";
+        command += tool_test::quoted(out_);
+        command += " 2>&1 </dev/null & echo $! >";
+        command += tool_test::quoted(pid_file_);
+        command += "; wait $!; echo $? >";
+        command += tool_test::quoted(status_);
+        command += ") &";
+        started_ = std::system(command.c_str()) == 0;
+    }
+    // Waits up to 20 s for `pattern` in what it printed: whether it came, its match in `found`.
+    bool printed(const std::regex& pattern, std::smatch& found, std::string& text) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            text = tool_test::read_file(out_);
+            if (started_ && std::regex_search(text, found, pattern)) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    int pid() const { return std::stoi(tool_test::read_file(pid_file_)); }
+    // Waits up to 10 s for the end: its exit status line ("0\n"), or nothing when it did not end.
+    std::optional<std::string> ended() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!std::filesystem::exists(status_) || tool_test::read_file(status_).empty()) {
+            if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return tool_test::read_file(status_);
+    }
+    std::string output() const { return tool_test::read_file(out_); }
+
+private:
+    std::string out_, status_, pid_file_;
+    bool started_ = false;
+};
+
 // device serve in the background: a HART-IP client writes the device through it, SIGTERM stops it,
 // and the device file keeps what the client wrote.
 TEST(device_serve, answers_hart_ip_until_stopped_and_keeps_the_device) {
     scratch_dir dir;
     const std::string device_file = (dir / "device.json").string();
-    const std::string out = (dir / "out").string();
-    const std::string status = (dir / "status").string();
-    const std::string pid_file = (dir / "pid").string();
-    // Appended, not added: GCC's optimiser warns falsely about the copies of a sum of texts.
-    std::string command = "(";
-    command += tool_test::qrv410_command({"device", "serve", "--port", "0", "--device", device_file});
-    command += " >";
-    command += tool_test::quoted(out);
-    command += " 2>&1 </dev/null & echo $! >";
-    command += tool_test::quoted(pid_file);
-    command += "; wait $!; echo $? >";
-    command += tool_test::quoted(status);
-    command += ") &";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const background_server served(dir, device_file);
 
     // The ports it printed.
     const std::regex ports("TCP port ([0-9]+) and UDP port ([0-9]+)");
     std::smatch found;
     std::string printed;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        printed = tool_test::read_file(out);
-        if (std::regex_search(printed, found, ports)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(std::regex_search(printed, found, ports)) << printed;
-    const int pid = std::stoi(tool_test::read_file(pid_file));
+    ASSERT_TRUE(served.printed(ports, found, printed)) << printed;
+    const int pid = served.pid();
     EXPECT_NE(printed.find("HART-IP version 1"), std::string::npos);
     EXPECT_EQ(printed.find("no authentication"), std::string::npos) << "loopback needs no warning";
 
@@ -231,13 +259,10 @@ TEST(device_serve, answers_hart_ip_until_stopped_and_keeps_the_device) {
     EXPECT_EQ(run_qrv410({"--hart-ip", udp, "--udp", "write", "message", "OVER UDP", "--online", "1"}).status, 0);
 
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    const auto stop_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::filesystem::exists(status) || tool_test::read_file(status).empty()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), stop_deadline) << "device serve did not stop";
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(tool_test::read_file(status), "0\n") << tool_test::read_file(out);
-    EXPECT_NE(tool_test::read_file(out).find("Saved to"), std::string::npos) << tool_test::read_file(out);
+    const std::optional<std::string> status = served.ended();
+    ASSERT_TRUE(status) << "device serve did not stop";
+    EXPECT_EQ(*status, "0\n") << served.output();
+    EXPECT_NE(served.output().find("Saved to"), std::string::npos) << served.output();
     const program_result shown = run_qrv410({"device", "--device", device_file, "--json"});
     EXPECT_EQ(tool_test::parsed(shown)["state"]["message"], "OVER UDP");
 }
@@ -389,30 +414,12 @@ TEST_P(device_serve_signal, stops_the_server_and_saves_the_device) {
     const auto [number, name] = GetParam();
     scratch_dir dir;
     const std::string device_file = (dir / "device.json").string();
-    const std::string out = (dir / "out").string();
-    const std::string status = (dir / "status").string();
-    const std::string pid_file = (dir / "pid").string();
-    std::string command = "(";
-    command += tool_test::qrv410_command({"device", "serve", "--port", "0", "--device", device_file});
-    command += " >";
-    command += tool_test::quoted(out);
-    command += " 2>&1 </dev/null & echo $! >";
-    command += tool_test::quoted(pid_file);
-    command += "; wait $!; echo $? >";
-    command += tool_test::quoted(status);
-    command += ") &";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-
+    const background_server served(dir, device_file);
     const std::regex ports("TCP port ([0-9]+)");
     std::smatch found;
     std::string printed;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!std::regex_search(printed, found, ports) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        printed = tool_test::read_file(out);
-    }
-    ASSERT_TRUE(std::regex_search(printed, found, ports)) << printed;
-    const int pid = std::stoi(tool_test::read_file(pid_file));
+    ASSERT_TRUE(served.printed(ports, found, printed)) << printed;
+    const int pid = served.pid();
     {
         simulator::hart_ip_link_options options;
         options.port = static_cast<std::uint16_t>(std::stoi(found[1].str()));
@@ -424,13 +431,10 @@ TEST_P(device_serve_signal, stops_the_server_and_saves_the_device) {
 
     // The pid is that of `timeout`, which hands the signal on to qrv410.
     ASSERT_EQ(kill(pid, number), 0);
-    const auto stop_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::filesystem::exists(status) || tool_test::read_file(status).empty()) {
-        ASSERT_LT(std::chrono::steady_clock::now(), stop_deadline) << "device serve did not stop";
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    const std::string final_output = tool_test::read_file(out);
-    EXPECT_EQ(tool_test::read_file(status), "0\n") << final_output;
+    const std::optional<std::string> status = served.ended();
+    ASSERT_TRUE(status) << "device serve did not stop";
+    const std::string final_output = served.output();
+    EXPECT_EQ(*status, "0\n") << final_output;
     EXPECT_NE(final_output.find(std::string("Stopped (") + name + "). Saved to"), std::string::npos) << final_output;
     EXPECT_EQ(nlohmann::json::parse(tool_test::read_file(device_file))["message"], name);
 }
