@@ -139,6 +139,27 @@ TEST_P(hart_ip_commands, upload_download_run_write_and_read_give_what_they_give_
 
 }
 
+// A device not found is the run's failure, and the run still reports what it did: the search's
+// exchanges and the session, in text and JSON; the data set file stays as it was.
+TEST_P(hart_ip_commands, a_device_not_found_still_gets_its_report) {
+    served_device served;
+    const std::string data = (dir / "data.json").string();
+    tool_test::write_file(data, "{\"tag\": \"KEEP\"}");
+    const program_result upload =
+        run_qrv410(joined({"upload", "--dataset", data, "--polling-address", "4", "--reply-timeout", "100", "--json"}, served.reach(udp())));
+    EXPECT_EQ(upload.status, 1);
+    EXPECT_TRUE(contains(upload.err, "no device found by command 0 at polling address 4")) << upload.err;
+    const ordered_json report = ordered_json::parse(upload.out);
+    EXPECT_EQ(report["commands"][0]["number"], 0);
+    EXPECT_TRUE(report["commands"][0]["reply"].is_null());
+    EXPECT_TRUE(contains(report["hart_ip"]["failure"].get<std::string>(), "no device found")) << report["hart_ip"];
+    EXPECT_TRUE(report["saved"].is_null());
+    EXPECT_EQ(tool_test::read_file(data), "{\"tag\": \"KEEP\"}");
+    const program_result text = run_qrv410(joined({"run", "__XDL__init_upload", "--tag", "NOBODY", "--reply-timeout", "100"}, served.reach(udp())));
+    EXPECT_EQ(text.status, 1);
+    EXPECT_TRUE(contains(text.out, "HART-IP: ")) << text.out;
+}
+
 TEST_P(hart_ip_commands, the_device_is_found_by_its_tag_or_at_its_polling_address) {
     served_device served;
     {
