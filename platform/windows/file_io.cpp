@@ -118,6 +118,17 @@ std::wstring lock_name(const std::string& path) {
     return text;
 }
 
+// Refuses an existing target that is a folder or read-only; answers whether it exists.
+bool check_writable_target(const std::string& path, const std::string& target) {
+    const DWORD attributes = GetFileAttributesW(wide(target).c_str());
+    const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND) fail("write", path, GetLastError());
+    if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) fail_with("write", path, system_reason(EISDIR), std::errc::is_a_directory);
+    if (existed && (attributes & FILE_ATTRIBUTE_READONLY))
+        fail_with("write", path, "the file is read-only; it is left as it was", std::errc::permission_denied);
+    return existed;
+}
+
 }  // namespace
 
 std::string resolve_file_links(const std::string& path) {
@@ -155,12 +166,7 @@ void replace_file(const std::string& path, std::string_view content, unsigned, s
         fail_with("write", path, "it would be " + std::to_string(content.size()) + " bytes, larger than the " + size_text(max_bytes) + " that can be read back",
                   std::errc::file_too_large);
     const std::string target = resolve_file_links(path);
-    const DWORD attributes = GetFileAttributesW(wide(target).c_str());
-    const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND) fail("write", path, GetLastError());
-    if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) fail_with("write", path, system_reason(EISDIR), std::errc::is_a_directory);
-    if (existed && (attributes & FILE_ATTRIBUTE_READONLY))
-        fail_with("write", path, "the file is read-only; it is left as it was", std::errc::permission_denied);
+    const bool existed = check_writable_target(path, target);
 
     std::random_device random;
     std::string temporary;
@@ -243,12 +249,7 @@ void file_edit_lock::remove_stale_temporaries() const noexcept {
 
 void check_replaceable(const std::string& path) {
     const std::string target = resolve_file_links(path);
-    const DWORD attributes = GetFileAttributesW(wide(target).c_str());
-    const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND) fail("write", path, GetLastError());
-    if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY)) fail_with("write", path, system_reason(EISDIR), std::errc::is_a_directory);
-    if (existed && (attributes & FILE_ATTRIBUTE_READONLY))
-        fail_with("write", path, "the file is read-only; it is left as it was", std::errc::permission_denied);
+    check_writable_target(path, target);
     const DWORD folder = GetFileAttributesW(wide(folder_of(target)).c_str());
     if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY))
         fail_with("write", path, "no file can be made in the folder " + folder_of(target), std::errc::no_such_file_or_directory);
