@@ -129,6 +129,23 @@ TEST(run_command, init_download_follows_the_lock_of_device_and_data_set_and_stop
         EXPECT_EQ(reason.is_null() ? 0 : reason["after"]["I2"].get<int>(), c.abort_process);
     }
 
+    // Only the unlock leaves the lock otherwise than the run found it, and the report says how to
+    // put it back.
+    for (const download_case& c : cases) {
+        std::vector<std::string> arguments{"run", "__XDL__init_download", "--online", "1", "--json"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ordered_json run = parsed(run_qrv410(arguments));
+        if (c.commands.size() == 5)
+            EXPECT_EQ(run["lock_changed"], (ordered_json{{"had", 1234}, {"has", 583}, {"restore", 1234}})) << c.title;
+        else
+            EXPECT_FALSE(run.contains("lock_changed")) << c.title;
+    }
+    const program_result unlocked = run_qrv410({"run", "__XDL__init_download", "--online", "1", "--device-set", "security_locking=1234"});
+    EXPECT_NE(unlocked.out.find("Lock left changed: the device was locked with code 1234 and now holds code 583; to restore the lock, write 1234 "
+                                "back: qrv410 write security_locking 1234 --online 1\n"),
+              std::string::npos)
+        << unlocked.out;
+
     // The wrong device's run, call by call: command 0, the device type, reason 5 and one save.
     ordered_json wrong = parsed(run_qrv410({"run", "__XDL__init_download", "--online", "1", "--device-set", "device_type=200", "--json"}));
     EXPECT_EQ(call_texts(wrong), (std::vector<std::string>{"SetCommStatusReaction(255, 0)", "SetResponseCodeReaction(0)", "SetDeviceStatusReaction(255, 0)",

@@ -23,8 +23,8 @@
 namespace qrv410 {
 namespace {
 
-constexpr const char* init_method = "__XDL__init_download";
-constexpr const char* post_method = "__XDL__post_download";
+constexpr const char* init_method = init_download_method;
+constexpr const char* post_method = post_download_method;
 
 // The listed variables a download writes, and those it leaves out with the reason (in list order,
 // once the write plan has named those no request carries).
@@ -100,7 +100,7 @@ std::optional<std::string> lock_after(const refhost::session& session, const std
 }
 
 constexpr const char* lock_code_variable = "security_locking";
-constexpr const char* data_set_lock_code = "XDLsingleStorage__security_locking_OFFLINE";
+constexpr const char* data_set_lock_code = data_set_lock_code_variable;
 constexpr const char* index_variable = "variable_array_index";
 // The lock code's device parameter number, by which command 145 writes it.
 constexpr LONG lock_code_parameter = 153;
@@ -152,38 +152,6 @@ void check_values_to_send(presenter& view) {
     const auto lock_code_sent = [&](std::string_view name) { return name == lock_code_variable ? code : session.value(name); };
     if (const std::optional<std::string> problem = request_problem(session, 145, index_variable, lock_code_parameter, lock_code_sent))
         refuse(std::string(data_set_lock_code) + " is sent as " + lock_code_variable + ": " + *problem, request_name(145));
-}
-
-// The last exchange of `method` with `command`.
-const refhost::exchange_record* last_exchange(const std::vector<refhost::exchange_record>& exchanges, const char* method, int command) {
-    for (auto exchange = exchanges.rbegin(); exchange != exchanges.rend(); ++exchange)
-        if (exchange->method == method && exchange->command == command) return &*exchange;
-    return nullptr;
-}
-
-// The device's lock when the download unlocked it (__XDL__init_download wrote the release code
-// with command 145) and __XDL__post_download did not lock it again with its own code; nothing
-// when the lock is as the download found it or as the data set asked.
-std::optional<lock_change> lock_left_changed(const refhost::session& session, const refhost::data_set& data_set,
-                                             const std::vector<refhost::exchange_record>& exchanges) {
-    const refhost::exchange_record* unlock = last_exchange(exchanges, init_method, 145);
-    if (!unlock) return std::nullopt;
-    const refhost::exchange_record* relock = last_exchange(exchanges, post_method, 145);
-    const reply_outcome unlocked = outcome_of(*unlock);
-    const std::optional<reply_outcome> relocked = relock ? std::optional(outcome_of(*relock)) : std::nullopt;
-    if (relocked && relocked->response_code && *relocked->response_code == 0) return std::nullopt;
-    if (unlocked.response_code && *unlocked.response_code != 0) return std::nullopt;  // refused: the device kept its code
-    auto code_of = [](const platform::variant* value) -> std::optional<long long> {
-        const std::optional<double> number = value ? platform::numeric_value(value->get()) : std::nullopt;
-        if (!number || !(*number >= -2147483648.0 && *number <= 2147483647.0)) return std::nullopt;
-        return static_cast<long long>(*number);
-    };
-    lock_change change;
-    change.had = code_of(session.value("backup_security_locking"));
-    // The device holds the code the unlock wrote when it took that write and did not get the
-    // relock; a write that went unanswered leaves its code unknown.
-    if (unlocked.response_code && (!relocked || relocked->response_code)) change.has = code_of(data_set.find(data_set_lock_code));
-    return change;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "tools/qrv410/presenter.h"
 #include "tools/qrv410/run_files.h"
 #include "tools/qrv410/text_table.h"
+#include "tools/qrv410/transfer_framing.h"
 #include "tools/qrv410/value_changes.h"
 #include "tools/qrv410/value_format.h"
 
@@ -76,6 +77,7 @@ struct run_record {
     std::vector<std::string> changed;
     std::optional<host_failure> failure;
     std::vector<std::string> not_saved;  // files that could not be saved at the end, and why
+    std::optional<lock_change> lock_changed;  // the device's lock left otherwise than the run found it
 };
 
 bool is_service_call(const refhost::trace_entry& entry) {
@@ -169,6 +171,7 @@ json run_json(const std::string& method, const refhost::DDMethod& attributes, co
     if (network) document["hart_ip"] = network->report();
     document["wire_time_ms"] = wire_time_ms(run.exchanges);
     document["saved"] = saved ? json(*saved) : json(nullptr);
+    if (run.lock_changed) document["lock_changed"] = lock_change_json(*run.lock_changed);
     document["failure"] = run.failure ? json(run.failure->what()) : !run.not_saved.empty() ? json(run.not_saved.front()) : json(nullptr);
     return document;
 }
@@ -303,6 +306,7 @@ void run_run(const invocation& arguments, std::ostream& out) {
     run.exchanges = std::move(settings.exchanges);
     run.after = session.values();
     run.changed = changed_names(run.before, run.after);
+    run.lock_changed = lock_left_changed(session, run.before, run.exchanges);
 
     std::optional<std::string> saved;
     if (file && !run.failure && !run.changed.empty()) {
@@ -323,6 +327,7 @@ void run_run(const invocation& arguments, std::ostream& out) {
         if (connected.network()) connected.network()->print(out);
         if (saved) out << "Saved to " << *saved << ".\n";
         if (device_saved) out << "Device saved to " << *device_saved << ".\n";
+        if (run.lock_changed) out << lock_change_text(*run.lock_changed) << '\n';
         for (const std::string& not_saved : run.not_saved) out << "Not saved: " << not_saved << '\n';
     }
     if (run.failure) throw *run.failure;

@@ -41,11 +41,7 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
             for (const held_differently& difference : differences)
                 differing.push_back(json{{"name", difference.name}, {"sent", difference.sent}, {"held", difference.held}});
             document["lock"] = lock ? json(*lock) : json(nullptr);
-            if (lock_changed) {
-                auto code = [](const std::optional<long long>& known) { return known ? json(*known) : json("unknown"); };
-                document["lock_changed"] = json{{"had", code(lock_changed->had)}, {"has", code(lock_changed->has)},
-                                                {"restore", lock_changed->had ? json(*lock_changed->had) : json(nullptr)}};
-            }
+            if (lock_changed) document["lock_changed"] = lock_change_json(*lock_changed);
         }
         json& commands = document["commands"] = json::array();
         for (const refhost::exchange_record& exchange : exchanges) {
@@ -95,14 +91,7 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
             table.print(out);
         }
         if (lock) out << "Lock: " << *lock << '\n';
-        if (lock_changed) {
-            out << "Lock left changed: the device was locked with code " << (lock_changed->had ? std::to_string(*lock_changed->had) : "unknown")
-                << " and now holds " << (lock_changed->has ? "code " + std::to_string(*lock_changed->has) : "a code not known (it did not answer)");
-            if (lock_changed->had)
-                out << "; to restore the lock, write " << *lock_changed->had << " back: qrv410 write security_locking " << *lock_changed->had
-                    << " --online 1";
-            out << '\n';
-        }
+        if (lock_changed) out << lock_change_text(*lock_changed) << '\n';
         out << "Commands sent: " << exchanges.size() << " (" << writes->requests << " write and " << reads.requests << " read requests of the host)\n";
     } else {
         out << title << ": " << count_text(reads.read.size(), "variable") << " read";

@@ -14,6 +14,7 @@
 #include "tools/qrv410/json_model.h"
 #include "tools/qrv410/network_device.h"
 #include "tools/qrv410/presenter.h"
+#include "tools/qrv410/transfer_framing.h"
 
 namespace qrv410 {
 
@@ -25,13 +26,6 @@ struct skipped_variable {
 // A written value that the device, read back, holds otherwise (as shown to people).
 struct held_differently {
     std::string name, sent, held;
-};
-
-// A device lock that a run left otherwise than it found it: the code the device had (which is the
-// code to write back to restore it) and the code it has; nothing where the device's answers do not
-// tell (it no longer answered).
-struct lock_change {
-    std::optional<long long> had, has;
 };
 
 struct transfer_report {
