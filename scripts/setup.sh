@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (when run as root), or says which are missing.
 #
-#   scripts/setup.sh [SET ...]      SET: tool, tests, windows, or all (the default)
+#   scripts/setup.sh [SET ...]      SET: tool, tests, fuzz, windows, or all (the default)
 #
 #   tool     building and running qrv410 (with the module and the reference host)
-#   tests    the Linux test programs, the benchmark and the fuzz targets (GoogleTest, Google
-#            Benchmark, clang with its libFuzzer and sanitizer runtimes; clang 16 for the fuzz
-#            targets that reach std::source_location, which clang 14 lacks; tshark, which decodes
-#            the HART-IP captures in the simulator's tests; time and python3 for scripts/bench.sh)
+#   tests    the Linux test programs and the benchmark (GoogleTest, Google Benchmark; tshark, which
+#            decodes the HART-IP captures in the simulator's tests; time and python3 for
+#            scripts/bench.sh)
+#   fuzz     the fuzz targets: clang with its libFuzzer and sanitizer runtimes; clang 16 for the
+#            targets that reach std::source_location, which clang 14 lacks
 #   windows  the Windows cross-build and running it under Wine
 set -euo pipefail
 
 tool=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev)
-tests=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-16 libclang-rt-16-dev tshark time python3)
+tests=(googletest libgtest-dev libgmock-dev libbenchmark-dev tshark time python3)
+fuzz=(clang libclang-rt-14-dev clang-16 libclang-rt-16-dev)
 # googletest brings the sources the cross compiler builds GoogleTest from; python3 generates the
 # type libraries' IDL; wine64 runs the Windows build's tests; wine64-tools brings widl (type
 # libraries) and winedump.
@@ -24,9 +26,10 @@ for set in "$@"; do
   case $set in
     tool) packages+=("${tool[@]}") ;;
     tests) packages+=("${tool[@]}" "${tests[@]}") ;;
+    fuzz) packages+=("${tool[@]}" "${fuzz[@]}") ;;
     windows) packages+=("${tool[@]}" "${windows[@]}") ;;
-    all) packages+=("${tool[@]}" "${tests[@]}" "${windows[@]}") ;;
-    *) echo "usage: scripts/setup.sh [tool|tests|windows|all ...]" >&2; exit 2 ;;
+    all) packages+=("${tool[@]}" "${tests[@]}" "${fuzz[@]}" "${windows[@]}") ;;
+    *) echo "usage: scripts/setup.sh [tool|tests|fuzz|windows|all ...]" >&2; exit 2 ;;
   esac
 done
 

@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Builds and runs every test, each build once: the Release build (-O3, as shipped: its tests run
-# at the shipped optimisation, and the benchmark runs briefly so that it keeps working), the
-# sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) with its tests, the race check
-# (module_race_tests alone, built with ThreadSanitizer), a few seconds of each libFuzzer target in
-# fuzz/ (scripts/fuzz.sh SECONDS runs them longer), and the Windows
-# cross-build, whose library and test suites run under Wine. Each stage prints its time at its end.
+# Builds and runs the tests, each build once, in two speeds:
+#
+#   scripts/test.sh         the Release build (-O3, as shipped) with every Linux test, and a brief
+#                           run of the benchmark so that it keeps working
+#   scripts/test.sh --all   the same, then the sanitizer build (AddressSanitizer +
+#                           UndefinedBehaviorSanitizer) with every Linux test, the race check
+#                           (module_race_tests alone, built with ThreadSanitizer), a few seconds of
+#                           each libFuzzer target in fuzz/ (scripts/fuzz.sh SECONDS runs them longer)
+#                           and the Windows cross-build, whose library and test suites run under
+#                           Wine. CI runs this one.
+#
+# Each installs only the packages its stages need (scripts/setup.sh) and prints each stage's time
+# at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+all=false
+case "${1:-}" in
+  --all) all=true ;;
+  "") ;;
+  *) echo "usage: scripts/test.sh [--all]" >&2; exit 2 ;;
+esac
+
 started=$SECONDS
-scripts/setup.sh all
+if $all; then scripts/setup.sh all; else scripts/setup.sh tests; fi
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # Runs a stage: its name first, its time in seconds at its end.
@@ -54,11 +68,13 @@ windows_build() {
 stage "release build" build release
 stage "release tests" run_tests release
 stage "benchmark (brief)" run_bench
-stage "sanitize build" build sanitize
-stage "sanitize tests" run_tests sanitize
-stage "race check (ThreadSanitizer)" race_check
-stage "fuzz targets (brief: builds, then 5 s each)" scripts/fuzz.sh 5
-stage "Windows build (mingw-w64): the library, the reference host, qrv410 and the test suites" windows_build
-# The Windows tool's JSON dump is compared with the Release build's qrv410.
-stage "Windows library and tests under Wine" scripts/wine-test.sh build/windows/bin build/release/bin/qrv410
+if $all; then
+  stage "sanitize build" build sanitize
+  stage "sanitize tests" run_tests sanitize
+  stage "race check (ThreadSanitizer)" race_check
+  stage "fuzz targets (brief: builds, then 5 s each)" scripts/fuzz.sh 5
+  stage "Windows build (mingw-w64): the library, the reference host, qrv410 and the test suites" windows_build
+  # The Windows tool's JSON dump is compared with the Release build's qrv410.
+  stage "Windows library and tests under Wine" scripts/wine-test.sh build/windows/bin build/release/bin/qrv410
+fi
 echo "== total: $((SECONDS - started)) s"
