@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -236,12 +237,36 @@ TEST_F(registration_store, a_store_that_cannot_be_read_fails_and_is_left_as_it_i
     }
 }
 
+// Permissions do not hold back root: where the tests run as root, the registration runs in a
+// child process that takes the identity of nobody.
 TEST_F(registration_store, an_unreadable_file_fails_registration) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold back root";
     write_store("Other\\Key\t\tkept\n");
     fs::permissions(file_, fs::perms::none);
-    auto [code, description] = failure_of({set("CLSID\\{A}", "", "mine")});
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        std::string result = "setuid failed";
+        if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) {
+            const auto [failed_with, text] = failure_of({set("CLSID\\{A}", "", "mine")});
+            result = std::to_string(failed_with) + " " + text;
+        }
+        (void)!::write(report[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(got));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
     fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    const std::size_t space = result.find(' ');
+    ASSERT_NE(space, std::string::npos) << result;
+    const HRESULT code = static_cast<HRESULT>(std::stol(result.substr(0, space)));
+    const std::string description = result.substr(space + 1);
     EXPECT_EQ(code, REGDB_E_READREGDB);
     EXPECT_NE(description.find("permission denied"), std::string::npos) << description;
     EXPECT_EQ(file_text(), "Other\\Key\t\tkept\n");
