@@ -25,21 +25,33 @@ using simulator::bytes;
 using test_shell::lines_of;
 using test_shell::run;
 
+// The files of one capture check, named for this run alone (other runs of the suite may share the
+// folder); a failed test keeps them, for a person to look at.
+class capture_files {
+public:
+    explicit capture_files(const std::string& prefix) : name_(prefix + std::to_string(std::random_device()())) {}
+    std::filesystem::path path(const char* suffix) const { return folder_ / (name_ + suffix); }
+    // Whether tshark runs here; the files go when it does not.
+    bool tshark_runs() const {
+        if (run("tshark -v", path(".version")).first == 0) return true;
+        remove();
+        return false;
+    }
+    void remove() const {
+        std::error_code ignored;
+        for (const char* suffix : {".version", ".version.err", ".pcap", ".txt", ".txt.err"}) std::filesystem::remove(path(suffix), ignored);
+    }
+
+private:
+    const std::filesystem::path folder_ = ::testing::TempDir();
+    const std::string name_;
+};
+
 class hart_ip_capture : public ::testing::TestWithParam<bool> {};
 
 TEST_P(hart_ip_capture, tshark_decodes_the_session_as_the_link_saw_it) {
-    const std::filesystem::path folder = ::testing::TempDir();
-    // Names of this run's own: other runs of the suite may share the folder.
-    const std::string name = std::string("hart_ip_capture_") + (GetParam() ? "udp_" : "tcp_") + std::to_string(std::random_device()());
-    // The files are kept when the test fails, for a person to look at.
-    const auto remove_files = [&] {
-        std::error_code ignored;
-        for (const char* suffix : {".version", ".version.err", ".pcap", ".txt", ".txt.err"}) std::filesystem::remove(folder / (name + suffix), ignored);
-    };
-    if (run("tshark -v", folder / (name + ".version")).first != 0) {
-        remove_files();
-        GTEST_SKIP() << "tshark is not installed";
-    }
+    const capture_files files(std::string("hart_ip_capture_") + (GetParam() ? "udp_" : "tcp_"));
+    if (!files.tshark_runs()) GTEST_SKIP() << "tshark is not installed";
 
     simulator::device served;
     simulator::hart_ip_server_options server_options;
@@ -48,7 +60,7 @@ TEST_P(hart_ip_capture, tshark_decodes_the_session_as_the_link_saw_it) {
     simulator::hart_ip_link_options options;
     options.udp = GetParam();
     options.port = options.udp ? server.udp_port() : server.tcp_port();
-    options.capture_file = (folder / (name + ".pcap")).string();
+    options.capture_file = files.path(".pcap").string();
 
     // Each row: message type, message id, sequence number, HART command, response code, as
     // tshark prints them (empty where the message carries no frame).
@@ -83,10 +95,10 @@ TEST_P(hart_ip_capture, tshark_decodes_the_session_as_the_link_saw_it) {
         run("tshark -r \"" + options.capture_file + "\" -d " + transport + ".port==" + std::to_string(options.port) +
                 ",hart_ip -Y hart_ip -T fields -E separator=, -e hart_ip.message_type -e hart_ip.message_id"
                 " -e hart_ip.transaction_id -e hart_ip.pt.command -e hart_ip.pt.response_code",
-            folder / (name + ".txt"));
+            files.path(".txt"));
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(lines_of(output), expected) << output;
-    if (!HasFailure()) remove_files();
+    if (!HasFailure()) files.remove();
 }
 
 INSTANTIATE_TEST_SUITE_P(transport, hart_ip_capture, ::testing::Values(false, true),
@@ -106,16 +118,8 @@ class hart_ip_capture_addresses : public ::testing::TestWithParam<addressing> {}
 
 TEST_P(hart_ip_capture_addresses, tshark_reads_the_session_addresses_and_correct_checksums) {
     const addressing& given = GetParam();
-    const std::filesystem::path folder = ::testing::TempDir();
-    const std::string name = std::string("hart_ip_capture_addresses_") + std::to_string(std::random_device()());
-    const auto remove_files = [&] {
-        std::error_code ignored;
-        for (const char* suffix : {".version", ".version.err", ".pcap", ".txt", ".txt.err"}) std::filesystem::remove(folder / (name + suffix), ignored);
-    };
-    if (run("tshark -v", folder / (name + ".version")).first != 0) {
-        remove_files();
-        GTEST_SKIP() << "tshark is not installed";
-    }
+    const capture_files files("hart_ip_capture_addresses_");
+    if (!files.tshark_runs()) GTEST_SKIP() << "tshark is not installed";
 
     simulator::device served;
     simulator::hart_ip_server_options server_options;
@@ -126,7 +130,7 @@ TEST_P(hart_ip_capture_addresses, tshark_reads_the_session_addresses_and_correct
     options.host = given.host;
     options.udp = given.udp;
     options.port = options.udp ? server.udp_port() : server.tcp_port();
-    options.capture_file = (folder / (name + ".pcap")).string();
+    options.capture_file = files.path(".pcap").string();
     {
         simulator::hart_ip_link link(options);
         ASSERT_TRUE(link.transfer(simulator::encode_request(simulator::address::short_form(0), 0, {}, 5)).reply);
@@ -137,7 +141,7 @@ TEST_P(hart_ip_capture_addresses, tshark_reads_the_session_addresses_and_correct
         run("tshark -r \"" + options.capture_file + "\" -o tcp.check_checksum:TRUE -o udp.check_checksum:TRUE -d " + transport +
                 ".port==" + std::to_string(options.port) + ",hart_ip -T fields -E separator=, -e eth.type -e ip.src -e ip.dst -e ipv6.src -e ipv6.dst -e " +
                 transport + ".checksum.status -e hart_ip.message_type",
-            folder / (name + ".txt"));
+            files.path(".txt"));
     ASSERT_EQ(status, 0) << output;
     // Session initiate, one token-passing PDU and session close, each a request and its response;
     // over TCP between the handshake and the three packets of the end.
@@ -152,7 +156,7 @@ TEST_P(hart_ip_capture_addresses, tshark_reads_the_session_addresses_and_correct
     if (!options.udp)
         for (int i = 0; i < 3; ++i) expected.push_back(given.ether_type + addresses + good);
     EXPECT_EQ(lines_of(output), expected) << output;
-    if (!HasFailure()) remove_files();
+    if (!HasFailure()) files.remove();
 }
 
 INSTANTIATE_TEST_SUITE_P(ip_version, hart_ip_capture_addresses,
