@@ -133,15 +133,10 @@ void check_values_to_send(presenter& view) {
     auto refuse = [](const std::string& problem, const std::string& where) {
         throw usage_error("cannot download: " + problem + " (" + where + "); nothing was sent to the device");
     };
-    auto request_name = [&](SHORT command) {
-        std::string request = "command " + std::to_string(command);
-        if (const std::string name = names.name(command); !name.empty()) request += " " + name;
-        return request;
-    };
     const auto in_force = [&](std::string_view name) { return session.value(name); };
     for (const refhost::device_request& request : plan.requests)
         if (const std::optional<std::string> problem = request_problem(session, request.command, request.index_variable, request.index, in_force))
-            refuse(*problem, request_name(request.command));
+            refuse(*problem, names.named(request.command));
     const platform::variant* code = session.value(data_set_lock_code);
     // The framing methods read the code as a 16-bit integer before they send it.
     const std::optional<double> number = code && code->type() != VT_EMPTY ? platform::numeric_value(code->get()) : std::optional<double>(0);
@@ -151,7 +146,7 @@ void check_values_to_send(presenter& view) {
                init_method);
     const auto lock_code_sent = [&](std::string_view name) { return name == lock_code_variable ? code : session.value(name); };
     if (const std::optional<std::string> problem = request_problem(session, 145, index_variable, lock_code_parameter, lock_code_sent))
-        refuse(std::string(data_set_lock_code) + " is sent as " + lock_code_variable + ": " + *problem, request_name(145));
+        refuse(std::string(data_set_lock_code) + " is sent as " + lock_code_variable + ": " + *problem, names.named(145));
 }
 
 }  // namespace

@@ -253,19 +253,10 @@ void run_run(const invocation& arguments, std::ostream& out) {
                                                          : std::nullopt;
     const std::vector<std::string> abort_methods = method_list(arguments.run.abort_methods.value_or(""));
 
-    require_distinct_files({{"--dataset", options.dataset}, {"--device", arguments.device.file}, {"--pcap", arguments.network.pcap}});
-
     // The data set file stays locked from reading to saving, as set holds it, and must be savable
     // before the method talks to the device.
-    run_files files = lock_run_files(options.dataset, arguments.device.file);
+    run_files files = open_run_files(options.dataset, true, arguments.device.file, arguments.network.pcap);
     std::optional<refhost::data_set_file_edit>& file = files.dataset;
-    if (file) {
-        try {
-            file->check_savable();
-        } catch (const refhost::data_set_error& failure) {
-            throw usage_error(failure.what());
-        }
-    }
     const refhost::data_set* file_values = file && file->values() ? &*file->values() : nullptr;
     std::unique_ptr<device_host> host = open_host(options, file_values);
     const std::string& method = arguments.name;

@@ -49,8 +49,9 @@ void run_write(const invocation& arguments, std::ostream& out) {
     if (!plan.not_carried.empty()) throw usage_error("cannot write " + name + ": no write command of the device carries it");
 
     refhost::session& session = host->session();
-    require_distinct_files({{"--dataset", options.dataset}, {"--device", arguments.device.file}, {"--pcap", arguments.network.pcap}});
-    connected_device connected(session, arguments.device.file, {}, arguments.network, std::move(lock_run_files(std::nullopt, arguments.device.file).device_lock));
+    // The data set is only read: the device file alone is locked.
+    run_files files = open_run_files(options.dataset, false, arguments.device.file, arguments.network.pcap);
+    connected_device connected(session, arguments.device.file, {}, arguments.network, std::move(files.device_lock));
     std::ostream* progress = !options.json && platform::is_terminal(stderr) ? &std::cerr : nullptr;
     transfer_report report;
     report.before = session.values();

@@ -26,7 +26,7 @@ public:
     // when the run took it already (with its other files); else it is taken here.
     explicit device_store(const std::optional<std::string>& file, std::optional<platform::file_edit_lock> lock = std::nullopt);
     simulator::device_state& state() noexcept { return state_; }
-    // Refuses (host_failure) a file that a save could not replace, before the run sends anything.
+    // Refuses (usage_error) a file that a save could not replace, before the run sends anything.
     void check_savable() const;
     // Writes the device back into its file (nothing without one): the file name when saved; a
     // failed save is a host_failure.

@@ -13,9 +13,7 @@ namespace qrv410 {
 namespace {
 
 std::string request_text(const command_names& names, const refhost::device_request& request) {
-    std::string text = "command " + std::to_string(request.command);
-    const std::string name = names.name(request.command);
-    if (!name.empty()) text += " " + name;
+    std::string text = names.named(request.command);
     if (request.index) text += " (" + request.index_variable + " " + std::to_string(*request.index) + ")";
     return text;
 }
@@ -176,10 +174,7 @@ std::optional<std::string> unanswered_command(presenter& view, const std::vector
     if (last == exchanges.rend()) return std::nullopt;
     const reply_outcome outcome = outcome_of(*last);
     if (outcome.response_code && *outcome.response_code != 32) return std::nullopt;
-    const command_names names(view);
-    std::string text = "command " + std::to_string(last->command);
-    if (const std::string name = names.name(last->command); !name.empty()) text += " " + name;
-    return text + ": " + (outcome.problem.empty() ? std::string("busy") : outcome.problem);
+    return command_names(view).named(last->command) + ": " + (outcome.problem.empty() ? std::string("busy") : outcome.problem);
 }
 
 std::optional<std::string> unanswered_exchange(presenter& view, const std::vector<refhost::exchange_record>& exchanges) {
@@ -191,9 +186,7 @@ std::optional<std::string> unanswered_exchange(presenter& view, const std::vecto
         if (sent_again) continue;
         const reply_outcome outcome = outcome_of(exchanges[i]);
         if (outcome.response_code) continue;
-        const command_names names(view);
-        std::string text = "command " + std::to_string(exchanges[i].command);
-        if (const std::string name = names.name(exchanges[i].command); !name.empty()) text += " " + name;
+        std::string text = command_names(view).named(exchanges[i].command);
         if (!exchanges[i].method.empty()) text += " (sent by " + exchanges[i].method + ")";
         return text + " got no usable reply: " + (outcome.problem.empty() ? std::string("no reply") : outcome.problem);
     }

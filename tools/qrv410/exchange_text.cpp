@@ -51,6 +51,12 @@ std::string command_names::name(int number) const {
     return found == commands_.end() ? std::string() : found->second.first;
 }
 
+std::string command_names::named(int number) const {
+    std::string text = "command " + std::to_string(number);
+    if (const std::string own = name(number); !own.empty()) text += " " + own;
+    return text;
+}
+
 std::string command_names::response_text(int number, int code) const {
     auto found = commands_.find(number);
     if (found != commands_.end())

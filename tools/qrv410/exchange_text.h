@@ -33,6 +33,8 @@ public:
     explicit command_names(presenter& view);
     // "" for a number no command has.
     std::string name(int number) const;
+    // "command 15 read_pv_output_info" ("command 99" for a number no command has).
+    std::string named(int number) const;
     // The command's own text for the code, else the text HART gives it for every command.
     std::string response_text(int number, int code) const;
 

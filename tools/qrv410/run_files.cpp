@@ -4,6 +4,13 @@
 #include "tools/qrv410/errors.h"
 
 namespace qrv410 {
+namespace {
+
+// A file named on the command line, by the option that names it.
+struct named_file {
+    std::string option;  // "--dataset"
+    std::optional<std::string> path;
+};
 
 void require_distinct_files(const std::vector<named_file>& files) {
     for (std::size_t i = 0; i < files.size(); ++i)
@@ -39,6 +46,22 @@ run_files lock_run_files(const std::optional<std::string>& dataset, const std::o
         }
     }
     if (device_file) files.device_lock.emplace(std::move(locks[next]));
+    return files;
+}
+
+}  // namespace
+
+run_files open_run_files(const std::optional<std::string>& dataset, bool edit_dataset, const std::optional<std::string>& device_file,
+                         const std::optional<std::string>& capture) {
+    require_distinct_files({{"--dataset", dataset}, {"--device", device_file}, {"--pcap", capture}});
+    run_files files = lock_run_files(edit_dataset ? dataset : std::nullopt, device_file);
+    if (files.dataset) {
+        try {
+            files.dataset->check_savable();
+        } catch (const refhost::data_set_error& failure) {
+            throw usage_error(failure.what());
+        }
+    }
     return files;
 }
 

@@ -12,24 +12,20 @@
 
 namespace qrv410 {
 
-// A file named on the command line, by the option that names it.
-struct named_file {
-    std::string option;  // "--dataset"
-    std::optional<std::string> path;
-};
-
-// Refuses (usage_error) a run in which two options name one file: a data set read and a capture
-// written over it, or two files a run locks, would lose data or wait for itself.
-void require_distinct_files(const std::vector<named_file>& files);
-
 // The files a run edits, locked together: the data set file (`dataset`, read once locked) and
 // the device's file (`device_lock`, handed to the device's store). Either may be absent.
 struct run_files {
     std::optional<refhost::data_set_file_edit> dataset;
     std::optional<platform::file_edit_lock> device_lock;
 };
-// Locks `dataset` and `device_file` together (platform::file_edit_lock::acquire_all) and reads
-// the data set. A file that cannot be locked or read is a usage_error naming it.
-run_files lock_run_files(const std::optional<std::string>& dataset, const std::optional<std::string>& device_file);
+
+// Opens the files of one run before anything is sent or written. Refuses (usage_error) two of
+// `dataset`, `device_file` and `capture` naming one file (a capture written over the data set, or
+// two locks of one file, would lose data or wait for ever). Then locks the device file and, when
+// the run saves into it (`edit_dataset`), the data set together (platform::file_edit_lock::
+// acquire_all), reads the data set and checks that it can be saved. A file that cannot be locked,
+// read or saved is a usage_error naming it.
+run_files open_run_files(const std::optional<std::string>& dataset, bool edit_dataset, const std::optional<std::string>& device_file,
+                         const std::optional<std::string>& capture);
 
 }  // namespace qrv410

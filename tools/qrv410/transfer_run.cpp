@@ -17,19 +17,6 @@ common_options online_for_the_run(common_options options) {
     return options;
 }
 
-run_files open_run_files(const std::optional<std::string>& dataset, const std::optional<std::string>& device_file, const network_options& network) {
-    require_distinct_files({{"--dataset", dataset}, {"--device", device_file}, {"--pcap", network.pcap}});
-    run_files files = lock_run_files(dataset, device_file);
-    if (files.dataset) {
-        try {
-            files.dataset->check_savable();
-        } catch (const refhost::data_set_error& failure) {
-            throw usage_error(failure.what());
-        }
-    }
-    return files;
-}
-
 }  // namespace
 
 void declare_transfer_options(CLI::App& command, invocation& arguments, const std::string& transfer, const std::string& calls_counted,
@@ -48,7 +35,7 @@ transfer_run::transfer_run(const invocation& arguments, std::string transfer_nam
     : transfer(std::move(transfer_name)),
       options(online_for_the_run(arguments.common)),
       fault(injected_failure_of(arguments.fail_call, arguments.fail_with)),
-      files(open_run_files(options.dataset, arguments.device.file, arguments.network)),
+      files(open_run_files(options.dataset, true, arguments.device.file, arguments.network.pcap)),
       file_values(files.dataset && files.dataset->values() ? &*files.dataset->values() : nullptr),
       host(open_host(options, file_values)),
       view(*host, options.lang),
