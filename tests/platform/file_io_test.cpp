@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "tests/platform/ordinary_user.h"
 
 namespace {
 
@@ -161,31 +162,14 @@ TEST_F(file_io, content_beyond_the_read_limit_is_refused_before_writing) {
 // user.
 template <class Body>
 std::string as_ordinary_user(Body&& body) {
-    int report[2];
-    if (::pipe(report) != 0) return "pipe failed";
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(report[0]);
-        std::string message;
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) message = "setuid failed";
-        if (message.empty()) {
-            try {
-                body();
-            } catch (const file_error& failure) {
-                message = failure.what();
-            }
+    return platform_test::as_ordinary_user([&] {
+        try {
+            body();
+        } catch (const file_error& failure) {
+            return std::string(failure.what());
         }
-        (void)!::write(report[1], message.data(), message.size());
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return message;
+        return std::string();
+    });
 }
 
 // The message of replacing `file` with "new", as an ordinary user.

@@ -5,7 +5,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -20,6 +19,7 @@
 #include "platform/hresult_error.h"
 #include "platform/registration_store.h"
 #include "platform/utf.h"
+#include "tests/platform/ordinary_user.h"
 
 namespace {
 
@@ -242,26 +242,10 @@ TEST_F(registration_store, a_store_that_cannot_be_read_fails_and_is_left_as_it_i
 TEST_F(registration_store, an_unreadable_file_fails_registration) {
     write_store("Other\\Key\t\tkept\n");
     fs::permissions(file_, fs::perms::none);
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(report[0]);
-        std::string result = "setuid failed";
-        if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) {
-            const auto [failed_with, text] = failure_of({set("CLSID\\{A}", "", "mine")});
-            result = std::to_string(failed_with) + " " + text;
-        }
-        (void)!::write(report[1], result.data(), result.size());
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    std::string result;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(got));
-    ::close(report[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const std::string result = platform_test::as_ordinary_user([&] {
+        const auto [failed_with, text] = failure_of({set("CLSID\\{A}", "", "mine")});
+        return std::to_string(failed_with) + " " + text;
+    });
     fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
     const std::size_t space = result.find(' ');
     ASSERT_NE(space, std::string::npos) << result;
