@@ -16,6 +16,7 @@
 #include "simulator/device.h"
 #include "simulator/hart_ip_server.h"
 #include "tests/tool/program_run.h"
+#include "tests/tool/served_device.h"
 
 namespace {
 
@@ -62,16 +63,13 @@ TEST(capture_file, that_is_no_regular_file_or_no_file_at_all_is_refused_before_c
 // The run fails naming the capture and why; the file it was to replace keeps its content.
 TEST(capture_file, that_cannot_be_written_fails_the_run_with_its_name_and_leaves_the_old_file) {
     scratch_dir dir;
-    simulator::device device;
-    simulator::hart_ip_server_options options;
-    options.port = 0;
-    simulator::hart_ip_server server(device, options);
+    const tool_test::served_device served;
     const std::string capture = (dir / "session.pcap").string();
     tool_test::write_file(capture, "OLD");
     const std::string err = (dir / "err").string();
     const std::string command =
         "trap '' XFSZ; ulimit -f 1; " +
-        tool_test::qrv410_command({"device", "send", "0", "--hart-ip", "127.0.0.1:" + std::to_string(server.tcp_port()), "--pcap", capture}) +
+        tool_test::qrv410_command({"device", "send", "0", "--hart-ip", "127.0.0.1:" + std::to_string(served.server.tcp_port()), "--pcap", capture}) +
         " >/dev/null 2>" + tool_test::quoted(err);
     const int raw = std::system(("bash -c " + tool_test::quoted(command)).c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
@@ -85,15 +83,12 @@ TEST(capture_file, that_cannot_be_written_fails_the_run_with_its_name_and_leaves
 // the file it leads to is replaced.
 TEST(capture_file, named_by_a_symbolic_link_replaces_the_file_it_leads_to) {
     scratch_dir dir;
-    simulator::device device;
-    simulator::hart_ip_server_options options;
-    options.port = 0;
-    simulator::hart_ip_server server(device, options);
+    const tool_test::served_device served;
     std::filesystem::create_directories(dir / "kept");
     tool_test::write_file(dir / "kept" / "session.pcap", "OLD");
     std::filesystem::create_symlink("kept/session.pcap", dir / "link.pcap");
     const program_result run =
-        run_qrv410({"device", "send", "0", "--hart-ip", "127.0.0.1:" + std::to_string(server.tcp_port()), "--pcap", (dir / "link.pcap").string()});
+        run_qrv410({"device", "send", "0", "--hart-ip", "127.0.0.1:" + std::to_string(served.server.tcp_port()), "--pcap", (dir / "link.pcap").string()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.pcap"));
     EXPECT_EQ(tool_test::read_file(dir / "kept" / "session.pcap").substr(0, 4), "\xD4\xC3\xB2\xA1");

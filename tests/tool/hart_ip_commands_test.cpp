@@ -24,6 +24,7 @@
 #include "simulator/hart_ip_server.h"
 #include "tests/shell_command.h"
 #include "tests/tool/program_run.h"
+#include "tests/tool/served_device.h"
 #include "tests/tool/transfer_commands.h"
 
 namespace {
@@ -36,31 +37,7 @@ using tool_test::read_file;
 using tool_test::program_result;
 using tool_test::run_qrv410;
 using tool_test::scratch_dir;
-
-// The factory transmitter served on free loopback ports.
-struct served_device {
-    explicit served_device(std::optional<std::size_t> silent_after = std::nullopt, std::size_t sessions = 4) : server(device, options(silent_after, sessions)) {}
-    static simulator::hart_ip_server_options options(std::optional<std::size_t> silent_after, std::size_t sessions) {
-        simulator::hart_ip_server_options result;
-        result.port = 0;
-        result.silent_after_pdus = silent_after;
-        result.max_sessions = sessions;
-        return result;
-    }
-    // --hart-ip and its transport.
-    std::vector<std::string> reach(bool udp) const {
-        std::vector<std::string> words{"--hart-ip", "127.0.0.1:" + std::to_string(udp ? server.udp_port() : server.tcp_port())};
-        if (udp) words.push_back("--udp");
-        return words;
-    }
-    simulator::device_state state() {
-        auto lock = server.lock_device();
-        return device.state();
-    }
-
-    simulator::device device;
-    simulator::hart_ip_server server;
-};
+using tool_test::served_device;
 
 std::vector<std::string> joined(std::vector<std::string> words, const std::vector<std::string>& more) {
     words.insert(words.end(), more.begin(), more.end());
