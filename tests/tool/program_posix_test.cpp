@@ -402,10 +402,6 @@ TEST(run_files, a_failed_final_save_keeps_the_report) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // device serve ends normally on each signal that asks a process to end: it stops, keeps in the
 // device file what a HART-IP client wrote meanwhile, says which signal stopped it and exits with 0.
 class device_serve_signal : public ::testing::TestWithParam<std::pair<int, const char*>> {};
