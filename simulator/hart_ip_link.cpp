@@ -12,6 +12,9 @@ namespace {
 using clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// The longest a wait for an answer or a keep-alive runs before the link looks at its clock again.
+constexpr milliseconds slice{20};
+
 std::string refusal_text(const std::string& what, const hart_ip::message& answer) {
     std::string text = what + " refused: ";
     if (answer.type == hart_ip::message_type::error || answer.type == hart_ip::message_type::nak)
@@ -140,9 +143,11 @@ std::optional<hart_ip::message> hart_ip_link::request(hart_ip::message_id id, by
     const std::uint16_t sequence = next_sequence_++;
     if (id == hart_ip::message_id::token_passing_pdu) last_pdu_sequence_ = sequence;
     try {
+        // Read before the request goes out: the timeout counts from the sending, which no answer
+        // can precede.
+        last_activity_ = options_.now();
+        const auto deadline = last_activity_ + timeout;
         send_message({hart_ip::message_type::request, id, 0, sequence, std::move(body)});
-        last_activity_ = clock::now();
-        const auto deadline = clock::now() + timeout;
         while (auto answer = receive_message(deadline)) {
             // A late answer to an earlier request, or a publish message: not this one's.
             if (answer->sequence == sequence && answer->type != hart_ip::message_type::request &&
@@ -168,15 +173,17 @@ void hart_ip_link::send_message(const hart_ip::message& content) {
 std::optional<hart_ip::message> hart_ip_link::receive_message(clock::time_point deadline) {
     std::array<std::uint8_t, hart_ip::max_message_bytes + 1> buffer;
     for (;;) {
+        // Read again after every wait: what arrives after the deadline stays for a later request
+        // (which skips it by its sequence number).
+        const auto now = options_.now();
+        if (now >= deadline) return std::nullopt;
         if (!pending_.empty()) {
             hart_ip::message next = std::move(pending_.front());
             pending_.pop_front();
             return next;
         }
-        const auto now = clock::now();
-        if (now >= deadline) return std::nullopt;
         // Rounded up, so that a wait never ends before the deadline.
-        const auto got = socket_.receive(buffer, std::chrono::ceil<milliseconds>(deadline - now));
+        const auto got = socket_.receive(buffer, std::min(slice, std::chrono::ceil<milliseconds>(deadline - now)));
         if (!got) continue;
         const auto data = std::span(buffer).first(*got);
         if (options_.udp) {
@@ -209,8 +216,9 @@ void hart_ip_link::keep_alive_loop() {
             if (broken_) return;
             due = last_activity_ + period;
         }
-        if (clock::now() < due) {
-            stop_signal_.wait_until(stop_lock, due);
+        const auto now = options_.now();
+        if (now < due) {
+            stop_signal_.wait_for(stop_lock, std::min(slice, std::chrono::ceil<milliseconds>(due - now)));
             continue;
         }
         stop_lock.unlock();

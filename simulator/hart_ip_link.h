@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,17 +57,21 @@ struct hart_ip_link_options {
     std::string capture_file;
     // The capture's size limit; later packets are dropped.
     std::uint64_t capture_limit_bytes = std::uint64_t{64} << 20;
+    // Where the reply timeouts and the keep-alives read the time: the steady clock, or a clock that
+    // a test moves (the link looks at it again within each wait's slice of 20 ms). Socket sends and
+    // TCP's handshake are bounded by the steady clock whatever this is.
+    std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
 };
 
 // Connects and initiates the session in its constructor (hart_ip_error or platform::socket_error
 // when that fails, std::runtime_error when the capture cannot be made); closes the session in
 // close() or else its destructor. Each transfer is one attempt: the request's frame (preambles
 // dropped) in a token-passing PDU, then a bounded wait for the response with the same sequence
-// number (others are skipped). No answer within the reply
-// timeout, or an answer with an empty body (the device kept silent), is an exchange without
-// reply; an error or NAK message, or a response with a status other than success, throws
-// hart_ip_error. Nothing is retried here: whether a request may be sent again is the caller's
-// decision (a read may, a write whose reply was lost may not).
+// number (others are skipped). No answer within the reply timeout, counted from the sending and
+// judged by the time an answer arrives, or an answer with an empty body (the device kept silent),
+// is an exchange without reply; an error or NAK message, or a response with a status other than
+// success, throws hart_ip_error. Nothing is retried here: whether a request may be sent again is
+// the caller's decision (a read may, a write whose reply was lost may not).
 //
 // A keep-alive goes out whenever the link was idle for a third of the granted timer, from a
 // thread of its own, so that the session survives pauses between transfers.

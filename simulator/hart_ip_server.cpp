@@ -14,7 +14,7 @@ namespace {
 using clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The longest a thread waits before it looks at the stop flag again.
+// The longest a thread waits before it looks at the stop flag and the clock again.
 constexpr milliseconds slice{20};
 
 hart_ip::message answer_to(const hart_ip::message& request, hart_ip::message_type type, std::uint8_t status, bytes body = {}) {
@@ -27,8 +27,9 @@ std::span<const std::uint8_t> without_preambles(std::span<const std::uint8_t> fr
     return frame.subspan(skip);
 }
 
-milliseconds until(clock::time_point deadline) {
-    return std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(deadline - clock::now()));
+// One wait's slice before `deadline`, rounded up so that a wait never ends before it.
+milliseconds wait_before(clock::time_point deadline, clock::time_point now) {
+    return std::clamp(std::chrono::ceil<milliseconds>(deadline - now), milliseconds(0), slice);
 }
 
 }  // namespace
@@ -103,7 +104,6 @@ std::optional<hart_ip::message> hart_ip_server::handle(session_state& session, c
             const milliseconds granted = std::clamp(asked, options_.min_inactivity, options_.max_inactivity);
             session.open = true;
             session.timer = granted;
-            session.deadline = clock::now() + granted;
             const hart_ip::session_initiate echo{body->master_type, static_cast<std::uint32_t>(granted.count())};
             return answer_to(in, message_type::response, granted == asked ? status::success : status::set_to_nearest,
                              hart_ip::encode_session_initiate(echo));
@@ -188,14 +188,20 @@ void hart_ip_server::make_room_for_waiting() {
 void hart_ip_server::serve_connection(platform::socket peer, connection& self) {
     session_state session;
     hart_ip::reassembler stream;
-    clock::time_point deadline = clock::now() + options_.initiate_timeout;
+    // The initiate timeout until a session is open, then the session's timer.
+    clock::time_point deadline = options_.now() + options_.initiate_timeout;
     std::array<std::uint8_t, 512> buffer;
     bool end = false;
     try {
-        while (!stopping_ && !end && clock::now() < deadline && self.stage != phase::closed_for_room) {
-            const auto got = peer.receive(buffer, std::min(slice, until(deadline)));
+        while (!stopping_ && !end && self.stage != phase::closed_for_room) {
+            const auto now = options_.now();
+            if (now >= deadline) break;
+            const auto got = peer.receive(buffer, wait_before(deadline, now));
             if (!got) continue;
             if (*got == 0) break;  // the client closed the connection
+            // Bytes that arrive after the deadline find the connection closed.
+            const auto arrived = options_.now();
+            if (arrived >= deadline) break;
             auto fed = stream.feed(std::span(buffer).first(*got));
             for (const hart_ip::message& in : fed.messages) {
                 // A connection without a session may not be closed for room while it is answered.
@@ -205,10 +211,11 @@ void hart_ip_server::serve_connection(platform::socket peer, connection& self) {
                     break;
                 }
                 const auto reply = handle(session, in, end);
+                // Only a complete message from an established session keeps it alive, from its
+                // arrival on; the deadline is set before the answer goes out.
+                if (session.open) deadline = session.deadline = arrived + session.timer;
                 if (reply) peer.send_all(hart_ip::encode(*reply), options_.send_timeout);
                 self.stage = session.open ? phase::in_session : phase::waiting;
-                // Only a complete message from an established session keeps it alive.
-                if (session.open) deadline = session.deadline = clock::now() + session.timer;
                 if (end) break;
             }
             if (fed.error) {
@@ -229,14 +236,16 @@ void hart_ip_server::serve_connection(platform::socket peer, connection& self) {
 void hart_ip_server::udp_loop() {
     std::vector<std::pair<platform::socket_address, session_state>> sessions;
     std::array<std::uint8_t, hart_ip::max_message_bytes + 1> buffer;
-    while (!stopping_) {
-        // Sessions idle longer than their timer end.
-        const auto now = clock::now();
+    // Sessions idle for their timer end.
+    auto end_idle = [&](clock::time_point now) {
         std::erase_if(sessions, [&](auto& entry) {
             if (entry.second.deadline > now) return false;
             close_session(entry.second);
             return true;
         });
+    };
+    while (!stopping_) {
+        end_idle(options_.now());
         platform::socket_address sender;
         std::optional<std::size_t> got;
         try {
@@ -245,6 +254,9 @@ void hart_ip_server::udp_loop() {
             continue;
         }
         if (!got) continue;
+        // A datagram that arrives after its sender's timer ran out finds no session.
+        const auto arrived = options_.now();
+        end_idle(arrived);
         const auto read = hart_ip::decode(std::span(buffer).first(*got));
         const auto* in = std::get_if<hart_ip::message>(&read);
         if (!in) {
@@ -265,7 +277,7 @@ void hart_ip_server::udp_loop() {
         session_state& session = was_known ? known->second : fresh;
         bool end = false;
         const auto reply = handle(session, *in, end);
-        if (session.open) session.deadline = clock::now() + session.timer;
+        if (session.open) session.deadline = arrived + session.timer;
         // Only senders with an open session are remembered: the table stays as small as the limit.
         if (!was_known && session.open) sessions.emplace_back(sender, session);
         if (was_known && !session.open) sessions.erase(known);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -43,12 +44,16 @@ struct hart_ip_server_options {
     // A server that goes silent: after answering this many token-passing PDUs (of all sessions
     // together) it answers nothing more, as a gateway that hangs does; connections stay open.
     std::optional<std::size_t> silent_after_pdus;
+    // Where the session timers and the initiate timeout read the time: the steady clock, or a
+    // clock that a test moves (the server looks at it again within each wait's slice).
+    std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
 };
 
 // Serves until stop() or destruction. Threads: one accepting TCP connections, one per connection,
 // one for UDP. Connections are bounded: those in a session by max_sessions, those still waiting
 // for their session initiate by max_waiting_connections (a new connection closes the oldest
-// waiting one). Every wait is a bounded slice, so stop() returns promptly whatever the peers do.
+// waiting one). Every wait is a bounded slice, so stop() returns promptly whatever the peers do,
+// and a timer runs out within a slice of its deadline on the options' clock.
 //
 // Answers, all repeating the request's message id and sequence number:
 // - session initiate: status 0 (8 when the timer was moved into bounds), 5 for a short body, 2 for
@@ -59,9 +64,12 @@ struct hart_ip_server_options {
 //   keeps silent;
 // - any of these without a session: a NAK with status 16; an unknown message id: an error message
 //   with status 2. Messages other than requests are ignored.
-// A session idle longer than its timer is closed (TCP: the connection too). A malformed TCP
-// stream ends its connection; a malformed UDP datagram is dropped. A header of another version is
-// first answered with status 14 (version not supported), repeating its id and sequence number.
+// A session idle for its timer is closed (TCP: the connection too), and so is a TCP connection
+// without a session at its initiate timeout; both are judged by the time a message arrives, so
+// that one arriving after the deadline finds the session or connection already closed. A
+// malformed TCP stream ends its connection; a malformed UDP datagram is dropped. A header of
+// another version is first answered with status 14 (version not supported), repeating its id and
+// sequence number.
 class hart_ip_server {
 public:
     // `target` must outlive the server; edits to it are serialised by lock_device().
@@ -94,7 +102,8 @@ private:
         std::atomic<phase> stage{phase::waiting};
     };
 
-    // The answer to one message, if any; `end` set when the connection ends after it.
+    // The answer to one message, if any; `end` set when the connection ends after it. The caller
+    // sets the session's deadline from the time the message arrived.
     std::optional<hart_ip::message> handle(session_state& session, const hart_ip::message& in, bool& end);
     bool open_session();
     void close_session(session_state& session);

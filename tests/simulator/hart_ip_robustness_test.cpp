@@ -1,12 +1,13 @@
 // HART-IP peers that misbehave: malformed, refused and half-sent messages against the server
 // (which answers or drops them, and goes on serving), idle connections that must give way to
 // clients, and scripted servers against the link (one that never answers, one that answers with
-// other sequence numbers first, one that refuses).
+// other sequence numbers first, one that refuses). The timers run on a clock that the tests move.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "simulator/hart_ip.h"
 #include "simulator/hart_ip_link.h"
 #include "simulator/hart_ip_server.h"
+#include "tests/simulator/manual_clock.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ using namespace std::chrono_literals;
 using simulator::bytes;
 namespace hip = simulator::hart_ip;
 using clock_type = std::chrono::steady_clock;
+using simulator_test::eventually;
 
 bytes message_bytes(hip::message_type type, hip::message_id id, std::uint16_t sequence, bytes body = {}, std::uint8_t status = 0) {
     return hip::encode({type, id, status, sequence, std::move(body)});
@@ -58,6 +61,7 @@ protected:
         options.port = 0;
         options.max_sessions = 2;
         options.initiate_timeout = 200ms;
+        options.now = clock.source();
         server = std::make_unique<simulator::hart_ip_server>(served, options);
     }
     platform::socket connect() { return platform::socket::connect_tcp("127.0.0.1", server->tcp_port(), 1s); }
@@ -71,6 +75,8 @@ protected:
         EXPECT_TRUE(link.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
     }
 
+    // The server's clock: the initiate timeout runs out only when a test moves it.
+    simulator_test::manual_clock clock;
     simulator::device served;
     std::unique_ptr<simulator::hart_ip_server> server;
 };
@@ -125,28 +131,36 @@ TEST_F(hart_ip_server_input, malformed_and_refused_messages_on_tcp) {
         }
         peer.close();
         // Its session, if any, is given back: the limit of two is never reached by these cases.
-        EXPECT_TRUE([&] {
-            const auto deadline = clock_type::now() + 1s;
-            while (server->session_count() != 0 && clock_type::now() < deadline) std::this_thread::sleep_for(5ms);
-            return server->session_count() == 0;
-        }()) << c.what;
+        EXPECT_TRUE(eventually([&] { return server->session_count() == 0; })) << c.what;
     }
     expect_still_serving(false);
 }
 
+// Connections that never initiate a session: each is first refused a keep-alive (NAK 16), which
+// shows that the server serves it and does not start its timer again; then one sends half a
+// header and the other nothing. A millisecond before the initiate timeout the silent one is still
+// answered; at the timeout both are closed.
 TEST_F(hart_ip_server_input, half_sent_and_silent_connections_are_closed_by_the_timers) {
-    // Half a header, then nothing: the connection never initiates and is closed.
+    const bytes keep_alive = message_bytes(hip::message_type::request, hip::message_id::keep_alive, 9);
     platform::socket half = connect();
-    half.send_all(bytes{1, 0, 0}, 1s);
-    // Connected, silent.
     platform::socket silent = connect();
     bool closed = false;
-    const auto started = clock_type::now();
+    for (platform::socket* peer : {&half, &silent}) {
+        peer->send_all(keep_alive, 1s);
+        const auto refused = next_message(*peer, closed);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->type, hip::message_type::nak);
+        EXPECT_EQ(refused->status, hip::status::access_restricted);
+    }
+    half.send_all(bytes{1, 0, 0}, 1s);
+    clock.advance(199ms);
+    silent.send_all(keep_alive, 1s);
+    EXPECT_TRUE(next_message(silent, closed)) << "closed before the initiate timeout";
+    clock.advance(1ms);
     EXPECT_FALSE(next_message(half, closed, 2s));
     EXPECT_TRUE(closed);
     EXPECT_FALSE(next_message(silent, closed, 2s));
     EXPECT_TRUE(closed);
-    EXPECT_LT(clock_type::now() - started, 1500ms);
     expect_still_serving(false);
 }
 
@@ -163,9 +177,18 @@ TEST_F(hart_ip_server_input, malformed_and_oversized_datagrams_are_dropped) {
         message_bytes(hip::message_type::response, hip::message_id::keep_alive, 9),  // not a request
     };
     std::array<std::uint8_t, 64> buffer;
+    // Each followed by a keep-alive without a session, whose NAK is the first answer: the server
+    // takes datagrams in order, so an answer to the dropped one would have come before it.
+    std::uint16_t sequence = 100;
     for (const bytes& datagram : datagrams) {
         peer.send_all(datagram, 1s);
-        EXPECT_FALSE(peer.receive(buffer, 100ms)) << simulator::hex_text(datagram);
+        peer.send_all(message_bytes(hip::message_type::request, hip::message_id::keep_alive, ++sequence), 1s);
+        const auto got = peer.receive(buffer, 1s);
+        ASSERT_TRUE(got) << simulator::hex_text(datagram);
+        const auto read = hip::decode(std::span(buffer).first(*got));
+        ASSERT_TRUE(std::holds_alternative<hip::message>(read)) << simulator::hex_text(datagram);
+        EXPECT_EQ(std::get<hip::message>(read).type, hip::message_type::nak) << simulator::hex_text(datagram);
+        EXPECT_EQ(std::get<hip::message>(read).sequence, sequence) << simulator::hex_text(datagram);
     }
     // A header of another version is answered with status 14.
     peer.send_all(bytes{2, 0, 0, 0, 0, 9, 0, 13, 1, 0, 0, 0x10, 0}, 1s);
@@ -186,7 +209,10 @@ TEST(hart_ip_server_waiting_connections, give_way_to_clients_that_initiate_a_ses
     simulator::hart_ip_server_options options;
     options.port = 0;
     options.max_sessions = 2;
-    options.max_waiting_connections = 3;  // the initiate timeout stays 10 s, beyond this test
+    options.max_waiting_connections = 3;
+    // The initiate timeout of 10 s never runs out here: only making room closes a connection.
+    simulator_test::manual_clock clock;
+    options.now = clock.source();
     simulator::hart_ip_server server(served, options);
     // More idle connections than sessions and waiting room together.
     std::vector<platform::socket> idle;
@@ -195,20 +221,23 @@ TEST(hart_ip_server_waiting_connections, give_way_to_clients_that_initiate_a_ses
     simulator::hart_ip_link_options link_options;
     link_options.port = server.tcp_port();
     link_options.reply_timeout = 2s;
-    // Served at once, not after the idle connections' 10 s.
+    // Served at once.
     const auto started = clock_type::now();
     simulator::hart_ip_link first(link_options);
     EXPECT_LT(clock_type::now() - started, 2s);
     EXPECT_TRUE(first.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
 
-    // The oldest were closed; the two newest still wait (the link took the third's place).
-    std::array<std::uint8_t, 16> buffer;
+    // The oldest were closed; the two newest still wait (the link took the third's place), and
+    // answer a keep-alive with a NAK, being without a session.
     for (std::size_t i = 0; i < idle.size(); ++i) {
-        const auto got = idle[i].receive(buffer, i < 6 ? 1s : 100ms);
+        bool closed = false;
         if (i < 6) {
-            EXPECT_TRUE(got && *got == 0) << "idle connection " << i << " is still open";
+            EXPECT_FALSE(next_message(idle[i], closed)) << "idle connection " << i;
+            EXPECT_TRUE(closed) << "idle connection " << i << " is still open";
         } else {
-            EXPECT_FALSE(got) << "idle connection " << i << " was closed";
+            idle[i].send_all(message_bytes(hip::message_type::request, hip::message_id::keep_alive, 9), 1s);
+            const auto refused = next_message(idle[i], closed);
+            EXPECT_TRUE(refused && refused->type == hip::message_type::nak) << "idle connection " << i << " was closed";
         }
     }
 
@@ -239,6 +268,8 @@ public:
         thread_.join();
     }
     std::uint16_t port() const { return port_; }
+    // Messages received so far, counted before they are answered.
+    std::size_t heard() const { return heard_; }
 
 private:
     void serve_stream() {
@@ -250,8 +281,10 @@ private:
             const auto got = peer->receive(buffer, 20ms);
             if (!got) continue;
             if (*got == 0) break;
-            for (const auto& in : stream.feed(std::span(buffer).first(*got)).messages)
+            for (const auto& in : stream.feed(std::span(buffer).first(*got)).messages) {
+                ++heard_;
                 for (const bytes& out : answer_(in)) peer->send_all(out, 1s);
+            }
         }
     }
     void serve_datagrams() {
@@ -261,8 +294,10 @@ private:
             const auto got = socket_.receive_from(buffer, from, 20ms);
             if (!got) continue;
             const auto read = hip::decode(std::span(buffer).first(*got));
-            if (const auto* in = std::get_if<hip::message>(&read))
+            if (const auto* in = std::get_if<hip::message>(&read)) {
+                ++heard_;
                 for (const bytes& out : answer_(*in)) socket_.send_to(out, from);
+            }
         }
     }
 
@@ -270,6 +305,7 @@ private:
     script answer_;
     platform::socket socket_;
     std::uint16_t port_ = 0;
+    std::atomic<std::size_t> heard_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -290,28 +326,61 @@ protected:
         simulator::hart_ip_link_options out;
         out.udp = GetParam();
         out.port = port;
-        out.reply_timeout = 200ms;
+        out.reply_timeout = reply_timeout;
+        out.now = clock.source();
         return out;
     }
+    static constexpr std::chrono::milliseconds reply_timeout{200};
+    // The links' clock: a reply timeout runs out only when a test moves it.
+    simulator_test::manual_clock clock;
     const bytes request = simulator::encode_request(simulator::address::long_form(1, 2, 3), 1, {}, 5);
 };
 
+// The reply timeout counts on the link's clock from the sending: a server that never answers the
+// session initiate gives no session once it has passed; an answer that arrives a millisecond
+// before it is taken, and a device that keeps silent gives no reply once it has passed.
 TEST_P(hart_ip_link_against, a_silent_server_gives_no_session_and_a_mute_device_no_reply) {
+    // Each blocking call runs on a thread of its own while the test moves the clock; until then
+    // it waits.
+    auto waiting = [](const auto& pending) { return pending.wait_for(0s) != std::future_status::ready; };
+    auto ready = [](const auto& pending) { return pending.wait_for(2s) == std::future_status::ready; };
     {
         scripted_server silent(GetParam(), [](const hip::message&) { return std::vector<bytes>{}; });
-        const auto started = clock_type::now();
-        EXPECT_THROW(simulator::hart_ip_link link(options(silent.port())), simulator::hart_ip_error);
-        EXPECT_LT(clock_type::now() - started, 1s);
+        auto initiating = std::async(std::launch::async, [&] { simulator::hart_ip_link link(options(silent.port())); });
+        const simulator_test::free_clock_on_failure unstick(clock);
+        EXPECT_TRUE(eventually([&] { return silent.heard() == 1; }));
+        EXPECT_TRUE(waiting(initiating));
+        clock.advance(reply_timeout);
+        ASSERT_TRUE(ready(initiating));
+        EXPECT_THROW(initiating.get(), simulator::hart_ip_error);
     }
-    scripted_server mute(GetParam(), granting([](const hip::message&) { return std::vector<bytes>{}; }));
+
+    // The first PDU is answered once the test lets it, the later ones never.
+    const bytes frame{0x86, 0x81, 0x02, 0x00, 0x00, 0x03, 0x01, 0x02, 0x00, 0x00, 0x00};
+    std::promise<void> let_answer;
+    const std::shared_future<void> answer_let = let_answer.get_future().share();
+    scripted_server mute(GetParam(), granting([&, pdus = 0](const hip::message& in) mutable -> std::vector<bytes> {
+        if (++pdus > 1) return {};
+        answer_let.wait();
+        return {message_bytes(hip::message_type::response, in.id, in.sequence, frame)};
+    }));
     simulator::hart_ip_link link(options(mute.port()));
-    const auto started = clock_type::now();
-    const simulator::exchange got = link.transfer(request);
-    const auto waited = clock_type::now() - started;
+    auto transfer = std::async(std::launch::async, [&] { return link.transfer(request); });
+    const simulator_test::free_clock_on_failure unstick(clock);
+    EXPECT_TRUE(eventually([&] { return mute.heard() == 2; }));  // the session initiate and the PDU
+    clock.advance(reply_timeout - 1ms);
+    let_answer.set_value();
+    ASSERT_TRUE(ready(transfer));
+    EXPECT_TRUE(transfer.get().reply);
+
+    transfer = std::async(std::launch::async, [&] { return link.transfer(request); });
+    EXPECT_TRUE(eventually([&] { return mute.heard() == 3; }));
+    EXPECT_TRUE(waiting(transfer));
+    clock.advance(reply_timeout);
+    ASSERT_TRUE(ready(transfer));
+    const simulator::exchange got = transfer.get();
     EXPECT_FALSE(got.reply);
     EXPECT_DOUBLE_EQ(got.wire_time.count(), simulator::exchange_time(request.size(), std::nullopt).count());
-    EXPECT_GE(waited, 190ms);
-    EXPECT_LT(waited, 1s);
 }
 
 TEST_P(hart_ip_link_against, answers_with_other_sequence_numbers_are_skipped) {

@@ -1,12 +1,11 @@
 // The HART-IP link against the simulated transmitter's server on loopback, over TCP and UDP: the
 // same replies as the in-process link, keep-alives, the inactivity timer, the session limit, and
 // peers that send garbage or never answer. Everything goes through the platform's sockets, so the
-// same tests run on Windows.
+// same tests run on Windows; the timers run on a clock that the tests move.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <functional>
-#include <thread>
+#include <array>
+#include <optional>
 
 #include "platform/socket.h"
 #include "simulator/device.h"
@@ -14,29 +13,20 @@
 #include "simulator/hart_ip_link.h"
 #include "simulator/hart_ip_server.h"
 #include "simulator/values.h"
+#include "tests/simulator/manual_clock.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using simulator::bytes;
 namespace hip = simulator::hart_ip;
-using clock_type = std::chrono::steady_clock;
+using simulator_test::eventually;
 
 simulator::hart_ip_server_options loopback_options() {
     simulator::hart_ip_server_options options;
     options.port = 0;
     options.max_sessions = 2;
     return options;
-}
-
-// Waits up to `limit` for `condition`.
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 2s) {
-    const auto deadline = clock_type::now() + limit;
-    while (clock_type::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
 }
 
 class hart_ip_session : public ::testing::TestWithParam<bool> {
@@ -51,9 +41,12 @@ protected:
         return options;
     }
     void start(simulator::hart_ip_server_options options = loopback_options()) {
+        options.now = clock.source();
         server = std::make_unique<simulator::hart_ip_server>(served, options);
     }
 
+    // The server's clock, and a link's where a test gives it: it moves only when a test moves it.
+    simulator_test::manual_clock clock;
     simulator::device served;
     std::unique_ptr<simulator::hart_ip_server> server;
 };
@@ -95,48 +88,73 @@ TEST_P(hart_ip_session, keep_alives_hold_the_session_over_a_pause_shorter_than_t
     auto options = loopback_options();
     options.min_inactivity = 250ms;
     start(options);
-    // Asked for 30 ms, granted the server's least: 250 ms, status 8. A keep-alive every 83 ms
-    // leaves slack for a slow machine.
-    simulator::hart_ip_link remote(link_options(30ms));
+    // Asked for 30 ms, granted the server's least: 250 ms, status 8. A keep-alive is due 83 ms
+    // after the last message.
+    auto options_of_link = link_options(30ms);
+    options_of_link.now = clock.source();
+    simulator::hart_ip_link remote(options_of_link);
+    const simulator_test::free_clock_on_failure unstick(clock);
     EXPECT_EQ(remote.initiate_status(), hip::status::set_to_nearest);
     EXPECT_EQ(remote.inactivity_timer(), 250ms);
-    std::this_thread::sleep_for(600ms);  // more than two timers without a transfer
-    EXPECT_GE(remote.keep_alives_sent(), 3u);
+    // More than two timers without a transfer, in steps just past the keep-alive period: each
+    // step makes one keep-alive due, and the server has taken it once the link counts it.
+    for (std::size_t step = 1; step <= 8; ++step) {
+        clock.advance(84ms);
+        ASSERT_TRUE(eventually([&] { return remote.keep_alives_sent() == step; })) << "step " << step << ": " << remote.keep_alives_sent();
+    }
     EXPECT_EQ(server->session_count(), 1u);
     EXPECT_TRUE(remote.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
 }
 
-// A raw client: it initiates and then stays silent, so only the server's timer can end the session.
+// A raw client: it initiates, sends one keep-alive a millisecond before its timer runs out, and then
+// stays silent for a whole timer, so only the server's timer can end the session.
 TEST_P(hart_ip_session, the_server_closes_a_session_idle_beyond_its_timer) {
     start();
     auto client = udp() ? platform::socket::connect_udp("127.0.0.1", server->udp_port())
                         : platform::socket::connect_tcp("127.0.0.1", server->tcp_port(), 1s);
-    client.send_all(hip::encode({hip::message_type::request, hip::message_id::session_initiate, 0, 1,
-                                 hip::encode_session_initiate({hip::primary_master, 100})}),
-                    1s);
     std::array<std::uint8_t, 64> buffer;
-    ASSERT_TRUE(client.receive(buffer, 1s));
+    bool closed = false;
+    // The answer to a request; nothing, and `closed` set, when the server closed the connection.
+    auto ask = [&](hip::message_id id, std::uint16_t sequence, bytes body = {}) -> std::optional<hip::message> {
+        closed = false;
+        try {
+            client.send_all(hip::encode({hip::message_type::request, id, 0, sequence, std::move(body)}), 1s);
+            const auto got = client.receive(buffer, 1s);
+            if (!got) return std::nullopt;
+            closed = *got == 0;
+            const auto read = hip::decode(std::span(buffer).first(*got));
+            if (closed || !std::holds_alternative<hip::message>(read)) return std::nullopt;
+            return std::get<hip::message>(read);
+        } catch (const platform::socket_error&) {
+            closed = true;  // reset: the server closed before it read the request
+            return std::nullopt;
+        }
+    };
+    const auto granted = ask(hip::message_id::session_initiate, 1, hip::encode_session_initiate({hip::primary_master, 100}));
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(granted->status, hip::status::success);
     EXPECT_EQ(server->session_count(), 1u);
-    const auto started = clock_type::now();
-    EXPECT_TRUE(eventually([&] { return server->session_count() == 0; }));
-    EXPECT_GE(clock_type::now() - started, 80ms);
-    if (!udp()) {
-        // The connection is closed as well.
-        const auto got = client.receive(buffer, 1s);
-        ASSERT_TRUE(got);
-        EXPECT_EQ(*got, 0u);
+    // Not before its timer: the session still answers 99 ms later (and the timer starts again).
+    clock.advance(99ms);
+    const auto kept = ask(hip::message_id::keep_alive, 2);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->type, hip::message_type::response);
+    EXPECT_EQ(kept->status, hip::status::success);
+    EXPECT_EQ(server->session_count(), 1u);
+
+    // A whole timer later the next message meets no session, however soon it comes: over TCP the
+    // connection is closed, over UDP a PDU is refused.
+    clock.advance(100ms);
+    const auto late = ask(hip::message_id::token_passing_pdu, 3, simulator::encode_request(served.own_address(), 1, {}, 0));
+    if (udp()) {
+        ASSERT_TRUE(late);
+        EXPECT_EQ(late->type, hip::message_type::nak);
+        EXPECT_EQ(late->status, hip::status::access_restricted);
     } else {
-        // A PDU afterwards meets no session.
-        client.send_all(hip::encode({hip::message_type::request, hip::message_id::token_passing_pdu, 0, 2,
-                                     simulator::encode_request(served.own_address(), 1, {}, 0)}),
-                        1s);
-        const auto got = client.receive(buffer, 1s);
-        ASSERT_TRUE(got);
-        const auto read = hip::decode(std::span(buffer).first(*got));
-        ASSERT_TRUE(std::holds_alternative<hip::message>(read));
-        EXPECT_EQ(std::get<hip::message>(read).type, hip::message_type::nak);
-        EXPECT_EQ(std::get<hip::message>(read).status, hip::status::access_restricted);
+        EXPECT_FALSE(late) << "answered after the timer";
+        EXPECT_TRUE(closed);
     }
+    EXPECT_TRUE(eventually([&] { return server->session_count() == 0; }));
 }
 
 TEST_P(hart_ip_session, a_session_beyond_the_limit_is_refused_with_status_15) {
