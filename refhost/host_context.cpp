@@ -10,6 +10,7 @@
 #include "platform/utf.h"
 #include "refhost/host_call.h"
 #include "refhost/kernel.h"
+#include "refhost/quoted.h"
 
 namespace refhost {
 
@@ -31,8 +32,6 @@ public:
     running_call(const running_call&) = delete;
     running_call& operator=(const running_call&) = delete;
 };
-
-std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
 
 // Runs the kind's compute operation (Traits::compute) or, with Validity, its validity operation on
 // the item's object.

@@ -8,6 +8,7 @@
 #include "refhost/host_call.h"
 #include "refhost/host_context.h"
 #include "refhost/method_services.h"
+#include "refhost/quoted.h"
 
 namespace refhost {
 
@@ -24,8 +25,6 @@ std::pair<std::string, LONG> ref_parts(IDDItemRef* ref, const char* where) {
     platform::check(ref->Kind(&kind), "IDDItemRef.Kind");
     return {platform::to_utf8(name.view()), kind};
 }
-
-std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
 
 }  // namespace
 

@@ -7,14 +7,13 @@
 #include "refhost/hart_layout.h"
 #include "refhost/host_call.h"
 #include "refhost/kernel.h"
+#include "refhost/quoted.h"
 
 namespace refhost {
 namespace {
 
 constexpr LONG no_usable_reply = -1;
 constexpr LONG builtin_assign_ascii = 3001;
-
-std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
 
 // The registered variable of that name, computed for the values the run sees now.
 DDVariable& variable_named(host_context& context, const std::string& name, const char* where) {

@@ -239,7 +239,12 @@ std::optional<bytes> device::answer(std::span<const std::uint8_t> request) {
     if (comm_error) {
         reply.data = {static_cast<std::uint8_t>(comm_error_bit | comm_error), 0};
     } else {
-        reply.data = {outcome.code, measure().device_status};
+        // Built in one reserved buffer: GCC 12 at -O3 reports an insert into a vector of two as a
+        // false out-of-bounds copy.
+        reply.data.clear();
+        reply.data.reserve(2 + outcome.data.size());
+        reply.data.push_back(outcome.code);
+        reply.data.push_back(measure().device_status);
         reply.data.insert(reply.data.end(), outcome.data.begin(), outcome.data.end());
         state_.cold_start = 0;  // reported
     }

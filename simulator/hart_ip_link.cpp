@@ -13,7 +13,7 @@ using clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // The longest a wait for an answer or a keep-alive runs before the link looks at its clock again.
-constexpr milliseconds slice{20};
+constexpr milliseconds wait_slice{20};
 
 std::string refusal_text(const std::string& what, const hart_ip::message& answer) {
     std::string text = what + " refused: ";
@@ -183,7 +183,7 @@ std::optional<hart_ip::message> hart_ip_link::receive_message(clock::time_point 
             return next;
         }
         // Rounded up, so that a wait never ends before the deadline.
-        const auto got = socket_.receive(buffer, std::min(slice, std::chrono::ceil<milliseconds>(deadline - now)));
+        const auto got = socket_.receive(buffer, std::min(wait_slice, std::chrono::ceil<milliseconds>(deadline - now)));
         if (!got) continue;
         const auto data = std::span(buffer).first(*got);
         if (options_.udp) {
@@ -218,7 +218,7 @@ void hart_ip_link::keep_alive_loop() {
         }
         const auto now = options_.now();
         if (now < due) {
-            stop_signal_.wait_for(stop_lock, std::min(slice, std::chrono::ceil<milliseconds>(due - now)));
+            stop_signal_.wait_for(stop_lock, std::min(wait_slice, std::chrono::ceil<milliseconds>(due - now)));
             continue;
         }
         stop_lock.unlock();

@@ -67,7 +67,8 @@ TEST_F(code_table_variable_test, the_type_comes_before_the_class_flags) {
         expected.insert(expected.end(), {"DDEnumValue.CreateInstance", "DDEnumValue.SetValue", "DDEnumValue.SetDescription",
                                          "DDEnumValue.SetHelp", "DDTypeSpec.AddEnumValue"});
     expected.push_back("DDVariable.ClassFlags");
-    for (int flag = 0; flag < 14; ++flag) expected.push_back("DDVariableClassFlags.Set");
+    const std::string set_flag = "DDVariableClassFlags.Set";
+    for (int flag = 0; flag < 14; ++flag) expected.push_back(set_flag);
     EXPECT_EQ(calls, expected);
 }
 

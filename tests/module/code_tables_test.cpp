@@ -19,7 +19,7 @@ namespace {
 
 using qrv::enumeration;
 
-std::string utf8(qrv::text t) { return platform::to_utf8(t.view()); }
+std::string text_utf8(qrv::text t) { return platform::to_utf8(t.view()); }
 
 struct table_case {
     const char* name;
@@ -150,8 +150,8 @@ TEST(code_tables, values_are_unique_within_each_table) {
 TEST(code_tables, every_description_and_help_is_a_well_formed_multi_language_text) {
     for (const auto& table : tables) {
         for (const auto& entry : table.get().entries) {
-            EXPECT_TRUE(well_formed(utf8(entry.description), false)) << table.name << " " << entry.value;
-            EXPECT_TRUE(well_formed(utf8(entry.help), true)) << table.name << " " << entry.value << " (help)";
+            EXPECT_TRUE(well_formed(text_utf8(entry.description), false)) << table.name << " " << entry.value;
+            EXPECT_TRUE(well_formed(text_utf8(entry.help), true)) << table.name << " " << entry.value << " (help)";
         }
     }
 }
@@ -183,8 +183,8 @@ TEST(code_tables, tables_that_close_with_the_special_entries_all_hold_the_same_f
         auto tail = entries.last(4);
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(tail[i].value, specials[i].first) << table.name;
-            EXPECT_EQ(utf8(tail[i].description), specials[i].second) << table.name;
-            EXPECT_EQ(utf8(tail[i].help), "") << table.name;
+            EXPECT_EQ(text_utf8(tail[i].description), specials[i].second) << table.name;
+            EXPECT_EQ(text_utf8(tail[i].help), "") << table.name;
         }
     }
 }
@@ -266,31 +266,31 @@ TEST(code_tables, rows_given_in_full_read_exactly_so) {
     for (const auto& row : rows) {
         const qrv::enum_entry* entry = find(row.table, row.value);
         ASSERT_NE(entry, nullptr) << row.description;
-        EXPECT_EQ(utf8(entry->description), row.description);
+        EXPECT_EQ(text_utf8(entry->description), row.description);
         if (row.help) {
-            EXPECT_EQ(utf8(entry->help), row.help) << row.description;
+            EXPECT_EQ(text_utf8(entry->help), row.help) << row.description;
         }
     }
 }
 
 TEST(code_tables, rosemount_models_carry_translations_by_range) {
     for (const auto& entry : qrv::rosemount_model_code_table().entries) {
-        std::string text = utf8(entry.description);
+        std::string text = text_utf8(entry.description);
         bool all_three = entry.value <= 20 && entry.value != 5;
         EXPECT_EQ(has_section(text, "fr"), all_three) << text;
         EXPECT_EQ(has_section(text, "de"), all_three) << text;
         EXPECT_EQ(has_section(text, "kt"), entry.value <= 26) << text;
-        EXPECT_EQ(utf8(entry.help), "") << text;
+        EXPECT_EQ(text_utf8(entry.help), "") << text;
     }
 }
 
 TEST(code_tables, companies_carry_only_a_kt_section_and_no_help) {
     for (const auto& entry : qrv::company_identification_code_table().entries) {
         if (entry.value >= 250) continue;
-        std::string text = utf8(entry.description);
+        std::string text = text_utf8(entry.description);
         EXPECT_FALSE(has_section(text, "fr")) << text;
         EXPECT_FALSE(has_section(text, "de")) << text;
-        EXPECT_EQ(utf8(entry.help), "") << text;
+        EXPECT_EQ(text_utf8(entry.help), "") << text;
         if (entry.value == 5 || entry.value == 18 || entry.value == 22) {
             EXPECT_EQ(text, "Elsag Bailey") << entry.value;
         } else {
@@ -315,7 +315,7 @@ TEST(code_tables, units_and_materials_are_translated_except_the_rows_given_bare)
     for (const auto& c : cases) {
         for (const auto& entry : c.table.entries) {
             if (entry.value >= 250 || c.bare.count(entry.value)) continue;
-            std::string description = utf8(entry.description), help = utf8(entry.help);
+            std::string description = text_utf8(entry.description), help = text_utf8(entry.help);
             EXPECT_TRUE(has_section(description, "kt")) << c.name << " " << description;
             if (help.empty()) continue;
             EXPECT_EQ(has_section(help, "fr"), !c.help_without_fr.count(entry.value)) << c.name << " " << help;

@@ -41,7 +41,7 @@ protected:
 
 // ---- the item tables
 
-struct table_case {
+struct item_table_case {
     const char* kind;
     std::vector<std::string> names;
     std::size_t count;
@@ -49,7 +49,7 @@ struct table_case {
     const char* last;
 };
 
-std::vector<table_case> table_cases() {
+std::vector<item_table_case> table_cases() {
     return {
         {"variables", names_of(qrv::variable_kind::rows()), 103, "unique_device_type_code", "__XDL__PatchRev"},
         {"commands", names_of(qrv::command_kind::rows()), 24, "read_unique_identifier", "write_unit_parameter"},

@@ -17,9 +17,9 @@
 namespace module_test {
 namespace {
 
-void anchor_of_this_program() {}
+void anchor_of_library_test() {}
 
-std::string this_program() { return platform::module_file_of(reinterpret_cast<const void*>(&anchor_of_this_program)); }
+std::string this_program() { return platform::module_file_of(reinterpret_cast<const void*>(&anchor_of_library_test)); }
 
 class linux_library_exports : public loaded_module_test {};
 

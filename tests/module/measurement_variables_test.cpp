@@ -310,7 +310,7 @@ TEST_F(measurement_test, each_limit_reads_the_sensor_and_only_a_temperature_sens
 
 // ---- Validity
 
-struct validity_case {
+struct measurement_validity_case {
     long sensor_type;
     long rj_mode;
     long rtd_connection;
@@ -324,23 +324,23 @@ TEST_F(measurement_test, validity_follows_the_sensor_type_and_modes) {
         names.insert(names.end(), coefficients.begin(), coefficients.end());
         return names;
     };
-    for (const validity_case& c : {
-             validity_case{0, 1, 0, {}, with_coefficients({"rj_mode", "ext_rj_value", "polytc_ref_type", "unit",
+    for (const measurement_validity_case& c : {
+             measurement_validity_case{0, 1, 0, {}, with_coefficients({"rj_mode", "ext_rj_value", "polytc_ref_type", "unit",
                                                            "rtd_connection", "rtd_value_2_wire"})},
-             validity_case{1, 1, 0, {"rtd_connection"}, {"rtd_value_2_wire", "unit"}},
-             validity_case{2, 1, 0, {"rtd_connection"}, {"rtd_value_2_wire", "unit"}},
-             validity_case{3, 1, 0, {"rtd_connection", "rtd_value_2_wire", "unit"}, {"rj_mode", "ext_rj_value"}},
-             validity_case{5, 0, 0, {"rtd_connection", "rtd_value_2_wire", "unit"}, {}},
-             validity_case{5, 0, 1, {"rtd_connection", "unit"}, {"rtd_value_2_wire"}},
-             validity_case{10, 1, 0, with_coefficients({"rtd_connection", "unit", "rtd_value_2_wire"}),
+             measurement_validity_case{1, 1, 0, {"rtd_connection"}, {"rtd_value_2_wire", "unit"}},
+             measurement_validity_case{2, 1, 0, {"rtd_connection"}, {"rtd_value_2_wire", "unit"}},
+             measurement_validity_case{3, 1, 0, {"rtd_connection", "rtd_value_2_wire", "unit"}, {"rj_mode", "ext_rj_value"}},
+             measurement_validity_case{5, 0, 0, {"rtd_connection", "rtd_value_2_wire", "unit"}, {}},
+             measurement_validity_case{5, 0, 1, {"rtd_connection", "unit"}, {"rtd_value_2_wire"}},
+             measurement_validity_case{10, 1, 0, with_coefficients({"rtd_connection", "unit", "rtd_value_2_wire"}),
                            {"rj_mode", "ext_rj_value", "polytc_ref_type"}},
-             validity_case{11, 0, 0, {"rj_mode", "unit"}, with_coefficients({"ext_rj_value", "rtd_connection",
+             measurement_validity_case{11, 0, 0, {"rj_mode", "unit"}, with_coefficients({"ext_rj_value", "rtd_connection",
                                                                              "rtd_value_2_wire", "polytc_ref_type"})},
-             validity_case{11, 1, 0, {"rj_mode", "ext_rj_value", "unit"}, {"rtd_connection"}},
-             validity_case{22, 1, 0, {"rj_mode", "ext_rj_value"}, {"rtd_connection"}},
-             validity_case{24, 0, 0, with_coefficients({"rj_mode", "polytc_ref_type", "unit"}),
+             measurement_validity_case{11, 1, 0, {"rj_mode", "ext_rj_value", "unit"}, {"rtd_connection"}},
+             measurement_validity_case{22, 1, 0, {"rj_mode", "ext_rj_value"}, {"rtd_connection"}},
+             measurement_validity_case{24, 0, 0, with_coefficients({"rj_mode", "polytc_ref_type", "unit"}),
                            {"ext_rj_value", "rtd_connection", "rtd_value_2_wire"}},
-             validity_case{24, 1, 0, {"ext_rj_value"}, {}},
+             measurement_validity_case{24, 1, 0, {"ext_rj_value"}, {}},
          }) {
         state values{{"sensor_type", c.sensor_type}, {"rj_mode", c.rj_mode}, {"rtd_connection", c.rtd_connection}};
         for (bool expected : {true, false}) {

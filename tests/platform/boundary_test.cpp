@@ -87,7 +87,11 @@ TEST(boundary, a_failed_call_and_an_own_failure) {
                 EXPECT_EQ(message, f.message) << f.name;
             } else {
                 EXPECT_EQ(message.rfind(f.message, 0), 0u) << f.name << ": " << message;
-                EXPECT_NE(message.find(":" + std::to_string(check_line) + " in "), std::string::npos) << f.name << ": " << message;
+                // Appended in place: GCC 12 at -O3 reports operator+ on a literal as a false overflow.
+                std::string where = ":";
+                where += std::to_string(check_line);
+                where += " in ";
+                EXPECT_NE(message.find(where), std::string::npos) << f.name << ": " << message;
                 EXPECT_NE(message.find("a_failed_call_and_an_own_failure"), std::string::npos) << f.name << ": " << message;
             }
             if (f.info) {

@@ -175,7 +175,7 @@ struct codec_case {
     std::string decoded;  // variant_key of the decoded value
 };
 
-platform::variant text(const char* utf8) { return platform::variant::from_string(platform::from_utf8(utf8)); }
+platform::variant text_value(const char* utf8) { return platform::variant::from_string(platform::from_utf8(utf8)); }
 
 class codec : public ::testing::TestWithParam<codec_case> {};
 
@@ -214,11 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "R4 bits " + std::to_string(0xc0400000u)},
         codec_case{"DATE 15 January 2024", value("date", type_code::date, 3), v::from_i4(15 << 16 | 1 << 8 | 124), "0f017c",
                    "I4 " + std::to_string(15 << 16 | 1 << 8 | 124)},
-        codec_case{"PACKED_ASCII upper-cased and padded", value("tag", type_code::packed_ascii, 8), text("tt-101"), "514b71c31820",
+        codec_case{"PACKED_ASCII upper-cased and padded", value("tag", type_code::packed_ascii, 8), text_value("tt-101"), "514b71c31820",
                    "BSTR \"TT-101  \""},
-        codec_case{"PACKED_ASCII ends of its set", value("x", type_code::packed_ascii, 4), text("@_ ?"), "01f83f", "BSTR \"@_ ?\""},
-        codec_case{"empty PACKED_ASCII all blanks", value("x", type_code::packed_ascii, 4), text(""), "820820", "BSTR \"    \""},
-        codec_case{"ASCII padded, case kept", value("x", type_code::ascii, 8), text("Ab\xc3\xa9"), "4162e92020202020",
+        codec_case{"PACKED_ASCII ends of its set", value("x", type_code::packed_ascii, 4), text_value("@_ ?"), "01f83f", "BSTR \"@_ ?\""},
+        codec_case{"empty PACKED_ASCII all blanks", value("x", type_code::packed_ascii, 4), text_value(""), "820820", "BSTR \"    \""},
+        codec_case{"ASCII padded, case kept", value("x", type_code::ascii, 8), text_value("Ab\xc3\xa9"), "4162e92020202020",
                    "BSTR \"Ab\xc3\xa9     \""}),
     case_name{});
 
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         refusal_case{"missing value", {value("x", type_code::float_, 0)}, {}, "`x` at bytes 0-3: the variable has no value"},
         refusal_case{"empty value", {value("x", type_code::unsigned_integer, 1)}, {{"x", v()}}, "`x` at byte 0: the variable has no value"},
-        refusal_case{"text for a number", {value("x", type_code::enumerated, 1)}, {{"x", text("5")}}, "`x` at byte 0: the value is text, not a number"},
+        refusal_case{"text for a number", {value("x", type_code::enumerated, 1)}, {{"x", text_value("5")}}, "`x` at byte 0: the value is text, not a number"},
         refusal_case{"number for a text", {value("x", type_code::ascii, 8)}, {{"x", v::from_i2(5)}}, "`x` at bytes 0-7: the value is not text (variant type 2)"},
         refusal_case{"Boolean", {value("x", type_code::enumerated, 1)}, {{"x", v::from_bool(true)}}, "`x` at byte 0: the value is a Boolean, not a number"},
         refusal_case{"fraction for an integer", {value("x", type_code::integer, 2)}, {{"x", v::from_r8(2.5)}}, "`x` at bytes 0-1: 2.5 is no whole number"},
@@ -308,11 +308,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "`x` at bytes 0-3: 1e+39 is beyond the range of a single-precision FLOAT"},
         refusal_case{"DATE beyond three bytes", {value("x", type_code::date, 3)}, {{"x", v::from_i4(0x1000000)}},
                      "`x` at bytes 0-2: 16777216 is no DATE (day << 16 | month << 8 | year - 1900)"},
-        refusal_case{"text too long", {value("tag", type_code::packed_ascii, 8)}, {{"tag", text("TOOLONGTAG")}},
+        refusal_case{"text too long", {value("tag", type_code::packed_ascii, 8)}, {{"tag", text_value("TOOLONGTAG")}},
                      "`tag` at bytes 0-5: 10 characters where the field holds 8"},
-        refusal_case{"character outside packed ASCII", {value("tag", type_code::packed_ascii, 8)}, {{"tag", text("ab~")}},
+        refusal_case{"character outside packed ASCII", {value("tag", type_code::packed_ascii, 8)}, {{"tag", text_value("ab~")}},
                      "`tag` at bytes 0-5: character U+007E at position 2 is not in the packed ASCII set (blank to underscore, letters of either case)"},
-        refusal_case{"character outside ISO 8859-1", {value("x", type_code::ascii, 4)}, {{"x", text("\xe2\x82\xac")}},
+        refusal_case{"character outside ISO 8859-1", {value("x", type_code::ascii, 4)}, {{"x", text_value("\xe2\x82\xac")}},
                      "`x` at bytes 0-3: character U+20AC at position 0 is not in ISO 8859-1"},
         refusal_case{"value wider than its mask",
                      {value("hardware_revision", type_code::unsigned_integer, 1, 248), value("physical_signaling_code", type_code::enumerated, 1, 7)},
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"mask on a FLOAT", {value("x", type_code::float_, 0, 0x0F)}, {{"x", v::from_i2(1)}}, "`x` (mask 0x0F) at byte 0: a mask cannot carry a FLOAT value"},
         refusal_case{"mask beyond a byte", {value("x", type_code::unsigned_integer, 1, 0x1F0)}, {{"x", v::from_i2(1)}},
                      "`x` (mask 0x1F0) at byte 0: mask 0x1F0 names bits beyond one byte"},
-        refusal_case{"packed text not in groups of four", {value("x", type_code::packed_ascii, 6)}, {{"x", text("A")}},
+        refusal_case{"packed text not in groups of four", {value("x", type_code::packed_ascii, 6)}, {{"x", text_value("A")}},
                      "`x` at bytes 0-3: PACKED_ASCII of 6 characters: packing takes whole groups of four"},
         refusal_case{"integer wider than four bytes", {value("x", type_code::unsigned_integer, 5)}, {{"x", v::from_i2(1)}},
                      "`x` at bytes 0-4: UNSIGNED_INTEGER of size 5: a value has 1 to 4 bytes"},

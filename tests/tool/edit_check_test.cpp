@@ -31,7 +31,7 @@ public:
     using tool_test::host_objects::make;
 };
 
-DDTypeSpec& type_of(DDVariable& variable, LONG code, SHORT size = 0) {
+DDTypeSpec& spec_of(DDVariable& variable, LONG code, SHORT size = 0) {
     DDTypeSpec& type = *variable.type_spec->get();
     type.type_code.set(code);
     if (size) type.size.set(size);
@@ -39,13 +39,13 @@ DDTypeSpec& type_of(DDVariable& variable, LONG code, SHORT size = 0) {
 }
 
 void float_with_limits(DDVariable& variable, tool_test::host_objects&) {
-    DDTypeSpec& type = type_of(variable, 0);
+    DDTypeSpec& type = spec_of(variable, 0);
     type.min_values[0] = platform::variant::from_i2(-200);
     type.max_values[0] = platform::variant::from_r8(850.0);
 }
 
 void units(DDVariable& variable, tool_test::host_objects& objects) {
-    DDTypeSpec& type = type_of(variable, 4, 1);
+    DDTypeSpec& type = spec_of(variable, 4, 1);
     for (auto [value, text] : {std::pair{32, "degC|de|Grad C"}, std::pair{33, "degF|de|Grad F"}}) {
         auto entry = static_cast<edit_check&>(objects).make<DDEnumValue>();
         entry->value.set(value);
@@ -55,12 +55,12 @@ void units(DDVariable& variable, tool_test::host_objects& objects) {
 }
 
 void bits(DDVariable& variable, tool_test::host_objects& objects) {
-    DDTypeSpec& type = type_of(variable, 5, 1);
+    DDTypeSpec& type = spec_of(variable, 5, 1);
     for (LONG mask : {1, 2, 4}) type.bit_enum_values.push_back({mask, static_cast<edit_check&>(objects).make<DDBitEnumValue>()});
 }
 
 void indexes(DDVariable& variable, tool_test::host_objects& objects) {
-    DDTypeSpec& type = type_of(variable, 6, 1);
+    DDTypeSpec& type = spec_of(variable, 6, 1);
     auto list = static_cast<edit_check&>(objects).make<DDIndexValueList>();
     for (SHORT index : {1, 2, 153}) list->entries.push_back(platform::variant::from_i2(index));
     type.index_values.set(list);
@@ -103,42 +103,42 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"FLOAT below", float_with_limits, "-300", "below its lower limit -200"},
         edit_case{"FLOAT given text", float_with_limits, "warm", "not a number"},
         edit_case{"FLOAT given nothing", float_with_limits, "", "no value given"},
-        edit_case{"FLOAT held in single precision", [](DDVariable& v, auto&) { type_of(v, 0); }, "123456789.123", nullptr, VT_R8, "123456792"},
-        edit_case{"FLOAT beyond 32 bits", [](DDVariable& v, auto&) { type_of(v, 0); }, "3000000000", nullptr, VT_R8, "3e+09"},
-        edit_case{"FLOAT beyond single precision", [](DDVariable& v, auto&) { type_of(v, 0); }, "1e300", "beyond the range of a 4-byte float"},
-        edit_case{"FLOAT huge negative", [](DDVariable& v, auto&) { type_of(v, 0); }, "-3.5e38", "beyond the range of a 4-byte float"},
-        edit_case{"FLOAT beyond a double", [](DDVariable& v, auto&) { type_of(v, 0); }, "1e999", "out of the range of a double"},
-        edit_case{"FLOAT as a long number", [](DDVariable& v, auto&) { type_of(v, 0); }, "1111111111111111111111111111111111111111111111111111111",
+        edit_case{"FLOAT held in single precision", [](DDVariable& v, auto&) { spec_of(v, 0); }, "123456789.123", nullptr, VT_R8, "123456792"},
+        edit_case{"FLOAT beyond 32 bits", [](DDVariable& v, auto&) { spec_of(v, 0); }, "3000000000", nullptr, VT_R8, "3e+09"},
+        edit_case{"FLOAT beyond single precision", [](DDVariable& v, auto&) { spec_of(v, 0); }, "1e300", "beyond the range of a 4-byte float"},
+        edit_case{"FLOAT huge negative", [](DDVariable& v, auto&) { spec_of(v, 0); }, "-3.5e38", "beyond the range of a 4-byte float"},
+        edit_case{"FLOAT beyond a double", [](DDVariable& v, auto&) { spec_of(v, 0); }, "1e999", "out of the range of a double"},
+        edit_case{"FLOAT as a long number", [](DDVariable& v, auto&) { spec_of(v, 0); }, "1111111111111111111111111111111111111111111111111111111",
                   "(55 characters) is beyond the range of a 4-byte float"},
-        edit_case{"integer as a long number", [](DDVariable& v, auto&) { type_of(v, 2, 2); }, "1111111111111111111111111111111111111111111111111111111",
+        edit_case{"integer as a long number", [](DDVariable& v, auto&) { spec_of(v, 2, 2); }, "1111111111111111111111111111111111111111111111111111111",
                   "(55 characters) of edited does not fit in a 32-bit integer"},
         edit_case{"enumeration value", units, "33", nullptr, VT_I2, "33"},
         edit_case{"enumeration text of the language", units, "grad f", nullptr, VT_I2, "33"},
         edit_case{"no enumeration value", units, "34", "none of its enumeration values (32 Grad C, 33 Grad F)"},
         edit_case{"no enumeration text", units, "kelvin", "not an integer or one of its enumeration texts"},
-        edit_case{"unsigned byte", [](DDVariable& v, auto&) { type_of(v, 3, 1); }, "255", nullptr, VT_I2, "255"},
-        edit_case{"unsigned byte too large", [](DDVariable& v, auto&) { type_of(v, 3, 1); }, "256", "does not fit in an unsigned 1-byte integer"},
-        edit_case{"unsigned byte negative", [](DDVariable& v, auto&) { type_of(v, 3, 1); }, "-1", "does not fit"},
-        edit_case{"3-byte unsigned", [](DDVariable& v, auto&) { type_of(v, 3, 3); }, "16777215", nullptr, VT_I4, "16777215"},
-        edit_case{"signed 2 bytes", [](DDVariable& v, auto&) { type_of(v, 2, 2); }, "-32768", nullptr, VT_I2, "-32768"},
-        edit_case{"signed 2 bytes too large", [](DDVariable& v, auto&) { type_of(v, 2, 2); }, "40000", "signed 2-byte"},
-        edit_case{"integer given a fraction", [](DDVariable& v, auto&) { type_of(v, 2, 2); }, "1.5", "not an integer"},
-        edit_case{"ASCII", [](DDVariable& v, auto&) { type_of(v, 7, 8); }, "kv 0001", nullptr, VT_BSTR, "kv 0001"},
-        edit_case{"ASCII digits stay text", [](DDVariable& v, auto&) { type_of(v, 7, 8); }, "0042", nullptr, VT_BSTR, "0042"},
-        edit_case{"ASCII too long", [](DDVariable& v, auto&) { type_of(v, 7, 8); }, "123456789", "longer than 8 characters"},
-        edit_case{"PACKED_ASCII", [](DDVariable& v, auto&) { type_of(v, 8, 8); }, "QRV-410", nullptr, VT_BSTR, "QRV-410"},
-        edit_case{"PACKED_ASCII lower case", [](DDVariable& v, auto&) { type_of(v, 8, 8); }, "qrv", "outside packed ASCII"},
-        edit_case{"DATE", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "2024-01-15", nullptr, VT_I4, "983420"},
-        edit_case{"DATE day first", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "15.01.2024", nullptr, VT_I4, "983420"},
-        edit_case{"DATE month 13", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "15.13.2024", "2024-13-15 is no day of the calendar"},
-        edit_case{"DATE 31 February", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "2023-02-31", "2023-02-31 is no day of the calendar"},
-        edit_case{"DATE 29 February of a leap year", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "2024-02-29", nullptr, VT_I4, "1901180"},
-        edit_case{"DATE 29 February otherwise", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "2100-02-29", "no day of the calendar"},
-        edit_case{"DATE packed", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "983420", nullptr, VT_I4, "983420"},
-        edit_case{"DATE negative", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "-1", "does not fit in the 3 bytes of a date"},
-        edit_case{"DATE beyond 3 bytes", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "16777216", "does not fit in the 3 bytes of a date"},
-        edit_case{"DATE packed day 0", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "256", "1900-01-00 is no day of the calendar"},
-        edit_case{"DATE in no form", [](DDVariable& v, auto&) { type_of(v, 11, 3); }, "2024/01/15", "not a date"},
+        edit_case{"unsigned byte", [](DDVariable& v, auto&) { spec_of(v, 3, 1); }, "255", nullptr, VT_I2, "255"},
+        edit_case{"unsigned byte too large", [](DDVariable& v, auto&) { spec_of(v, 3, 1); }, "256", "does not fit in an unsigned 1-byte integer"},
+        edit_case{"unsigned byte negative", [](DDVariable& v, auto&) { spec_of(v, 3, 1); }, "-1", "does not fit"},
+        edit_case{"3-byte unsigned", [](DDVariable& v, auto&) { spec_of(v, 3, 3); }, "16777215", nullptr, VT_I4, "16777215"},
+        edit_case{"signed 2 bytes", [](DDVariable& v, auto&) { spec_of(v, 2, 2); }, "-32768", nullptr, VT_I2, "-32768"},
+        edit_case{"signed 2 bytes too large", [](DDVariable& v, auto&) { spec_of(v, 2, 2); }, "40000", "signed 2-byte"},
+        edit_case{"integer given a fraction", [](DDVariable& v, auto&) { spec_of(v, 2, 2); }, "1.5", "not an integer"},
+        edit_case{"ASCII", [](DDVariable& v, auto&) { spec_of(v, 7, 8); }, "kv 0001", nullptr, VT_BSTR, "kv 0001"},
+        edit_case{"ASCII digits stay text", [](DDVariable& v, auto&) { spec_of(v, 7, 8); }, "0042", nullptr, VT_BSTR, "0042"},
+        edit_case{"ASCII too long", [](DDVariable& v, auto&) { spec_of(v, 7, 8); }, "123456789", "longer than 8 characters"},
+        edit_case{"PACKED_ASCII", [](DDVariable& v, auto&) { spec_of(v, 8, 8); }, "QRV-410", nullptr, VT_BSTR, "QRV-410"},
+        edit_case{"PACKED_ASCII lower case", [](DDVariable& v, auto&) { spec_of(v, 8, 8); }, "qrv", "outside packed ASCII"},
+        edit_case{"DATE", [](DDVariable& v, auto&) { spec_of(v, 11, 3); }, "2024-01-15", nullptr, VT_I4, "983420"},
+        edit_case{"DATE day first", [](DDVariable& v, auto&) { spec_of(v, 11, 3); }, "15.01.2024", nullptr, VT_I4, "983420"},
+        edit_case{"DATE month 13", [](DDVariable& v, auto&) { spec_of(v, 11, 3); }, "15.13.2024", "2024-13-15 is no day of the calendar"},
+        edit_case{"DATE 31 February", [](DDVariable& v, auto&) { spec_of(v, 11, 3); }, "2023-02-31", "2023-02-31 is no day of the calendar"},
+        edit_case{"DATE 29 February of a leap year", [](DDVariable& v, auto&) { spec_of(v, 11, 3); }, "2024-02-29", nullptr, VT_I4, "1901180"},
+        edit_case{"DATE 29 February otherwise", [](DDVariable& v, auto&) { spec_of(v, 11, 3); }, "2100-02-29", "no day of the calendar"},
+        edit_case{"DATE packed", [](DDVariable& v, auto&) { spec_of(v, 11, 3); }, "983420", nullptr, VT_I4, "983420"},
+        edit_case{"DATE negative", [](DDVariable& v, auto&) { spec_of(v, 11, 3); }, "-1", "does not fit in the 3 bytes of a date"},
+        edit_case{"DATE beyond 3 bytes", [](DDVariable& v, auto&) { spec_of(v, 11, 3); }, "16777216", "does not fit in the 3 bytes of a date"},
+        edit_case{"DATE packed day 0", [](DDVariable& v, auto&) { spec_of(v, 11, 3); }, "256", "1900-01-00 is no day of the calendar"},
+        edit_case{"DATE in no form", [](DDVariable& v, auto&) { spec_of(v, 11, 3); }, "2024/01/15", "not a date"},
         edit_case{"ENUMERATED long text", units, "kelvinkelvinkelvinkelvinkelvinkelvinkelvinkelvin", "...\" (48 characters) is not an integer"},
         edit_case{"bits", bits, "5", nullptr, VT_I2, "5"},
         edit_case{"unknown bit", bits, "8", "none of its bit enumeration"},
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A limit shown in the display format may look like the value it refuses: then every digit shows.
 TEST_F(edit_check, limit_refusals_show_the_digits_that_differ) {
     qrv410::computed_variable computed = variable("bias");
-    DDTypeSpec& type = type_of(*computed.attrs.get(), 0);
+    DDTypeSpec& type = spec_of(*computed.attrs.get(), 0);
     type.max_values[0] = platform::variant::from_r4(10.0f);
     qrv410::edit_context context{"bias", "en", [](const VARIANT& value) { return qrv410::format_number(value, ".2f"); }, "degC"};
     try {
@@ -171,7 +171,7 @@ TEST_F(edit_check, limit_refusals_show_the_digits_that_differ) {
 TEST_F(edit_check, a_float_holds_nan_and_the_infinities_within_its_limits) {
     qrv410::edit_context context{"max_indicator", "en", [](const VARIANT& value) { return qrv410::format_number(value, ".2f"); }, ""};
     qrv410::computed_variable free = variable("max_indicator");
-    const DDTypeSpec& unlimited = type_of(*free.attrs.get(), 0);
+    const DDTypeSpec& unlimited = spec_of(*free.attrs.get(), 0);
     for (double number : {std::nan(""), HUGE_VAL, -HUGE_VAL})
         EXPECT_FALSE(qrv410::value_problem(unlimited, context, platform::variant::from_r8(number).get())) << number;
     EXPECT_EQ(qrv410::format_number(platform::variant::from_r8(std::nan("")).get(), ".2f"), "NaN");
@@ -215,7 +215,7 @@ TEST_F(edit_check, values_the_device_cannot_hold_are_named) {
         EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
     }
     qrv410::computed_variable tag = variable("tag");
-    type_of(*tag.attrs.get(), 8, 8);
+    spec_of(*tag.attrs.get(), 8, 8);
     EXPECT_NE(qrv410::value_problem(*tag.attrs->type_spec->get(), context, platform::variant::from_i2(5).get()).value_or("").find("holds a text"),
               std::string::npos);
 }

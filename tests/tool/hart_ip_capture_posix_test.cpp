@@ -20,11 +20,10 @@
 
 namespace {
 
+using tool_test::contains;
 using tool_test::program_result;
 using tool_test::run_qrv410;
 using tool_test::scratch_dir;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::vector<std::string> names_in(const std::filesystem::path& folder) {
     std::vector<std::string> names;

@@ -25,6 +25,8 @@ inline nlohmann::ordered_json parsed(const program_result& result) {
     return nlohmann::ordered_json::parse(result.out);
 }
 
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 inline std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;

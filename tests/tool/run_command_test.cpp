@@ -17,6 +17,7 @@
 namespace {
 
 using nlohmann::ordered_json;
+using tool_test::contains;
 using tool_test::parsed;
 using tool_test::program_result;
 using tool_test::run_qrv410;
@@ -45,8 +46,6 @@ std::vector<std::string> call_texts(const ordered_json& run) {
     }
     return calls;
 }
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Sensor type 16 (thermocouple K) in degF: the method puts the sensor's whole range in that unit,
 // and a data set file gets what the run committed but not what --set put in force.

@@ -9,10 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "simulator/frame.h"
+#include "tests/tool/program_run.h"
 
 namespace tool_test {
-
-inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 using method_command = std::pair<std::string, int>;
 

@@ -61,7 +61,10 @@ TEST(literal, long_input_is_refused_with_a_cut_echo) {
             ADD_FAILURE() << "a value of " << typed.size() << " characters was taken";
         } catch (const qrv410::usage_error& refused) {
             const std::string message = refused.what();
-            EXPECT_NE(message.find("(" + std::to_string(typed.size()) + " characters)"), std::string::npos) << message;
+            std::string count = "(";  // appended in place: GCC 12 at -O3 reports operator+ on a literal as a false overflow
+            count += std::to_string(typed.size());
+            count += " characters)";
+            EXPECT_NE(message.find(count), std::string::npos) << message;
             EXPECT_LT(message.size(), 200u) << message;
         }
     }

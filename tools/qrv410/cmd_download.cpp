@@ -70,7 +70,9 @@ void keep_data_set_values(refhost::session& session, const std::vector<std::stri
     for (const std::string& name : names) session.put_back_value(name, data_set.find(name));
 }
 
-bool same_value(const platform::variant* sent, const platform::variant* held) {
+// Whether the device holds what was sent: texts compared without the blanks that pad them to
+// their field.
+bool holds_sent_value(const platform::variant* sent, const platform::variant* held) {
     if (!sent || !held) return sent == held;
     if (sent->type() == VT_BSTR && held->type() == VT_BSTR) {
         auto trimmed = [](olestring_view text) {
@@ -221,7 +223,7 @@ void run_download(const invocation& arguments, std::ostream& out) {
             for (const std::string& name : report.reads.read) {
                 const platform::variant* sent = after_methods.find(name);
                 const platform::variant* now = held.find(name);
-                if (same_value(sent, now)) continue;
+                if (holds_sent_value(sent, now)) continue;
                 const computed_variable& variable = view.variable(name);
                 report.differences.push_back({name, sent ? view.format_value(variable, sent->get()) : "(no value)",
                                               now ? view.format_value(variable, now->get()) : "(no value)"});

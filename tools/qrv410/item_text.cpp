@@ -12,12 +12,6 @@ namespace {
 
 using rows = text_table;
 
-std::string joined(const std::vector<std::string>& parts, const char* separator = ", ") {
-    std::string text;
-    for (const std::string& part : parts) append_separated(text, part, separator);
-    return text;
-}
-
 template <class List>
 std::vector<std::string> ref_names(const List* list) {
     std::vector<std::string> names;

@@ -44,7 +44,7 @@ json true_indices(const std::map<LONG, bool>& flags) {
 }
 
 template <class List>
-json ref_names(const List* list) {
+json ref_names_json(const List* list) {
     if (!list) return nullptr;
     json names = json::array();
     for (const auto& ref : list->entries) names.push_back(ref ? json(*ref->name) : json(nullptr));
@@ -218,8 +218,8 @@ json variable_json(const computed_variable& computed) {
         json type_object = type_json(*type);
         if (variable.type_spec.touched() || !type_object.empty()) object["type"] = std::move(type_object);
     }
-    if (variable.post_edit_actions.touched()) object["post_edit"] = ref_names(variable.post_edit_actions->get());
-    if (variable.post_read_actions.touched()) object["post_read"] = ref_names(variable.post_read_actions->get());
+    if (variable.post_edit_actions.touched()) object["post_edit"] = ref_names_json(variable.post_edit_actions->get());
+    if (variable.post_read_actions.touched()) object["post_read"] = ref_names_json(variable.post_read_actions->get());
     return object;
 }
 
@@ -277,14 +277,14 @@ json unit_relation_json(const refhost::DDUnitRelation& relation) {
         const refhost::DDItemRef* unit = relation.unit_variable->get();
         object["unit"] = unit ? json(*unit->name) : json(nullptr);
     }
-    if (relation.dependents.touched()) object["dependents"] = ref_names(relation.dependents->get());
+    if (relation.dependents.touched()) object["dependents"] = ref_names_json(relation.dependents->get());
     return object;
 }
 
 json refresh_relation_json(const refhost::DDRefreshRelation& relation) {
     json object = item_header(relation);
-    if (relation.triggers.touched()) object["triggers"] = ref_names(relation.triggers->get());
-    if (relation.refreshed.touched()) object["refreshed"] = ref_names(relation.refreshed->get());
+    if (relation.triggers.touched()) object["triggers"] = ref_names_json(relation.triggers->get());
+    if (relation.refreshed.touched()) object["refreshed"] = ref_names_json(relation.refreshed->get());
     return object;
 }
 

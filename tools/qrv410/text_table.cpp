@@ -16,6 +16,12 @@ void append_separated(std::string& text, std::string_view part, std::string_view
     text += part;
 }
 
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string text;
+    for (const std::string& part : parts) append_separated(text, part, separator);
+    return text;
+}
+
 void text_table::add(std::vector<std::string> cells) {
     for (std::string& cell : cells) cell = printable(cell);
     rows_.push_back(std::move(cells));

@@ -15,6 +15,8 @@ std::size_t text_width(const std::string& text);
 // Appends `part`, after `separator` unless `text` is still empty. In place, not as a chain of
 // operator+ on a literal, which GCC 12 at -O3 reports as a false -Wrestrict.
 void append_separated(std::string& text, std::string_view part, std::string_view separator = ", ");
+// The parts one after the other, `separator` between them.
+std::string joined(const std::vector<std::string>& parts, std::string_view separator = ", ");
 
 class text_table {
 public:

@@ -8,12 +8,6 @@
 namespace qrv410 {
 namespace {
 
-std::string joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) append_separated(text, name);
-    return text;
-}
-
 std::string count_text(std::size_t count, const char* noun) { return std::to_string(count) + " " + noun + (count == 1 ? "" : "s"); }
 
 }  // namespace

@@ -60,12 +60,6 @@ variable_summary summary_of(presenter& view, const std::string& name) {
     return summary;
 }
 
-std::string joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
-    return text;
-}
-
 }  // namespace
 
 edit_outcome apply_edit(device_host& host, presenter& view, const std::string& name, converted_value value, const std::function<void()>& apply) {
