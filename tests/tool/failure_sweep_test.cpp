@@ -38,8 +38,9 @@ constexpr HRESULT injected = static_cast<HRESULT>(0x8004D00Du);
 
 std::string module_path() { return (std::filesystem::path(QRV410_PROGRAM).parent_path() / refhost::module_file_name()).string(); }
 
-// A host state that changes what the procedures call.
+// A host state that changes what the procedures call; `name` names its test case.
 struct host_state {
+    const char* name;
     const char* title;
     std::vector<std::pair<const char*, platform::variant>> values;
 };
@@ -47,10 +48,11 @@ struct host_state {
 std::vector<host_state> host_states() {
     using platform::variant;
     return {
-        {"offline, factory values", {}},
-        {"online", {{"__XDL__OnlineMode", variant::from_i2(1)}}},
-        {"online synchronous, polynomial sensor", {{"__XDL__OnlineMode", variant::from_i2(2)}, {"sensor_type", variant::from_i2(10)}}},
-        {"index without array element, locked device and data set",
+        {"offline", "offline, factory values", {}},
+        {"online", "online", {{"__XDL__OnlineMode", variant::from_i2(1)}}},
+        {"online_synchronous", "online synchronous, polynomial sensor",
+         {{"__XDL__OnlineMode", variant::from_i2(2)}, {"sensor_type", variant::from_i2(10)}}},
+        {"locked", "index without array element, locked device and data set",
          {{"variable_array_index", variant::from_i2(999)}, {"write_protect", variant::from_i2(1)},
           {"__XDLsingleStorage_write_protect_offline", variant::from_i2(1)}, {"__XDL__OnlineMode", variant::from_i2(1)}}},
     };
@@ -219,27 +221,32 @@ std::size_t sweep_kind(refhost::session& session) {
     return calls;
 }
 
-TEST(failure_sweep, every_host_call_of_every_item_procedure_fails_cleanly) {
+// One test case per host state, so that the states are swept side by side when the tests run
+// in parallel.
+class failure_sweep_items : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(failure_sweep_items, every_host_call_of_every_item_procedure_fails_cleanly) {
     refhost::register_host_classes();
-    for (const host_state& state : host_states()) {
-        SCOPED_TRACE(state.title);
-        refhost::data_set values = refhost::factory_data_set();
-        for (const auto& [name, value] : state.values) values.set(name, value);
-        sweep_host host(values);
-        std::size_t calls = 0;
-        calls += sweep_kind<host::item_kind::variable>(host.session);
-        calls += sweep_kind<host::item_kind::command>(host.session);
-        calls += sweep_kind<host::item_kind::menu>(host.session);
-        calls += sweep_kind<host::item_kind::method>(host.session);
-        calls += sweep_kind<host::item_kind::refresh_relation>(host.session);
-        calls += sweep_kind<host::item_kind::unit_relation>(host.session);
-        calls += sweep_kind<host::item_kind::array>(host.session);
-        calls += sweep_kind<host::item_kind::collection>(host.session);
-        EXPECT_GT(calls, 1000u) << "every item computed";
-        std::printf("  %s: %zu host calls made to fail\n", state.title, calls);
-        if (HasFailure()) return;
-    }
+    const host_state state = host_states().at(GetParam());
+    SCOPED_TRACE(state.title);
+    refhost::data_set values = refhost::factory_data_set();
+    for (const auto& [name, value] : state.values) values.set(name, value);
+    sweep_host host(values);
+    std::size_t calls = 0;
+    calls += sweep_kind<host::item_kind::variable>(host.session);
+    calls += sweep_kind<host::item_kind::command>(host.session);
+    calls += sweep_kind<host::item_kind::menu>(host.session);
+    calls += sweep_kind<host::item_kind::method>(host.session);
+    calls += sweep_kind<host::item_kind::refresh_relation>(host.session);
+    calls += sweep_kind<host::item_kind::unit_relation>(host.session);
+    calls += sweep_kind<host::item_kind::array>(host.session);
+    calls += sweep_kind<host::item_kind::collection>(host.session);
+    EXPECT_GT(calls, 1000u) << "every item computed";
+    std::printf("  %s: %zu host calls made to fail\n", state.title, calls);
 }
+
+INSTANTIATE_TEST_SUITE_P(host_states, failure_sweep_items, testing::Range<std::size_t>(0, host_states().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) { return std::string(host_states().at(info.param).name); });
 
 // ---- method bodies
 
