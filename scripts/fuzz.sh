@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets in fuzz/ with Debian's clang (-fsanitize=fuzzer,address,undefined;
-# each from only the sources it needs, compiled once into build/fuzz/obj by fuzz/fuzz.mk and
-# rebuilt only when a source or header is newer) and runs each for SECONDS.
+# Builds the libFuzzer targets in fuzz/ with the fuzz preset (Debian's clang 16; the project's
+# libraries compiled with -fsanitize=fuzzer-no-link,address,undefined in build/fuzz, rebuilt only
+# where a source changed) and runs each for SECONDS.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    default 5 seconds, every target; e.g.
 #   scripts/fuzz.sh 600 reply_frame_fuzzer   ten minutes of one target
@@ -24,7 +24,8 @@ for target in "${targets[@]}"; do
 done
 
 out=build/fuzz
-nice make --no-print-directory -s -f fuzz/fuzz.mk -j "$(nproc 2>/dev/null || echo 2)" "${targets[@]/#/$out/bin/}"
+cmake --preset fuzz >/dev/null
+nice cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
 
 failed=0
 for target in "${targets[@]}"; do

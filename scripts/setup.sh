@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (when run as root), or says which are missing.
 #
-#   scripts/setup.sh [SET ...]      SET: tool, tests, fuzz, windows, or all (the default)
+#   scripts/setup.sh [SET ...]      SET: tool, tests, clang, windows, or all (the default)
 #
 #   tool     building and running qrv410 (with the module and the reference host)
 #   tests    the Linux test programs and the benchmark (GoogleTest, Google Benchmark; tshark, which
 #            decodes the HART-IP captures in the simulator's tests; time and python3 for
 #            scripts/bench.sh)
-#   fuzz     the fuzz targets: clang with its libFuzzer and sanitizer runtimes; clang 16 for the
-#            targets that reach std::source_location, which clang 14 lacks
+#   clang    the sanitizer, race-check and fuzz trees: Debian's clang 16 with its sanitizer and
+#            libFuzzer runtimes (it builds those trees in half the time GCC takes, and reaches
+#            std::source_location, which clang 14 lacks); "fuzz" is another name for it
 #   windows  the Windows cross-build and running it under Wine
 set -euo pipefail
 
 tool=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev)
 tests=(googletest libgtest-dev libgmock-dev libbenchmark-dev tshark time python3)
-fuzz=(clang libclang-rt-14-dev clang-16 libclang-rt-16-dev)
+clang=(clang-16 libclang-rt-16-dev)
 # googletest brings the sources the cross compiler builds GoogleTest from; python3 generates the
 # type libraries' IDL; wine64 runs the Windows build's tests; wine64-tools brings widl (type
 # libraries) and winedump.
@@ -26,10 +27,10 @@ for set in "$@"; do
   case $set in
     tool) packages+=("${tool[@]}") ;;
     tests) packages+=("${tool[@]}" "${tests[@]}") ;;
-    fuzz) packages+=("${tool[@]}" "${fuzz[@]}") ;;
+    clang|fuzz) packages+=("${tool[@]}" "${clang[@]}") ;;
     windows) packages+=("${tool[@]}" "${windows[@]}") ;;
-    all) packages+=("${tool[@]}" "${tests[@]}" "${fuzz[@]}" "${windows[@]}") ;;
-    *) echo "usage: scripts/setup.sh [tool|tests|fuzz|windows|all ...]" >&2; exit 2 ;;
+    all) packages+=("${tool[@]}" "${tests[@]}" "${clang[@]}" "${windows[@]}") ;;
+    *) echo "usage: scripts/setup.sh [tool|tests|clang|windows|all ...]" >&2; exit 2 ;;
   esac
 done
 

@@ -4,14 +4,14 @@
 #   scripts/test.sh         the Release build (-O3, as shipped) with every Linux test, and a brief
 #                           run of the benchmark so that it keeps working
 #   scripts/test.sh --all   the same, then the sanitizer build (AddressSanitizer +
-#                           UndefinedBehaviorSanitizer) with every Linux test, the race check
-#                           (module_race_tests alone, built with ThreadSanitizer), a few seconds of
-#                           each libFuzzer target in fuzz/ (scripts/fuzz.sh SECONDS runs them longer)
-#                           and the Windows cross-build, whose library and test suites run under
-#                           Wine. CI runs this one.
+#                           UndefinedBehaviorSanitizer, clang 16) with every Linux test, the race
+#                           check (module_race_tests alone, built with ThreadSanitizer), the fuzz
+#                           targets built by the fuzz preset and run a few seconds each
+#                           (scripts/fuzz.sh SECONDS runs them longer) and the Windows cross-build,
+#                           whose library and test suites run under Wine. CI runs this one.
 #
 # Each installs only the packages its stages need (scripts/setup.sh) and prints each stage's time
-# at its end.
+# at its end. scripts/time-fresh-root.sh times either in a fresh Debian 12 root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -69,10 +69,10 @@ stage "release build" build release
 stage "release tests" run_tests release
 stage "benchmark (brief)" run_bench
 if $all; then
-  stage "sanitize build" build sanitize
+  stage "sanitize build (clang 16)" build sanitize
   stage "sanitize tests" run_tests sanitize
   stage "race check (ThreadSanitizer)" race_check
-  stage "fuzz targets (brief: builds, then 5 s each)" scripts/fuzz.sh 5
+  stage "fuzz targets (brief: the fuzz preset builds them, then 5 s each)" scripts/fuzz.sh 5
   stage "Windows build (mingw-w64): the library, the reference host, qrv410 and the test suites" windows_build
   # The Windows tool's JSON dump is compared with the Release build's qrv410.
   stage "Windows library and tests under Wine" scripts/wine-test.sh build/windows/bin build/release/bin/qrv410
