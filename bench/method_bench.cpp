@@ -10,9 +10,9 @@
 
 #include "bench/allocation_count.h"
 #include "bench/bench_fixture.h"
+#include "hart/link.h"
 #include "platform/unknown_object.h"
 #include "simulator/device.h"
-#include "simulator/link.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ private:
 // online mode, connected to a factory device over the in-process link.
 struct method_fixture : bench::fixture {
     simulator::device device;
-    simulator::in_process_link link{device};
+    hart::in_process_link link{device};
 
     explicit method_fixture(SHORT online_mode) {
         // A session of its own, initialised through the counting model.

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <span>
 
+#include "hart/frame.h"
+#include "hart/link.h"
 #include "simulator/device.h"
-#include "simulator/frame.h"
-#include "simulator/link.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -25,22 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mode & 0x08) state.sensor_type = 16;  // thermocouple K, degC
     if (mode & 0x10) state.process_input = 5000;
     if (mode & 0x20) state.measured_unit = 33;
-    simulator::in_process_link link(device);
+    hart::in_process_link link(device);
 
     if (mode & 0x01) {
         if (rest.empty()) return 0;
         const std::uint8_t command = rest[0];
         std::span<const std::uint8_t> payload = rest.subspan(1);
         if (payload.size() > 255) payload = payload.first(255);
-        const simulator::bytes request = simulator::encode_request(device.own_address(), command, payload, 5);
-        const simulator::exchange first = link.transfer(request);
-        if (first.reply) (void)simulator::read_reply(*first.reply);
+        const hart::bytes request = hart::encode_request(device.own_address(), command, payload, 5);
+        const hart::exchange first = link.transfer(request);
+        if (first.reply) (void)hart::read_reply(*first.reply);
         // The same request again, on whatever the first one changed.
         (void)link.transfer(request);
     } else {
-        const simulator::exchange result = link.transfer(rest);
-        if (result.reply) (void)simulator::read_reply(*result.reply);
-        (void)simulator::read_reply(rest);
+        const hart::exchange result = link.transfer(rest);
+        if (result.reply) (void)hart::read_reply(*result.reply);
+        (void)hart::read_reply(rest);
     }
     return 0;
 }

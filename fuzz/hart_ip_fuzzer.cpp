@@ -14,9 +14,9 @@
 #include <span>
 #include <variant>
 
-#include "simulator/hart_ip.h"
+#include "hart/hart_ip.h"
 
-namespace hip = simulator::hart_ip;
+namespace hip = hart::hart_ip;
 
 namespace {
 
@@ -26,7 +26,7 @@ namespace {
 }
 
 struct fed_stream {
-    simulator::bytes taken;  // the messages taken, encoded again one after another
+    hart::bytes taken;  // the messages taken, encoded again one after another
     std::size_t messages = 0;
     bool failed = false;
 };
@@ -39,7 +39,7 @@ fed_stream feed_in_chunks(std::span<const std::uint8_t> stream, std::size_t chun
         if (in.buffered() >= hip::max_message_bytes) finding("the reassembler holds a whole message's bytes or more");
         if (out.failed && !fed.messages.empty()) finding("a failed reassembler took a message");
         for (const auto& message : fed.messages) {
-            const simulator::bytes wire = hip::encode(message);
+            const hart::bytes wire = hip::encode(message);
             out.taken.insert(out.taken.end(), wire.begin(), wire.end());
             ++out.messages;
         }
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto decoded = hip::decode(stream);
     if (const auto* message = std::get_if<hip::message>(&decoded)) {
-        if (hip::encode(*message) != simulator::bytes(stream.begin(), stream.end())) finding("a decoded message encodes to other bytes");
+        if (hip::encode(*message) != hart::bytes(stream.begin(), stream.end())) finding("a decoded message encodes to other bytes");
         (void)hip::decode_session_initiate(message->body);
         (void)hip::status_text(message->id, message->status);
     } else {

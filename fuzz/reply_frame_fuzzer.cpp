@@ -16,34 +16,34 @@
 #include <vector>
 
 #include "fuzz/session_fixture.h"
+#include "hart/frame.h"
+#include "hart/link.h"
 #include "refhost/command_exchange.h"
-#include "simulator/frame.h"
-#include "simulator/link.h"
 
 namespace {
 
 // Each transfer answers the next reply of the input; none once they are used up.
-class scripted_link final : public simulator::link {
+class scripted_link final : public hart::link {
 public:
     struct reply {
         int mode;
-        simulator::bytes bytes;
+        hart::bytes bytes;
     };
     std::deque<reply> replies;
 
-    simulator::exchange transfer(std::span<const std::uint8_t> request) override {
+    hart::exchange transfer(std::span<const std::uint8_t> request) override {
         if (replies.empty()) return {};
         reply next = std::move(replies.front());
         replies.pop_front();
         if (next.mode == 2) return {};
         if (next.mode == 0) return {next.bytes, {}};
-        const simulator::read_frame sent = simulator::read(request);
-        simulator::frame answer;
+        const hart::read_frame sent = hart::read(request);
+        hart::frame answer;
         answer.delimiter = sent.content.to.is_long ? 0x86 : 0x06;
         answer.to = sent.content.to;
         answer.command = sent.content.command;
         answer.data = std::move(next.bytes);
-        return {simulator::encode_frame(answer, 5), {}};
+        return {hart::encode_frame(answer, 5), {}};
     }
 };
 

@@ -15,10 +15,6 @@
 namespace refhost {
 namespace {
 
-constexpr SHORT busy = 32;
-// Preambles a master sends before a request.
-constexpr int request_preambles = 5;
-
 // Whether a response code of the command carries data: success and warnings do, errors do not.
 // The command's own list decides; a code it does not list follows the HART table (24 to 27 are
 // warnings, every other code but 0 an error).
@@ -42,7 +38,7 @@ const DDTransaction& transaction_of(const DDHartCommand& command, const std::str
 
 // Where the host found the device, else command 0 to the polling address and every other command
 // to the device's long address.
-simulator::address address_of(const host_context& context, SHORT number) {
+hart::address address_of(const host_context& context, SHORT number) {
     if (context.methods.device_address) return *context.methods.device_address;
     auto number_of = [&](const char* name) -> std::optional<double> {
         const platform::variant* value = context.current_value(name);
@@ -52,13 +48,13 @@ simulator::address address_of(const host_context& context, SHORT number) {
         if (found && !(*found >= 0 && *found <= 4294967295.0)) return std::nullopt;
         return found;
     };
-    if (number == 0) return simulator::address::short_form(static_cast<std::uint8_t>(static_cast<int>(number_of("polling_address").value_or(0)) & 0x0F));
+    if (number == 0) return hart::address::short_form(static_cast<std::uint8_t>(static_cast<int>(number_of("polling_address").value_or(0)) & 0x0F));
     auto part = [&](const char* name) {
         std::optional<double> found = number_of(name);
         if (!found) throw std::runtime_error(std::string("the device's long address needs ") + name);
         return static_cast<std::uint32_t>(*found);
     };
-    return simulator::address::long_form(static_cast<std::uint8_t>(part("manufacturer_id")), static_cast<std::uint8_t>(part("device_type")),
+    return hart::address::long_form(static_cast<std::uint8_t>(part("manufacturer_id")), static_cast<std::uint8_t>(part("device_type")),
                                          part("device_id"));
 }
 
@@ -114,35 +110,35 @@ command_outcome exchange_command(host_context& context, SHORT number, const std:
     const hart_layout::layout request_layout = hart_layout::make_layout(transaction.request->get(), types);
     const hart_layout::layout reply_layout = hart_layout::make_layout(transaction.reply->get(), types);
     const command_outcome no_reply{};
-    simulator::bytes frame;
-    simulator::address to;
+    hart::bytes frame;
+    hart::address to;
     try {
         to = address_of(context, number);
         const std::vector<std::uint8_t> data = hart_layout::encode(request_layout, [&](std::string_view name) { return context.current_value(name); });
-        frame = simulator::encode_request(to, static_cast<std::uint8_t>(number), data, request_preambles);
+        frame = hart::encode_request(to, static_cast<std::uint8_t>(number), data, hart::master_request_preambles);
     } catch (const std::runtime_error&) {
         // A request that cannot be built never reaches the device: as no reply.
         return no_reply;
     } catch (const std::length_error&) {
         return no_reply;
     }
-    simulator::link* device = context.methods.device;
+    hart::link* device = context.methods.device;
     if (!device) return no_reply;
     // A reply lost after a write leaves unknown whether the device took it: not sent blindly again.
     const bool resend_when_lost = *command.operation == host::code_of(host::command_operation::read);
     for (int attempt = 1; attempt <= send_attempts; ++attempt) {
-        simulator::exchange exchanged = device->transfer(frame);
+        hart::exchange exchanged = device->transfer(frame);
         context.methods.exchanges.push_back({sender, static_cast<std::uint8_t>(number), attempt, frame, exchanged.reply, exchanged.wire_time});
         if (!exchanged.reply) {
             if (resend_when_lost) continue;
             return no_reply;
         }
-        const std::variant<simulator::reply, std::string> read = simulator::read_reply_to(*exchanged.reply, to, static_cast<std::uint8_t>(number));
-        const simulator::reply* reply = std::get_if<simulator::reply>(&read);
+        const std::variant<hart::reply, std::string> read = hart::read_reply_to(*exchanged.reply, to, static_cast<std::uint8_t>(number));
+        const hart::reply* reply = std::get_if<hart::reply>(&read);
         if (!reply && !resend_when_lost) return no_reply;
         if (!reply || reply->comm_error) continue;
         const SHORT code = reply->first_status;
-        if (code == busy && attempt < send_attempts) continue;
+        if (code == hart::response::busy && attempt < send_attempts) continue;
         command_outcome outcome{code, {}};
         if (!carries_data(command, code)) {
             store("response_code", platform::variant::from_i2(code));

@@ -30,12 +30,12 @@
 #include <string>
 #include <vector>
 
+#include "hart/frame.h"
+#include "hart/link.h"
 #include "platform/keyed_collection.h"
 #include "platform/unknown_object.h"
 #include "refhost/data_set.h"
 #include "refhost/object_base.h"
-#include "simulator/frame.h"
-#include "simulator/link.h"
 
 namespace refhost {
 
@@ -47,18 +47,18 @@ struct exchange_record {
     std::string method;  // the method whose SendCommand sent it (an abort method by its own name)
     std::uint8_t command = 0;
     int attempt = 1;  // 1 for the first send of a SendCommand, then 2, 3 for the sends again
-    simulator::bytes request;
-    std::optional<simulator::bytes> reply;  // nothing: no reply came
-    simulator::wire_duration wire_time{};
+    hart::bytes request;
+    std::optional<hart::bytes> reply;  // nothing: no reply came
+    hart::wire_duration wire_time{};
 };
 
 // What a session's method runs meet: the device link and the test controls of abort handling,
 // and the log of every exchange over the link.
 struct method_settings {
-    simulator::link* device = nullptr;  // null: no device connected
+    hart::link* device = nullptr;  // null: no device connected
     // The device's unique address when the host found the device before the run (by command 0 at a
     // polling address or command 11 with its tag): every command, command 0 too, goes there.
-    std::optional<simulator::address> device_address;
+    std::optional<hart::address> device_address;
     // AbortRequested turns true once the run has sent this many commands (counted from 1).
     std::optional<std::uint64_t> abort_after_command;
     // What AbortMethods hands out, in this order (method names).

@@ -52,7 +52,7 @@ public:
     void run_actions(const DDItemRefList* actions) { context_->run_actions(actions); }
     // The device that SendCommand reaches from now on, until disconnect; the link must outlive
     // the connection. Without one every SendCommand is "no reply".
-    void connect(simulator::link& device) noexcept { context_->methods.device = &device; }
+    void connect(hart::link& device) noexcept { context_->methods.device = &device; }
     void disconnect() noexcept { context_->methods.device = nullptr; }
     // The device link, the abort controls that method runs meet, and the exchanges so far.
     method_settings& methods() noexcept { return context_->methods; }

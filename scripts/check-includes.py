@@ -25,9 +25,10 @@ MAY_INCLUDE = {
     "module/vocabulary": MODULE_BASE | {"module/util", "module/schema"},
     **{kind: MODULE_BASE | {"module/util", "module/schema", "module/vocabulary"} for kind in MODULE_KINDS},
     "module/frame": MODULE_BASE | {"module/util", "module/schema", "module/vocabulary", *MODULE_KINDS},
-    "simulator": {"platform", "device"},
-    "refhost": {"simulator", "platform", "device", "host"},
-    "tools": {"refhost", "simulator", "platform", "device", "host"},
+    "hart": {"platform", "device", "host"},
+    "simulator": {"hart", "platform", "device"},
+    "refhost": {"hart", "platform", "device", "host"},
+    "tools": {"refhost", "simulator", "hart", "platform", "device", "host"},
 }
 ANY = {"tests", "bench", "fuzz"}
 SOURCES = {".h", ".hpp", ".cpp", ".in", ".rc"}

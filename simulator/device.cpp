@@ -6,9 +6,22 @@
 #include <cmath>
 
 #include "device/codes.h"
+#include "hart/values.h"
 #include "simulator/values.h"
 
 namespace simulator {
+
+using hart::address;
+using hart::bytes;
+using hart::get_float;
+using hart::get_signed;
+using hart::get_unsigned;
+using hart::pack_ascii;
+using hart::put_float;
+using hart::put_unsigned;
+using hart::trimmed;
+using hart::unpack_ascii;
+namespace response = hart::response;
 
 namespace {
 
@@ -173,10 +186,10 @@ measurement device::measure() const {
     }
     m.locked = locked();
     m.device_status = static_cast<std::uint8_t>(
-        (is_error_code(m.diagnostic_code) ? status_malfunction : 0) | (s.configuration_changed ? status_configuration_changed : 0) |
-        (s.cold_start ? status_cold_start : 0) | (m.transmitter_status ? status_more_status : 0) |
-        (fixed ? status_loop_current_fixed : 0) | (saturated ? status_loop_current_saturated : 0) |
-        (device_out_of_limits ? status_non_pv_out_of_limits : 0) | (pv_out_of_limits ? status_pv_out_of_limits : 0));
+        (is_error_code(m.diagnostic_code) ? hart::status_malfunction : 0) | (s.configuration_changed ? hart::status_configuration_changed : 0) |
+        (s.cold_start ? hart::status_cold_start : 0) | (m.transmitter_status ? hart::status_more_status : 0) |
+        (fixed ? hart::status_loop_current_fixed : 0) | (saturated ? hart::status_loop_current_saturated : 0) |
+        (device_out_of_limits ? hart::status_non_pv_out_of_limits : 0) | (pv_out_of_limits ? hart::status_pv_out_of_limits : 0));
     return m;
 }
 
@@ -191,21 +204,21 @@ void device::track() {
 }
 
 std::optional<bytes> device::answer(std::span<const std::uint8_t> request) {
-    const read_frame in = read(request);
-    if (in.status == read_status::bad_delimiter || !in.address_read) return std::nullopt;
-    if ((in.content.delimiter & 0x07) != delimiter_request_short) return std::nullopt;  // not a master's request
+    const hart::read_frame in = hart::read(request);
+    if (in.status == hart::read_status::bad_delimiter || !in.address_read) return std::nullopt;
+    if ((in.content.delimiter & 0x07) != hart::delimiter_request_short) return std::nullopt;  // not a master's request
 
     const address& to = in.content.to;
     const bool broadcast = to.is_broadcast();
     const bool addressed = to.is_long ? broadcast || to.same_device(own_address())
                                       : (to.octets[0] & 0x30) == 0 && to.polling_address() == state_.polling_address;
-    if (!addressed || in.status == read_status::incomplete) return std::nullopt;
+    if (!addressed || in.status == hart::read_status::incomplete) return std::nullopt;
     if (state_.fault_answers_left == 0) return std::nullopt;
 
     result outcome;
     std::uint8_t comm_error = 0;
-    if (in.status == read_status::bad_parity) comm_error |= comm_longitudinal_parity;
-    if (in.declared_count > receive_buffer_bytes) comm_error |= comm_buffer_overflow;
+    if (in.status == hart::read_status::bad_parity) comm_error |= hart::comm_longitudinal_parity;
+    if (in.declared_count > receive_buffer_bytes) comm_error |= hart::comm_buffer_overflow;
     const std::uint8_t command = in.content.command;
     if (comm_error) {
         // The tag of a broadcast command 11 cannot be trusted: only the addressed device answers.
@@ -231,13 +244,13 @@ std::optional<bytes> device::answer(std::span<const std::uint8_t> request) {
         }
     }
 
-    frame reply;
-    reply.delimiter = delimiter_reply_short;
+    hart::frame reply;
+    reply.delimiter = hart::delimiter_reply_short;
     reply.to = to;
-    reply.to.octets[0] = static_cast<std::uint8_t>((to.octets[0] & ~address_burst_bit) | (state_.burst_mode_select ? address_burst_bit : 0));
+    reply.to.octets[0] = static_cast<std::uint8_t>((to.octets[0] & ~hart::address_burst_bit) | (state_.burst_mode_select ? hart::address_burst_bit : 0));
     reply.command = command;
     if (comm_error) {
-        reply.data = {static_cast<std::uint8_t>(comm_error_bit | comm_error), 0};
+        reply.data = {static_cast<std::uint8_t>(hart::comm_error_bit | comm_error), 0};
     } else {
         // Built in one reserved buffer: GCC 12 at -O3 reports an insert into a vector of two as a
         // false out-of-bounds copy.
@@ -249,7 +262,7 @@ std::optional<bytes> device::answer(std::span<const std::uint8_t> request) {
         state_.cold_start = 0;  // reported
     }
     if (reply.data.size() > 255) reply.data.resize(255);
-    bytes wire = encode_frame(reply, static_cast<int>(state_.response_preambles));
+    bytes wire = hart::encode_frame(reply, static_cast<int>(state_.response_preambles));
     if (state_.fault_bad_parity) wire.back() ^= 0xFF;
     if (state_.fault_answers_left > 0) --state_.fault_answers_left;
     return wire;

@@ -6,26 +6,11 @@
 #include <optional>
 #include <span>
 
+#include "hart/frame.h"
+#include "hart/link.h"
 #include "simulator/device_state.h"
-#include "simulator/frame.h"
 
 namespace simulator {
-
-// Response codes the device uses (the first status byte, bit 7 clear).
-namespace response {
-inline constexpr std::uint8_t success = 0;
-inline constexpr std::uint8_t invalid_selection = 2;
-inline constexpr std::uint8_t too_large = 3;
-inline constexpr std::uint8_t too_small = 4;
-inline constexpr std::uint8_t too_few_data_bytes = 5;
-inline constexpr std::uint8_t write_protected = 7;
-inline constexpr std::uint8_t set_to_nearest = 8;
-inline constexpr std::uint8_t invalid_value_selection = 9;
-inline constexpr std::uint8_t multidrop = 11;
-inline constexpr std::uint8_t access_restricted = 16;
-inline constexpr std::uint8_t busy = 32;
-inline constexpr std::uint8_t not_implemented = 64;
-}  // namespace response
 
 // The most data bytes a request may carry: more is a buffer overflow.
 inline constexpr std::size_t receive_buffer_bytes = 32;
@@ -57,7 +42,7 @@ std::span<const parameter_info> device_parameters();
 const parameter_info* find_parameter(int number) noexcept;
 int parameter_width(parameter_type type) noexcept;
 
-class device {
+class device final : public hart::responder {
 public:
     explicit device(device_state state = factory_state()) : state_(std::move(state)) {}
 
@@ -65,26 +50,26 @@ public:
     // device keeps silent: a frame for another address, a frame that is no request or is
     // incomplete, a command not answered at that address, command 11 with another tag, or a
     // switched-on fault. Never throws for any input.
-    std::optional<bytes> answer(std::span<const std::uint8_t> request);
+    std::optional<hart::bytes> answer(std::span<const std::uint8_t> request) override;
 
     device_state& state() noexcept { return state_; }
     const device_state& state() const noexcept { return state_; }
     measurement measure() const;
 
     // The device's own long address (manufacturer code, device type, device id).
-    address own_address() const;
+    hart::address own_address() const;
 
 private:
     struct result {
-        std::uint8_t code = response::success;
-        bytes data;
+        std::uint8_t code = hart::response::success;
+        hart::bytes data;
     };
     result execute(std::uint8_t command, std::span<const std::uint8_t> data);
     result read_parameter(int number);
     result write_parameter(std::span<const std::uint8_t> data);
-    bytes parameter_value(const parameter_info& parameter) const;
+    hart::bytes parameter_value(const parameter_info& parameter) const;
     std::uint8_t parameter_unit(int number) const;
-    bytes identity() const;
+    hart::bytes identity() const;
     void track();
     bool locked() const noexcept;
     void set_measured_unit(std::int64_t unit);

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "hart/hart_ip.h"
 #include "platform/socket.h"
-#include "simulator/hart_ip.h"
 
 namespace simulator {
 
@@ -25,7 +25,7 @@ class device;
 
 struct hart_ip_server_options {
     std::string listen_address = "127.0.0.1";
-    std::uint16_t port = hart_ip::default_port;  // TCP and UDP alike; 0: a free port for each
+    std::uint16_t port = hart::hart_ip::default_port;  // TCP and UDP alike; 0: a free port for each
     bool tcp = true;
     bool udp = true;
     // Sessions at once, over TCP and UDP together; one more is refused with status 15.
@@ -104,7 +104,7 @@ private:
 
     // The answer to one message, if any; `end` set when the connection ends after it. The caller
     // sets the session's deadline from the time the message arrived.
-    std::optional<hart_ip::message> handle(session_state& session, const hart_ip::message& in, bool& end);
+    std::optional<hart::hart_ip::message> handle(session_state& session, const hart::hart_ip::message& in, bool& end);
     bool open_session();
     void close_session(session_state& session);
     void accept_loop();

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "hart/link.h"
 #include "platform/utf.h"
 #include "refhost/commands.h"
 #include "refhost/hart_layout.h"
 #include "simulator/device.h"
-#include "simulator/link.h"
 #include "variable_fixture.h"
 
 namespace module_test {
@@ -35,7 +35,7 @@ class device_simulator_test : public variable_test {
 protected:
     struct exchanged {
         wire::layout reply_layout;
-        std::optional<simulator::reply> reply;
+        std::optional<hart::reply> reply;
     };
 
     // Computes the command, lays out its request from the session's values, sends it to a fresh
@@ -59,15 +59,15 @@ protected:
         const std::vector<std::uint8_t> data = wire::encode(request, [&](std::string_view name) { return host.value(name); });
 
         simulator::device device;
-        simulator::in_process_link link(device);
-        const simulator::exchange answer = link.transfer(simulator::encode_request(device.own_address(), number, data, 5));
+        hart::in_process_link link(device);
+        const hart::exchange answer = link.transfer(hart::encode_request(device.own_address(), number, data, 5));
         if (!answer.reply) return result;
-        auto read = simulator::read_reply(*answer.reply);
+        auto read = hart::read_reply(*answer.reply);
         if (auto* failure = std::get_if<std::string>(&read)) {
             ADD_FAILURE() << *failure;
             return result;
         }
-        result.reply = std::get<simulator::reply>(read);
+        result.reply = std::get<hart::reply>(read);
         EXPECT_EQ(result.reply->frame.content.command, number);
         return result;
     }
@@ -145,8 +145,8 @@ TEST_F(device_simulator_test, every_device_parameter_reads_back_and_writes_as_th
             continue;
         }
         ASSERT_TRUE(written.reply);
-        EXPECT_EQ(written.reply->first_status, parameter.writable ? simulator::response::invalid_value_selection
-                                                                  : simulator::response::access_restricted);
+        EXPECT_EQ(written.reply->first_status, parameter.writable ? hart::response::invalid_value_selection
+                                                                  : hart::response::access_restricted);
         EXPECT_TRUE(written.reply->data.empty());
     }
 }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "device/codes.h"
+#include "hart/link.h"
 #include "method_fixture.h"
 #include "simulator/device.h"
-#include "simulator/link.h"
 
 namespace module_test {
 namespace {
@@ -65,8 +65,8 @@ protected:
         std::vector<int> codes;
         for (const refhost::exchange_record& exchange : host.methods().exchanges) {
             if (!exchange.reply) continue;
-            const auto read = simulator::read_reply(*exchange.reply);
-            const auto* reply = std::get_if<simulator::reply>(&read);
+            const auto read = hart::read_reply(*exchange.reply);
+            const auto* reply = std::get_if<hart::reply>(&read);
             codes.push_back(reply ? reply->first_status : -1);
         }
         return codes;
@@ -77,7 +77,7 @@ protected:
         std::vector<int> numbers;
         for (const refhost::exchange_record& exchange : host.methods().exchanges) {
             if (exchange.command != 145 || exchange.attempt != 1) continue;
-            const simulator::read_frame request = simulator::read(exchange.request);
+            const hart::read_frame request = hart::read(exchange.request);
             numbers.push_back(request.content.data.empty() ? -1 : request.content.data[0]);
         }
         return numbers;
@@ -97,7 +97,7 @@ protected:
     }
 
     simulator::device device;
-    simulator::in_process_link link{device};
+    hart::in_process_link link{device};
 };
 
 // ---- Upload framing
@@ -544,7 +544,7 @@ TEST_F(online_methods, the_service_methods_reset_the_unlocked_device_and_a_locke
             const std::string what = words(c.method, locked ? "locked" : "unlocked");
             EXPECT_EQ(commands_sent(), c.commands) << what;
             EXPECT_EQ(parameters_written(), c.parameters) << what;
-            EXPECT_EQ(response_codes(), std::vector<int>(c.commands.size(), locked ? simulator::response::write_protected : 0)) << what;
+            EXPECT_EQ(response_codes(), std::vector<int>(c.commands.size(), locked ? hart::response::write_protected : 0)) << what;
             EXPECT_EQ(count(calls, "SaveValues()"), c.saves) << what;
             for (const field_change& f : c.fields)
                 EXPECT_EQ(simulator::get_field(device.state(), *simulator::find_field(f.field)), locked ? f.before : f.after) << what << ": " << f.field;
@@ -560,15 +560,15 @@ TEST_F(online_methods, method_preset_commits_the_reset_code_before_it_sends_it) 
                                                "AbortRequested()"}));
     ASSERT_EQ(host.methods().exchanges.size(), 1u);
     // Parameter 149, its unit byte, then the code as two bytes.
-    const simulator::read_frame request = simulator::read(host.methods().exchanges[0].request);
+    const hart::read_frame request = hart::read(host.methods().exchanges[0].request);
     ASSERT_GE(request.content.data.size(), 4u);
     EXPECT_EQ(request.content.data[2] << 8 | request.content.data[3], device::reset_code);
     // The reply reports the cold start of the reset.
     ASSERT_TRUE(host.methods().exchanges[0].reply);
-    const auto read = simulator::read_reply(*host.methods().exchanges[0].reply);
-    ASSERT_TRUE(std::holds_alternative<simulator::reply>(read));
-    EXPECT_EQ(std::get<simulator::reply>(read).first_status, 0);
-    EXPECT_EQ(std::get<simulator::reply>(read).device_status & 0x20, 0x20);
+    const auto read = hart::read_reply(*host.methods().exchanges[0].reply);
+    ASSERT_TRUE(std::holds_alternative<hart::reply>(read));
+    EXPECT_EQ(std::get<hart::reply>(read).first_status, 0);
+    EXPECT_EQ(std::get<hart::reply>(read).device_status & 0x20, 0x20);
     EXPECT_EQ(number("default_values"), device::reset_code);
     EXPECT_EQ(number("variable_array_index"), 149);
 }

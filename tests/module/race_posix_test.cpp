@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "device/codes.h"
+#include "hart/link.h"
 #include "module_fixture.h"
 #include "platform/apartment.h"
 #include "platform/hresult_error.h"
 #include "platform/registration_store.h"
 #include "refhost/data_set.h"
 #include "simulator/device.h"
-#include "simulator/link.h"
 
 namespace module_test {
 namespace {
@@ -64,8 +64,8 @@ std::vector<int> commands_sent(refhost::session& host) {
 bool every_reply_succeeded(refhost::session& host) {
     for (const refhost::exchange_record& exchange : host.methods().exchanges) {
         if (!exchange.reply) return false;
-        const auto read = simulator::read_reply(*exchange.reply);
-        const auto* reply = std::get_if<simulator::reply>(&read);
+        const auto read = hart::read_reply(*exchange.reply);
+        const auto* reply = std::get_if<hart::reply>(&read);
         if (!reply || reply->first_status != 0) return false;
     }
     return true;
@@ -96,7 +96,7 @@ void host_round(const refhost::loaded_module& module, host_work& work) {
     // Methods online against the factory device: the upload and download framing, each with the
     // commands an unlocked device of the right type gets.
     simulator::device device;
-    simulator::in_process_link link{device};
+    hart::in_process_link link{device};
     host.connect(link);
     host.set_value("__XDL__OnlineMode", platform::variant::from_i2(1));
     struct method_case {

@@ -229,11 +229,11 @@ std::vector<std::uint8_t> reply_frame(std::uint8_t status, std::uint8_t device_s
 }
 
 // A link that answers each request through a function of the test.
-class scripted_link final : public simulator::link {
+class scripted_link final : public hart::link {
 public:
     using answer_function = std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t>)>;
     explicit scripted_link(answer_function answer) : answer_(std::move(answer)) {}
-    simulator::exchange transfer(std::span<const std::uint8_t> request) override { return {answer_(request), {}}; }
+    hart::exchange transfer(std::span<const std::uint8_t> request) override { return {answer_(request), {}}; }
 
 private:
     answer_function answer_;

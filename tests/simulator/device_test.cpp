@@ -9,19 +9,20 @@
 #include <limits>
 #include <optional>
 
-#include "simulator/device.h"
 #include "device/codes.h"
-#include "simulator/link.h"
+#include "hart/link.h"
+#include "hart/values.h"
+#include "simulator/device.h"
 #include "simulator/values.h"
 
 namespace {
 
-using simulator::bytes;
-namespace response = simulator::response;
+using hart::bytes;
+namespace response = hart::response;
 
 bytes float_bytes(float value) {
     bytes out;
-    simulator::put_float(out, value);
+    hart::put_float(out, value);
     return out;
 }
 bytes join(bytes a, const bytes& b) {
@@ -35,18 +36,18 @@ bytes u16(int value) { return bytes{static_cast<std::uint8_t>(value >> 8), stati
 class device_test : public ::testing::Test {
 protected:
     // The reply to a long-address request of the device's own address, read; nothing when silent.
-    std::optional<simulator::reply> send(std::uint8_t command, const bytes& data = {}) {
-        return send_frame(simulator::encode_request(device.own_address(), command, data, 5));
+    std::optional<hart::reply> send(std::uint8_t command, const bytes& data = {}) {
+        return send_frame(hart::encode_request(device.own_address(), command, data, 5));
     }
-    std::optional<simulator::reply> send_frame(const bytes& wire) {
-        const simulator::exchange result = link.transfer(wire);
+    std::optional<hart::reply> send_frame(const bytes& wire) {
+        const hart::exchange result = link.transfer(wire);
         if (!result.reply) return std::nullopt;
-        auto read = simulator::read_reply(*result.reply);
+        auto read = hart::read_reply(*result.reply);
         if (auto* failure = std::get_if<std::string>(&read)) {
             ADD_FAILURE() << "unreadable reply: " << *failure;
             return std::nullopt;
         }
-        return std::get<simulator::reply>(read);
+        return std::get<hart::reply>(read);
     }
     // The response code of a request that must be answered.
     int code_of(std::uint8_t command, const bytes& data = {}) {
@@ -63,7 +64,7 @@ protected:
             ADD_FAILURE() << "no float at " << offset << " of command " << int(command);
             return NAN;
         }
-        return simulator::get_float(std::span(reply->data).subspan(offset, 4));
+        return hart::get_float(std::span(reply->data).subspan(offset, 4));
     }
     std::uint8_t status() {
         auto reply = send(48);
@@ -74,25 +75,25 @@ protected:
     }
 
     simulator::device device;
-    simulator::in_process_link link{device};
+    hart::in_process_link link{device};
 };
 
 // ---- frames and addresses
 
 TEST_F(device_test, malformed_and_foreign_frames_get_a_communication_error_or_no_answer) {
-    const simulator::address own = device.own_address();
-    const bytes good = simulator::encode_request(own, 1, {}, 5);
+    const hart::address own = device.own_address();
+    const bytes good = hart::encode_request(own, 1, {}, 5);
     bytes bad_parity = good;
     bad_parity.back() ^= 0x01;
     bytes count_too_large = good;
     count_too_large[5 + 1 + 5 + 1] = 3;  // the byte count; no data follows
-    bytes count_too_small = simulator::encode_request(own, 6, bytes{0}, 5);
+    bytes count_too_small = hart::encode_request(own, 6, bytes{0}, 5);
     count_too_small[5 + 1 + 5 + 1] = 0;  // the data byte now stands where the check byte belongs
-    bytes short_command_1 = simulator::encode_request(simulator::address::short_form(0), 1, {}, 5);
+    bytes short_command_1 = hart::encode_request(hart::address::short_form(0), 1, {}, 5);
     bytes as_reply = good;
-    as_reply[5] = simulator::delimiter_reply_long;
-    as_reply.back() ^= simulator::delimiter_request_long ^ simulator::delimiter_reply_long;
-    bytes broadcast_bad_parity = simulator::encode_request(simulator::address::long_form(0, 0, 0), 11, simulator::pack_ascii("QRV410", 8), 5);
+    as_reply[5] = hart::delimiter_reply_long;
+    as_reply.back() ^= hart::delimiter_request_long ^ hart::delimiter_reply_long;
+    bytes broadcast_bad_parity = hart::encode_request(hart::address::long_form(0, 0, 0), 11, hart::pack_ascii("QRV410", 8), 5);
     broadcast_bad_parity.back() ^= 0x01;
 
     struct case_ {
@@ -103,18 +104,18 @@ TEST_F(device_test, malformed_and_foreign_frames_get_a_communication_error_or_no
     };
     const case_ cases[] = {
         {"well-formed", good, response::success, 5},
-        {"bad parity", bad_parity, 0x80 | simulator::comm_longitudinal_parity},
+        {"bad parity", bad_parity, 0x80 | hart::comm_longitudinal_parity},
         {"byte count beyond the frame", count_too_large, std::nullopt},
-        {"byte count short of the data", count_too_small, 0x80 | simulator::comm_longitudinal_parity},
-        {"more data than the receive buffer", simulator::encode_request(own, 17, bytes(40, 0), 5), 0x80 | simulator::comm_buffer_overflow},
-        {"unknown command", simulator::encode_request(own, 99, {}, 5), response::not_implemented},
-        {"too few data bytes", simulator::encode_request(own, 6, {}, 5), response::too_few_data_bytes},
-        {"another device id", simulator::encode_request(simulator::address::long_form(158, 212, 100002), 1, {}, 5), std::nullopt},
-        {"another device type", simulator::encode_request(simulator::address::long_form(158, 213, 100001), 1, {}, 5), std::nullopt},
-        {"another manufacturer", simulator::encode_request(simulator::address::long_form(159, 212, 100001), 1, {}, 5), std::nullopt},
-        {"another polling address", simulator::encode_request(simulator::address::short_form(1), 0, {}, 5), std::nullopt},
+        {"byte count short of the data", count_too_small, 0x80 | hart::comm_longitudinal_parity},
+        {"more data than the receive buffer", hart::encode_request(own, 17, bytes(40, 0), 5), 0x80 | hart::comm_buffer_overflow},
+        {"unknown command", hart::encode_request(own, 99, {}, 5), response::not_implemented},
+        {"too few data bytes", hart::encode_request(own, 6, {}, 5), response::too_few_data_bytes},
+        {"another device id", hart::encode_request(hart::address::long_form(158, 212, 100002), 1, {}, 5), std::nullopt},
+        {"another device type", hart::encode_request(hart::address::long_form(158, 213, 100001), 1, {}, 5), std::nullopt},
+        {"another manufacturer", hart::encode_request(hart::address::long_form(159, 212, 100001), 1, {}, 5), std::nullopt},
+        {"another polling address", hart::encode_request(hart::address::short_form(1), 0, {}, 5), std::nullopt},
         {"short address, command 1", short_command_1, std::nullopt},
-        {"broadcast, command 0", simulator::encode_request(simulator::address::long_form(0, 0, 0), 0, {}, 5), std::nullopt},
+        {"broadcast, command 0", hart::encode_request(hart::address::long_form(0, 0, 0), 0, {}, 5), std::nullopt},
         {"broadcast, bad parity", broadcast_bad_parity, std::nullopt},
         {"a reply's delimiter", as_reply, std::nullopt},
         {"preambles only", bytes(20, 0xFF), std::nullopt},
@@ -137,33 +138,33 @@ TEST_F(device_test, malformed_and_foreign_frames_get_a_communication_error_or_no
 
 TEST_F(device_test, command_0_answers_at_the_polling_address_and_command_11_only_to_its_tag) {
     const bytes identity{254, 158, 212, 5, 5, 2, 1, 1 << 3 | 0, 0, 0x01, 0x86, 0xA1};
-    auto by_polling_address = send_frame(simulator::encode_request(simulator::address::short_form(0), 0, {}, 5));
+    auto by_polling_address = send_frame(hart::encode_request(hart::address::short_form(0), 0, {}, 5));
     ASSERT_TRUE(by_polling_address);
     EXPECT_EQ(by_polling_address->data, identity);
-    EXPECT_EQ(by_polling_address->frame.content.delimiter, simulator::delimiter_reply_short);
+    EXPECT_EQ(by_polling_address->frame.content.delimiter, hart::delimiter_reply_short);
 
-    const auto broadcast = simulator::address::long_form(0, 0, 0);
-    auto by_tag = send_frame(simulator::encode_request(broadcast, 11, simulator::pack_ascii("QRV410", 8), 5));
+    const auto broadcast = hart::address::long_form(0, 0, 0);
+    auto by_tag = send_frame(hart::encode_request(broadcast, 11, hart::pack_ascii("QRV410", 8), 5));
     ASSERT_TRUE(by_tag);
     EXPECT_EQ(by_tag->data, identity);
     EXPECT_TRUE(by_tag->frame.content.to.is_broadcast());  // the reply carries the request's address
-    EXPECT_FALSE(send_frame(simulator::encode_request(broadcast, 11, simulator::pack_ascii("OTHER", 8), 5)));
-    EXPECT_FALSE(send(11, simulator::pack_ascii("OTHER", 8)));
+    EXPECT_FALSE(send_frame(hart::encode_request(broadcast, 11, hart::pack_ascii("OTHER", 8), 5)));
+    EXPECT_FALSE(send(11, hart::pack_ascii("OTHER", 8)));
     EXPECT_EQ(code_of(11, bytes{1, 2}), response::too_few_data_bytes);
 
     // Multidrop: the new polling address is the one answered.
     ASSERT_EQ(code_of(6, bytes{7}), response::success);
-    EXPECT_FALSE(send_frame(simulator::encode_request(simulator::address::short_form(0), 0, {}, 5)));
-    EXPECT_TRUE(send_frame(simulator::encode_request(simulator::address::short_form(7), 0, {}, 5)));
+    EXPECT_FALSE(send_frame(hart::encode_request(hart::address::short_form(0), 0, {}, 5)));
+    EXPECT_TRUE(send_frame(hart::encode_request(hart::address::short_form(7), 0, {}, 5)));
 }
 
 TEST_F(device_test, reply_frame_carries_the_request_address_the_burst_bit_and_the_response_preambles) {
     ASSERT_EQ(code_of(59, bytes{9}), response::success);
     ASSERT_EQ(code_of(109, bytes{1}), response::success);
-    const auto secondary = simulator::address::long_form(158, 212, 100001, false);
-    const simulator::exchange result = link.transfer(simulator::encode_request(secondary, 1, {}, 5));
+    const auto secondary = hart::address::long_form(158, 212, 100001, false);
+    const hart::exchange result = link.transfer(hart::encode_request(secondary, 1, {}, 5));
     ASSERT_TRUE(result.reply);
-    const simulator::read_frame reply = simulator::read(*result.reply);
+    const hart::read_frame reply = hart::read(*result.reply);
     EXPECT_EQ(reply.preambles, 9);
     EXPECT_FALSE(reply.content.to.primary_master());
     EXPECT_TRUE(reply.content.to.burst());
@@ -171,7 +172,7 @@ TEST_F(device_test, reply_frame_carries_the_request_address_the_burst_bit_and_th
 }
 
 TEST_F(device_test, bytes_after_the_check_byte_are_ignored_and_every_cut_gets_no_answer) {
-    const bytes good = simulator::encode_request(device.own_address(), 18, bytes(21, 0x10), 5);
+    const bytes good = hart::encode_request(device.own_address(), 18, bytes(21, 0x10), 5);
     for (std::size_t length = 0; length < good.size(); ++length)
         EXPECT_FALSE(device.answer(bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)))) << length;
     auto with_noise = send_frame(join(good, bytes{0x55, 0xAA}));
@@ -185,7 +186,7 @@ TEST_F(device_test, factory_device_measures_25_degc_on_a_0_to_100_range) {
     auto pv = send(1);
     ASSERT_TRUE(pv);
     EXPECT_EQ(pv->data[0], 32);
-    EXPECT_FLOAT_EQ(simulator::get_float(std::span(pv->data).subspan(1)), 25);
+    EXPECT_FLOAT_EQ(hart::get_float(std::span(pv->data).subspan(1)), 25);
     EXPECT_FLOAT_EQ(float_at(2, 0), 8);
     EXPECT_FLOAT_EQ(float_at(2, 4), 25);
     EXPECT_FLOAT_EQ(float_at(3, 10), 23.5f);
@@ -257,9 +258,9 @@ TEST_F(device_test, loop_current_follows_direction_saturation_alarm_simulation_f
 TEST_F(device_test, command_40_holds_the_current_until_released_and_is_refused_in_multidrop) {
     EXPECT_FLOAT_EQ(float_at(40, 0, float_bytes(12.5f)), 12.5f);
     EXPECT_FLOAT_EQ(float_at(2, 0), 12.5f);
-    EXPECT_TRUE(status() & simulator::status_loop_current_fixed);
+    EXPECT_TRUE(status() & hart::status_loop_current_fixed);
     EXPECT_FLOAT_EQ(float_at(40, 0, float_bytes(0)), 8);  // released: the measured current again
-    EXPECT_FALSE(status() & simulator::status_loop_current_fixed);
+    EXPECT_FALSE(status() & hart::status_loop_current_fixed);
     EXPECT_EQ(code_of(40, float_bytes(22)), response::too_large);
     EXPECT_EQ(code_of(40, float_bytes(3)), response::too_small);
     EXPECT_EQ(code_of(40, float_bytes(NAN)), response::too_large);
@@ -274,8 +275,8 @@ TEST_F(device_test, indicators_follow_the_value_and_start_again_after_a_write) {
     send(1);
     auto min = send(144, bytes{147}), max = send(144, bytes{148});
     ASSERT_TRUE(min && max);
-    EXPECT_FLOAT_EQ(simulator::get_float(std::span(min->data).subspan(2)), 10);
-    EXPECT_FLOAT_EQ(simulator::get_float(std::span(max->data).subspan(2)), 60);
+    EXPECT_FLOAT_EQ(hart::get_float(std::span(min->data).subspan(2)), 10);
+    EXPECT_FLOAT_EQ(hart::get_float(std::span(max->data).subspan(2)), 60);
     // A host resets them by writing values beyond any measurement; the next frame tracks again.
     ASSERT_EQ(code_of(145, parameter_write(147, float_bytes(10000))), response::success);
     ASSERT_EQ(code_of(145, parameter_write(148, float_bytes(-10000))), response::success);
@@ -291,8 +292,8 @@ TEST_F(device_test, indicators_follow_the_value_and_start_again_after_a_write) {
 // ---- status bits
 
 TEST_F(device_test, cold_start_is_reported_once_and_configuration_changed_follows_writes) {
-    EXPECT_EQ(status() & simulator::status_cold_start, simulator::status_cold_start);
-    EXPECT_EQ(status() & simulator::status_cold_start, 0);
+    EXPECT_EQ(status() & hart::status_cold_start, hart::status_cold_start);
+    EXPECT_EQ(status() & hart::status_cold_start, 0);
 
     struct case_ {
         const char* what;
@@ -301,8 +302,8 @@ TEST_F(device_test, cold_start_is_reported_once_and_configuration_changed_follow
         bool sets_flag;
     };
     const case_ cases[] = {
-        {"a new message", 17, simulator::pack_ascii("HELLO", 32), true},
-        {"the same message", 17, simulator::pack_ascii("HELLO", 32), false},
+        {"a new message", 17, hart::pack_ascii("HELLO", 32), true},
+        {"the same message", 17, hart::pack_ascii("HELLO", 32), false},
         {"a new damping", 34, float_bytes(5), true},
         {"a new unit", 44, bytes{33}, true},
         {"a new range value", 145, parameter_write(37, float_bytes(200)), true},
@@ -318,13 +319,13 @@ TEST_F(device_test, cold_start_is_reported_once_and_configuration_changed_follow
         ASSERT_EQ(code_of(38), response::success);
         auto reply = send(c.command, c.data);
         ASSERT_TRUE(reply);
-        EXPECT_EQ((reply->device_status & simulator::status_configuration_changed) != 0, c.sets_flag);
+        EXPECT_EQ((reply->device_status & hart::status_configuration_changed) != 0, c.sets_flag);
         EXPECT_EQ(send(144, bytes{146})->data[2], c.sets_flag ? 1 : 0);
     }
-    ASSERT_EQ(code_of(17, simulator::pack_ascii("AGAIN", 32)), response::success);
+    ASSERT_EQ(code_of(17, hart::pack_ascii("AGAIN", 32)), response::success);
     auto cleared = send(38);
     ASSERT_TRUE(cleared);
-    EXPECT_EQ(cleared->device_status & simulator::status_configuration_changed, 0);
+    EXPECT_EQ(cleared->device_status & hart::status_configuration_changed, 0);
     EXPECT_TRUE(cleared->data.empty());
 }
 
@@ -352,17 +353,17 @@ TEST_F(device_test, diagnosis_sets_transmitter_status_more_status_and_malfunctio
         auto reply = send(48);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->data.at(0), c.transmitter_status);
-        EXPECT_EQ((reply->device_status & simulator::status_more_status) != 0, c.transmitter_status != 0);
-        EXPECT_EQ((reply->device_status & simulator::status_malfunction) != 0, c.malfunction);
+        EXPECT_EQ((reply->device_status & hart::status_more_status) != 0, c.transmitter_status != 0);
+        EXPECT_EQ((reply->device_status & hart::status_malfunction) != 0, c.malfunction);
         auto code = send(144, bytes{144});
         ASSERT_TRUE(code);
-        EXPECT_EQ(simulator::get_unsigned(std::span(code->data).subspan(2), 2), c.diagnostic_code);
+        EXPECT_EQ(hart::get_unsigned(std::span(code->data).subspan(2), 2), c.diagnostic_code);
     }
     // The last diagnosis stays when the condition is gone, until a host clears it.
-    EXPECT_EQ(simulator::get_unsigned(std::span(send(144, bytes{145})->data).subspan(2), 2), 106u);
+    EXPECT_EQ(hart::get_unsigned(std::span(send(144, bytes{145})->data).subspan(2), 2), 106u);
     ASSERT_EQ(code_of(145, parameter_write(145, u16(0))), response::success);
     device.state().sensor_fault = 0;
-    EXPECT_EQ(simulator::get_unsigned(std::span(send(144, bytes{145})->data).subspan(2), 2), 0u);
+    EXPECT_EQ(hart::get_unsigned(std::span(send(144, bytes{145})->data).subspan(2), 2), 0u);
 }
 
 // ---- refusals and the lock
@@ -415,7 +416,7 @@ TEST_F(device_test, refusals_carry_the_code_the_command_lists_and_no_data_and_ch
         {"output current", 145, parameter_write(150, float_bytes(8)), response::access_restricted},
         {"product code", 145, parameter_write(162, float_bytes(2)), response::access_restricted},
         {"firmware version", 145, parameter_write(163, u16(1)), response::access_restricted},
-        {"serial number", 145, parameter_write(164, simulator::pack_ascii("KV1", 8)), response::access_restricted},
+        {"serial number", 145, parameter_write(164, hart::pack_ascii("KV1", 8)), response::access_restricted},
         {"last diagnosis 7", 145, parameter_write(145, u16(7)), response::invalid_value_selection},
     };
     for (const refusal& c : cases) {
@@ -435,11 +436,11 @@ TEST_F(device_test, a_value_between_steps_is_set_to_the_nearest_with_warning_8_a
     auto damping = send(34, float_bytes(2.4f));
     ASSERT_TRUE(damping);
     EXPECT_EQ(damping->first_status, response::set_to_nearest);
-    EXPECT_FLOAT_EQ(simulator::get_float(damping->data), 2);
+    EXPECT_FLOAT_EQ(hart::get_float(damping->data), 2);
     auto filter = send(145, parameter_write(2, float_bytes(7.6f)));
     ASSERT_TRUE(filter);
     EXPECT_EQ(filter->first_status, response::set_to_nearest);
-    EXPECT_FLOAT_EQ(simulator::get_float(std::span(filter->data).subspan(2)), 8);
+    EXPECT_FLOAT_EQ(hart::get_float(std::span(filter->data).subspan(2)), 8);
     EXPECT_EQ(device.state().input_filter, 8);
 }
 
@@ -469,7 +470,7 @@ TEST_F(device_test, non_finite_values_go_out_as_not_available_nan_and_infinities
     for (int frame = 0; frame < 2; ++frame) {
         const auto read = send(1);
         ASSERT_TRUE(read);
-        EXPECT_EQ(read->device_status & simulator::status_configuration_changed, 0) << "frame " << frame;
+        EXPECT_EQ(read->device_status & hart::status_configuration_changed, 0) << "frame " << frame;
     }
 }
 
@@ -481,7 +482,7 @@ TEST_F(device_test, the_lock_refuses_every_write_but_the_lock_code_itself) {
 
     const refusal writes[] = {
         {"polling address", 6, bytes{1}, response::write_protected},
-        {"message", 17, simulator::pack_ascii("X", 32), response::write_protected},
+        {"message", 17, hart::pack_ascii("X", 32), response::write_protected},
         {"tag, descriptor, date", 18, bytes(21, 0), response::write_protected},
         {"final assembly number", 19, bytes{0, 0, 1}, response::write_protected},
         {"damping", 34, float_bytes(2), response::write_protected},
@@ -547,8 +548,8 @@ TEST_F(device_test, the_reset_code_restores_the_factory_configuration_but_not_id
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->first_status, response::success);
     EXPECT_EQ(reply->data, join(bytes{149, 251}, u16(::device::reset_code)));
-    EXPECT_TRUE(reply->device_status & simulator::status_cold_start);
-    EXPECT_TRUE(reply->device_status & simulator::status_configuration_changed);
+    EXPECT_TRUE(reply->device_status & hart::status_cold_start);
+    EXPECT_TRUE(reply->device_status & hart::status_configuration_changed);
 
     simulator::device_state expected = simulator::factory_state();
     // Kept: what identifies the device, its preambles, the lock, the inputs; the indicators start
@@ -569,7 +570,7 @@ TEST_F(device_test, the_reset_code_restores_the_factory_configuration_but_not_id
 
 TEST_F(device_test, faults_busy_silence_bad_parity_and_another_identity) {
     device.state().fault_busy_replies = 2;
-    EXPECT_EQ(code_of(17, simulator::pack_ascii("BUSY", 32)), response::busy);
+    EXPECT_EQ(code_of(17, hart::pack_ascii("BUSY", 32)), response::busy);
     EXPECT_EQ(code_of(1), response::busy);
     EXPECT_EQ(device.state().message, "CALVEX QRV 410 TEMP TRANSMITTER");
     EXPECT_EQ(code_of(1), response::success);
@@ -582,36 +583,36 @@ TEST_F(device_test, faults_busy_silence_bad_parity_and_another_identity) {
     device.state().fault_answers_left = -1;
 
     device.state().fault_bad_parity = 1;
-    const simulator::exchange broken = link.transfer(simulator::encode_request(device.own_address(), 1, {}, 5));
+    const hart::exchange broken = link.transfer(hart::encode_request(device.own_address(), 1, {}, 5));
     ASSERT_TRUE(broken.reply);
-    EXPECT_EQ(simulator::read(*broken.reply).status, simulator::read_status::bad_parity);
+    EXPECT_EQ(hart::read(*broken.reply).status, hart::read_status::bad_parity);
     device.state().fault_bad_parity = 0;
 
-    const simulator::address factory_address = device.own_address();
+    const hart::address factory_address = device.own_address();
     device.state().device_type = 99;
     device.state().device_id = 42;
-    EXPECT_FALSE(send_frame(simulator::encode_request(factory_address, 1, {}, 5)));
+    EXPECT_FALSE(send_frame(hart::encode_request(factory_address, 1, {}, 5)));
     auto identity = send(0);
     ASSERT_TRUE(identity);
     EXPECT_EQ(identity->data.at(2), 99);
-    EXPECT_EQ(simulator::get_unsigned(std::span(identity->data).subspan(9), 3), 42u);
+    EXPECT_EQ(hart::get_unsigned(std::span(identity->data).subspan(9), 3), 42u);
 }
 
 // ---- link
 
 TEST(in_process_link, reports_the_wire_time_of_the_exchange_without_waiting) {
     simulator::device device;
-    simulator::in_process_link link(device);
-    const bytes request = simulator::encode_request(device.own_address(), 0, {}, 5);
+    hart::in_process_link link(device);
+    const bytes request = hart::encode_request(device.own_address(), 0, {}, 5);
     ASSERT_EQ(request.size(), 14u);  // 5 preambles, delimiter, 5 address bytes, command, count, check
-    const simulator::exchange answered = link.transfer(request);
+    const hart::exchange answered = link.transfer(request);
     ASSERT_TRUE(answered.reply);
     ASSERT_EQ(answered.reply->size(), 5u + 1 + 5 + 1 + 1 + 2 + 12 + 1);
     // (14 + 2 turnaround + 28) characters of 11 bits at 1200 bit/s.
     EXPECT_DOUBLE_EQ(answered.wire_time.count(), 44 * 11 / 1.2);
 
     device.state().fault_answers_left = 0;
-    const simulator::exchange silent = link.transfer(request);
+    const hart::exchange silent = link.transfer(request);
     EXPECT_FALSE(silent.reply);
     EXPECT_DOUBLE_EQ(silent.wire_time.count(), (14 + 28) * 11 / 1.2);  // the master waits out the time-out
 }

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "hart/hart_ip_link.h"
 #include "simulator/device.h"
-#include "simulator/hart_ip_link.h"
 #include "simulator/hart_ip_server.h"
 #include "tests/shell_command.h"
 
 namespace {
 
-namespace hip = simulator::hart_ip;
-using simulator::bytes;
+namespace hip = hart::hart_ip;
+using hart::bytes;
 
 using test_shell::lines_of;
 using test_shell::run;
@@ -57,7 +57,7 @@ TEST_P(hart_ip_capture, tshark_decodes_the_session_as_the_link_saw_it) {
     simulator::hart_ip_server_options server_options;
     server_options.port = 0;
     simulator::hart_ip_server server(served, server_options);
-    simulator::hart_ip_link_options options;
+    hart::hart_ip_link_options options;
     options.udp = GetParam();
     options.port = options.udp ? server.udp_port() : server.tcp_port();
     options.capture_file = files.path(".pcap").string();
@@ -66,22 +66,22 @@ TEST_P(hart_ip_capture, tshark_decodes_the_session_as_the_link_saw_it) {
     // tshark prints them (empty where the message carries no frame).
     std::vector<std::string> expected{"0,0,1,,", "1,0,1,,"};
     {
-        simulator::hart_ip_link link(options);
+        hart::hart_ip_link link(options);
         const auto own = served.own_address();
         const bytes requests[] = {
-            simulator::encode_request(simulator::address::short_form(0), 0, {}, 5),
-            simulator::encode_request(own, 1, {}, 5),
-            simulator::encode_request(own, 6, bytes{16}, 5),  // refused: response code 2
-            simulator::encode_request(own, 12, {}, 5),
+            hart::encode_request(hart::address::short_form(0), 0, {}, 5),
+            hart::encode_request(own, 1, {}, 5),
+            hart::encode_request(own, 6, bytes{16}, 5),  // refused: response code 2
+            hart::encode_request(own, 12, {}, 5),
         };
         std::uint16_t sequence = 2;
         for (const bytes& request : requests) {
-            const simulator::exchange got = link.transfer(request);
+            const hart::exchange got = link.transfer(request);
             ASSERT_TRUE(got.reply);
-            const auto reply = simulator::read_reply(*got.reply);
-            ASSERT_TRUE(std::holds_alternative<simulator::reply>(reply));
+            const auto reply = hart::read_reply(*got.reply);
+            ASSERT_TRUE(std::holds_alternative<hart::reply>(reply));
             const std::string command = std::to_string(request[request[5] == 0x02 ? 7 : 11]);
-            const std::string code = std::to_string(std::get<simulator::reply>(reply).first_status);
+            const std::string code = std::to_string(std::get<hart::reply>(reply).first_status);
             expected.push_back("0,3," + std::to_string(sequence) + "," + command + ",");
             expected.push_back("1,3," + std::to_string(sequence) + "," + command + "," + code);
             ++sequence;
@@ -126,14 +126,14 @@ TEST_P(hart_ip_capture_addresses, tshark_reads_the_session_addresses_and_correct
     server_options.listen_address = given.host;
     server_options.port = 0;
     simulator::hart_ip_server server(served, server_options);
-    simulator::hart_ip_link_options options;
+    hart::hart_ip_link_options options;
     options.host = given.host;
     options.udp = given.udp;
     options.port = options.udp ? server.udp_port() : server.tcp_port();
     options.capture_file = files.path(".pcap").string();
     {
-        simulator::hart_ip_link link(options);
-        ASSERT_TRUE(link.transfer(simulator::encode_request(simulator::address::short_form(0), 0, {}, 5)).reply);
+        hart::hart_ip_link link(options);
+        ASSERT_TRUE(link.transfer(hart::encode_request(hart::address::short_form(0), 0, {}, 5)).reply);
     }
 
     const std::string transport = options.udp ? "udp" : "tcp";

@@ -11,18 +11,18 @@
 #include <thread>
 #include <vector>
 
+#include "hart/hart_ip.h"
+#include "hart/hart_ip_link.h"
 #include "platform/socket.h"
 #include "simulator/device.h"
-#include "simulator/hart_ip.h"
-#include "simulator/hart_ip_link.h"
 #include "simulator/hart_ip_server.h"
 #include "tests/simulator/manual_clock.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using simulator::bytes;
-namespace hip = simulator::hart_ip;
+using hart::bytes;
+namespace hip = hart::hart_ip;
 using clock_type = std::chrono::steady_clock;
 using simulator_test::eventually;
 
@@ -67,12 +67,12 @@ protected:
     platform::socket connect() { return platform::socket::connect_tcp("127.0.0.1", server->tcp_port(), 1s); }
     // The server still grants a session and answers through it.
     void expect_still_serving(bool udp) {
-        simulator::hart_ip_link_options options;
+        hart::hart_ip_link_options options;
         options.udp = udp;
         options.port = udp ? server->udp_port() : server->tcp_port();
         options.reply_timeout = 1s;
-        simulator::hart_ip_link link(options);
-        EXPECT_TRUE(link.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
+        hart::hart_ip_link link(options);
+        EXPECT_TRUE(link.transfer(hart::encode_request(served.own_address(), 1, {}, 5)).reply);
     }
 
     // The server's clock: the initiate timeout runs out only when a test moves it.
@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(hart_ip_server_input, malformed_and_refused_messages_on_tcp) {
-    const bytes pdu = simulator::encode_request(served.own_address(), 1, {}, 0);
+    const bytes pdu = hart::encode_request(served.own_address(), 1, {}, 0);
     struct case_ {
         const char* what;
         bool initiate_first;  // a session is initiated before the bytes are sent
@@ -184,11 +184,11 @@ TEST_F(hart_ip_server_input, malformed_and_oversized_datagrams_are_dropped) {
         peer.send_all(datagram, 1s);
         peer.send_all(message_bytes(hip::message_type::request, hip::message_id::keep_alive, ++sequence), 1s);
         const auto got = peer.receive(buffer, 1s);
-        ASSERT_TRUE(got) << simulator::hex_text(datagram);
+        ASSERT_TRUE(got) << hart::hex_text(datagram);
         const auto read = hip::decode(std::span(buffer).first(*got));
-        ASSERT_TRUE(std::holds_alternative<hip::message>(read)) << simulator::hex_text(datagram);
-        EXPECT_EQ(std::get<hip::message>(read).type, hip::message_type::nak) << simulator::hex_text(datagram);
-        EXPECT_EQ(std::get<hip::message>(read).sequence, sequence) << simulator::hex_text(datagram);
+        ASSERT_TRUE(std::holds_alternative<hip::message>(read)) << hart::hex_text(datagram);
+        EXPECT_EQ(std::get<hip::message>(read).type, hip::message_type::nak) << hart::hex_text(datagram);
+        EXPECT_EQ(std::get<hip::message>(read).sequence, sequence) << hart::hex_text(datagram);
     }
     // A header of another version is answered with status 14.
     peer.send_all(bytes{2, 0, 0, 0, 0, 9, 0, 13, 1, 0, 0, 0x10, 0}, 1s);
@@ -218,14 +218,14 @@ TEST(hart_ip_server_waiting_connections, give_way_to_clients_that_initiate_a_ses
     std::vector<platform::socket> idle;
     for (int i = 0; i < 8; ++i) idle.push_back(platform::socket::connect_tcp("127.0.0.1", server.tcp_port(), 1s));
 
-    simulator::hart_ip_link_options link_options;
+    hart::hart_ip_link_options link_options;
     link_options.port = server.tcp_port();
     link_options.reply_timeout = 2s;
     // Served at once.
     const auto started = clock_type::now();
-    simulator::hart_ip_link first(link_options);
+    hart::hart_ip_link first(link_options);
     EXPECT_LT(clock_type::now() - started, 2s);
-    EXPECT_TRUE(first.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
+    EXPECT_TRUE(first.transfer(hart::encode_request(served.own_address(), 1, {}, 5)).reply);
 
     // The oldest were closed; the two newest still wait (the link took the third's place), and
     // answer a keep-alive with a NAK, being without a session.
@@ -241,16 +241,16 @@ TEST(hart_ip_server_waiting_connections, give_way_to_clients_that_initiate_a_ses
         }
     }
 
-    simulator::hart_ip_link second(link_options);
+    hart::hart_ip_link second(link_options);
     EXPECT_EQ(server.session_count(), 2u);
     try {
-        simulator::hart_ip_link third(link_options);
+        hart::hart_ip_link third(link_options);
         ADD_FAILURE() << "a third session was granted";
-    } catch (const simulator::hart_ip_error& refusal) {
+    } catch (const hart::hart_ip_error& refusal) {
         EXPECT_EQ(refusal.type(), hip::message_type::response) << refusal.what();
         EXPECT_EQ(refusal.status(), hip::status::sessions_in_use) << refusal.what();
     }
-    EXPECT_TRUE(second.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
+    EXPECT_TRUE(second.transfer(hart::encode_request(served.own_address(), 1, {}, 5)).reply);
 }
 
 // A HART-IP server played by the test: it answers each message by the script's datagrams or
@@ -322,8 +322,8 @@ scripted_server::script granting(std::function<std::vector<bytes>(const hip::mes
 
 class hart_ip_link_against : public ::testing::TestWithParam<bool> {
 protected:
-    simulator::hart_ip_link_options options(std::uint16_t port) const {
-        simulator::hart_ip_link_options out;
+    hart::hart_ip_link_options options(std::uint16_t port) const {
+        hart::hart_ip_link_options out;
         out.udp = GetParam();
         out.port = port;
         out.reply_timeout = reply_timeout;
@@ -333,7 +333,7 @@ protected:
     static constexpr std::chrono::milliseconds reply_timeout{200};
     // The links' clock: a reply timeout runs out only when a test moves it.
     simulator_test::manual_clock clock;
-    const bytes request = simulator::encode_request(simulator::address::long_form(1, 2, 3), 1, {}, 5);
+    const bytes request = hart::encode_request(hart::address::long_form(1, 2, 3), 1, {}, 5);
 };
 
 // The reply timeout counts on the link's clock from the sending: a server that never answers the
@@ -346,13 +346,13 @@ TEST_P(hart_ip_link_against, a_silent_server_gives_no_session_and_a_mute_device_
     auto ready = [](const auto& pending) { return pending.wait_for(2s) == std::future_status::ready; };
     {
         scripted_server silent(GetParam(), [](const hip::message&) { return std::vector<bytes>{}; });
-        auto initiating = std::async(std::launch::async, [&] { simulator::hart_ip_link link(options(silent.port())); });
+        auto initiating = std::async(std::launch::async, [&] { hart::hart_ip_link link(options(silent.port())); });
         const simulator_test::free_clock_on_failure unstick(clock);
         EXPECT_TRUE(eventually([&] { return silent.heard() == 1; }));
         EXPECT_TRUE(waiting(initiating));
         clock.advance(reply_timeout);
         ASSERT_TRUE(ready(initiating));
-        EXPECT_THROW(initiating.get(), simulator::hart_ip_error);
+        EXPECT_THROW(initiating.get(), hart::hart_ip_error);
     }
 
     // The first PDU is answered once the test lets it, the later ones never.
@@ -364,7 +364,7 @@ TEST_P(hart_ip_link_against, a_silent_server_gives_no_session_and_a_mute_device_
         answer_let.wait();
         return {message_bytes(hip::message_type::response, in.id, in.sequence, frame)};
     }));
-    simulator::hart_ip_link link(options(mute.port()));
+    hart::hart_ip_link link(options(mute.port()));
     auto transfer = std::async(std::launch::async, [&] { return link.transfer(request); });
     const simulator_test::free_clock_on_failure unstick(clock);
     EXPECT_TRUE(eventually([&] { return mute.heard() == 2; }));  // the session initiate and the PDU
@@ -378,9 +378,9 @@ TEST_P(hart_ip_link_against, a_silent_server_gives_no_session_and_a_mute_device_
     EXPECT_TRUE(waiting(transfer));
     clock.advance(reply_timeout);
     ASSERT_TRUE(ready(transfer));
-    const simulator::exchange got = transfer.get();
+    const hart::exchange got = transfer.get();
     EXPECT_FALSE(got.reply);
-    EXPECT_DOUBLE_EQ(got.wire_time.count(), simulator::exchange_time(request.size(), std::nullopt).count());
+    EXPECT_DOUBLE_EQ(got.wire_time.count(), hart::exchange_time(request.size(), std::nullopt).count());
 }
 
 TEST_P(hart_ip_link_against, answers_with_other_sequence_numbers_are_skipped) {
@@ -392,8 +392,8 @@ TEST_P(hart_ip_link_against, answers_with_other_sequence_numbers_are_skipped) {
             message_bytes(hip::message_type::response, in.id, in.sequence, wanted_frame),
         };
     }));
-    simulator::hart_ip_link link(options(server.port()));
-    const simulator::exchange got = link.transfer(request);
+    hart::hart_ip_link link(options(server.port()));
+    const hart::exchange got = link.transfer(request);
     ASSERT_TRUE(got.reply);
     // With the five preambles the link puts back.
     EXPECT_EQ(*got.reply, (bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x86, 0x81, 0x02, 0x00, 0x00, 0x03, 0x01, 0x02, 0x00, 0x00, 0x00}));
@@ -411,11 +411,11 @@ TEST_P(hart_ip_link_against, refusals_of_a_pdu_carry_their_meaning) {
         scripted_server server(GetParam(), granting([&](const hip::message& in) {
             return std::vector<bytes>{message_bytes(c.type, in.id, in.sequence, {}, c.status)};
         }));
-        simulator::hart_ip_link link(options(server.port()));
+        hart::hart_ip_link link(options(server.port()));
         try {
             (void)link.transfer(request);
             ADD_FAILURE() << c.text << ": no exception";
-        } catch (const simulator::hart_ip_error& refusal) {
+        } catch (const hart::hart_ip_error& refusal) {
             EXPECT_EQ(refusal.type(), c.type);
             EXPECT_EQ(refusal.status(), c.status);
             EXPECT_NE(std::string(refusal.what()).find(c.text), std::string::npos) << refusal.what();

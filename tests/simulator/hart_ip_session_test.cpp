@@ -7,19 +7,19 @@
 #include <array>
 #include <optional>
 
+#include "hart/hart_ip.h"
+#include "hart/hart_ip_link.h"
+#include "hart/values.h"
 #include "platform/socket.h"
 #include "simulator/device.h"
-#include "simulator/hart_ip.h"
-#include "simulator/hart_ip_link.h"
 #include "simulator/hart_ip_server.h"
-#include "simulator/values.h"
 #include "tests/simulator/manual_clock.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using simulator::bytes;
-namespace hip = simulator::hart_ip;
+using hart::bytes;
+namespace hip = hart::hart_ip;
 using simulator_test::eventually;
 
 simulator::hart_ip_server_options loopback_options() {
@@ -32,8 +32,8 @@ simulator::hart_ip_server_options loopback_options() {
 class hart_ip_session : public ::testing::TestWithParam<bool> {
 protected:
     bool udp() const { return GetParam(); }
-    simulator::hart_ip_link_options link_options(std::chrono::milliseconds timer = 5s) const {
-        simulator::hart_ip_link_options options;
+    hart::hart_ip_link_options link_options(std::chrono::milliseconds timer = 5s) const {
+        hart::hart_ip_link_options options;
         options.udp = udp();
         options.port = udp() ? server->udp_port() : server->tcp_port();
         options.inactivity_timer = timer;
@@ -54,29 +54,29 @@ protected:
 TEST_P(hart_ip_session, replies_and_wire_times_equal_the_in_process_link) {
     start();
     simulator::device local;
-    simulator::in_process_link reference(local);
-    simulator::hart_ip_link remote(link_options());
+    hart::in_process_link reference(local);
+    hart::hart_ip_link remote(link_options());
     EXPECT_EQ(remote.initiate_status(), hip::status::success);
     EXPECT_EQ(remote.inactivity_timer(), 5s);
 
     const auto own = local.own_address();
-    bytes bad_parity = simulator::encode_request(own, 1, {}, 5);
+    bytes bad_parity = hart::encode_request(own, 1, {}, 5);
     bad_parity.back() ^= 0x55;
     const bytes requests[] = {
-        simulator::encode_request(simulator::address::short_form(0), 0, {}, 5),
-        simulator::encode_request(own, 1, {}, 5),
-        simulator::encode_request(own, 17, simulator::pack_ascii("OVER HART IP", 32), 3),  // a write
-        simulator::encode_request(own, 12, {}, 0),
-        simulator::encode_request(own, 6, bytes{16}, 5),  // refused: invalid selection
-        simulator::encode_request(simulator::address::long_form(1, 2, 3), 1, {}, 5),  // another device: silent
+        hart::encode_request(hart::address::short_form(0), 0, {}, 5),
+        hart::encode_request(own, 1, {}, 5),
+        hart::encode_request(own, 17, hart::pack_ascii("OVER HART IP", 32), 3),  // a write
+        hart::encode_request(own, 12, {}, 0),
+        hart::encode_request(own, 6, bytes{16}, 5),  // refused: invalid selection
+        hart::encode_request(hart::address::long_form(1, 2, 3), 1, {}, 5),  // another device: silent
         bad_parity,
     };
     int replies = 0;
     for (const bytes& request : requests) {
-        const simulator::exchange expected = reference.transfer(request);
-        const simulator::exchange got = remote.transfer(request);
-        EXPECT_EQ(got.reply, expected.reply) << simulator::hex_text(request);
-        EXPECT_DOUBLE_EQ(got.wire_time.count(), expected.wire_time.count()) << simulator::hex_text(request);
+        const hart::exchange expected = reference.transfer(request);
+        const hart::exchange got = remote.transfer(request);
+        EXPECT_EQ(got.reply, expected.reply) << hart::hex_text(request);
+        EXPECT_DOUBLE_EQ(got.wire_time.count(), expected.wire_time.count()) << hart::hex_text(request);
         replies += got.reply.has_value();
     }
     EXPECT_EQ(replies, 6);
@@ -92,7 +92,7 @@ TEST_P(hart_ip_session, keep_alives_hold_the_session_over_a_pause_shorter_than_t
     // after the last message.
     auto options_of_link = link_options(30ms);
     options_of_link.now = clock.source();
-    simulator::hart_ip_link remote(options_of_link);
+    hart::hart_ip_link remote(options_of_link);
     const simulator_test::free_clock_on_failure unstick(clock);
     EXPECT_EQ(remote.initiate_status(), hip::status::set_to_nearest);
     EXPECT_EQ(remote.inactivity_timer(), 250ms);
@@ -103,7 +103,7 @@ TEST_P(hart_ip_session, keep_alives_hold_the_session_over_a_pause_shorter_than_t
         ASSERT_TRUE(eventually([&] { return remote.keep_alives_sent() == step; })) << "step " << step << ": " << remote.keep_alives_sent();
     }
     EXPECT_EQ(server->session_count(), 1u);
-    EXPECT_TRUE(remote.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
+    EXPECT_TRUE(remote.transfer(hart::encode_request(served.own_address(), 1, {}, 5)).reply);
 }
 
 // A raw client: it initiates, sends one keep-alive a millisecond before its timer runs out, and then
@@ -145,7 +145,7 @@ TEST_P(hart_ip_session, the_server_closes_a_session_idle_beyond_its_timer) {
     // A whole timer later the next message meets no session, however soon it comes: over TCP the
     // connection is closed, over UDP a PDU is refused.
     clock.advance(100ms);
-    const auto late = ask(hip::message_id::token_passing_pdu, 3, simulator::encode_request(served.own_address(), 1, {}, 0));
+    const auto late = ask(hip::message_id::token_passing_pdu, 3, hart::encode_request(served.own_address(), 1, {}, 0));
     if (udp()) {
         ASSERT_TRUE(late);
         EXPECT_EQ(late->type, hip::message_type::nak);
@@ -159,24 +159,24 @@ TEST_P(hart_ip_session, the_server_closes_a_session_idle_beyond_its_timer) {
 
 TEST_P(hart_ip_session, a_session_beyond_the_limit_is_refused_with_status_15) {
     start();
-    simulator::hart_ip_link first(link_options());
-    std::optional<simulator::hart_ip_link> second;
+    hart::hart_ip_link first(link_options());
+    std::optional<hart::hart_ip_link> second;
     second.emplace(link_options());
     try {
-        simulator::hart_ip_link third(link_options());
+        hart::hart_ip_link third(link_options());
         FAIL() << "a third session was granted";
-    } catch (const simulator::hart_ip_error& refusal) {
+    } catch (const hart::hart_ip_error& refusal) {
         EXPECT_EQ(refusal.status(), hip::status::sessions_in_use);
         EXPECT_EQ(refusal.id(), hip::message_id::session_initiate);
         EXPECT_NE(std::string(refusal.what()).find("all available sessions in use"), std::string::npos) << refusal.what();
     }
     EXPECT_EQ(server->session_count(), 2u);
     // Both sessions still work; once one closes, a new one is granted.
-    EXPECT_TRUE(first.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
+    EXPECT_TRUE(first.transfer(hart::encode_request(served.own_address(), 1, {}, 5)).reply);
     second.reset();  // session close
     EXPECT_TRUE(eventually([&] { return server->session_count() == 1; }));
-    simulator::hart_ip_link third(link_options());
-    EXPECT_TRUE(third.transfer(simulator::encode_request(served.own_address(), 1, {}, 5)).reply);
+    hart::hart_ip_link third(link_options());
+    EXPECT_TRUE(third.transfer(hart::encode_request(served.own_address(), 1, {}, 5)).reply);
 }
 
 INSTANTIATE_TEST_SUITE_P(transport, hart_ip_session, ::testing::Values(false, true),

@@ -2,12 +2,12 @@
 // the stream reassembler fed whole, byte by byte and with malformed headers.
 #include <gtest/gtest.h>
 
-#include "simulator/hart_ip.h"
+#include "hart/hart_ip.h"
 
 namespace {
 
-using simulator::bytes;
-namespace hip = simulator::hart_ip;
+using hart::bytes;
+namespace hip = hart::hart_ip;
 
 TEST(hart_ip_codec, writes_the_header_big_endian_and_reads_it_back) {
     const hip::message keep{hip::message_type::response, hip::message_id::token_passing_pdu, 8, 0x1234, bytes{0x82, 0x01}};

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "simulator/frame.h"
-#include "simulator/pcap_writer.h"
+#include "hart/frame.h"
+#include "hart/pcap_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using simulator::pcap_writer;
+using hart::pcap_writer;
 
 // A folder of the test's own.
 struct scratch_folder {
@@ -54,7 +54,7 @@ TEST(pcap_file, is_written_beside_its_target_and_takes_its_place_when_closed) {
     std::ofstream(target) << "OLD";
     pcap_writer capture(target.string());
     capture.begin(pcap_writer::transport::tcp, client, server);
-    capture.record_sent(simulator::bytes{1, 2, 3});
+    capture.record_sent(hart::bytes{1, 2, 3});
 
     // The target stays as it was while the capture grows under a name of the atomic saves' form.
     EXPECT_EQ(read_file(target), "OLD");
@@ -85,7 +85,7 @@ TEST(pcap_file, that_cannot_take_its_place_fails_the_close_with_its_name_and_lea
     const fs::path target = folder.path / "session.pcap";
     pcap_writer capture(target.string());
     capture.begin(pcap_writer::transport::udp, client, server);
-    capture.record_sent(simulator::bytes{1, 2, 3});
+    capture.record_sent(hart::bytes{1, 2, 3});
     // A folder that is not empty took the name meanwhile: the rename fails.
     fs::create_directories(target / "inside");
     try {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "hart/values.h"
 #include "simulator/device.h"
-#include "simulator/values.h"
 #include "tests/tool/program_run.h"
 
 namespace {
@@ -18,23 +18,23 @@ using tool_test::run_qrv410;
 using tool_test::scratch_dir;
 
 
-simulator::bytes bytes_of(const ordered_json& hex) {
-    auto bytes = simulator::parse_hex(hex.get<std::string>());
+hart::bytes bytes_of(const ordered_json& hex) {
+    auto bytes = hart::parse_hex(hex.get<std::string>());
     EXPECT_TRUE(bytes) << hex;
-    return bytes.value_or(simulator::bytes{});
+    return bytes.value_or(hart::bytes{});
 }
 
 TEST(device_command, send_prints_both_frames_as_hex_with_their_preambles) {
     const ordered_json sent = parsed(run_qrv410({"device", "send", "145", "99 FB 02 47", "--json"}));
     const simulator::device factory;
-    EXPECT_EQ(bytes_of(sent["request"]), simulator::encode_request(factory.own_address(), 145, simulator::bytes{153, 251, 0x02, 0x47}, 5));
-    const simulator::bytes reply_bytes = bytes_of(sent["reply"]);
-    auto reply = simulator::read_reply(reply_bytes);
-    ASSERT_TRUE(std::holds_alternative<simulator::reply>(reply)) << sent["reply"];
-    EXPECT_EQ(std::get<simulator::reply>(reply).frame.preambles, 5);
-    EXPECT_EQ(std::get<simulator::reply>(reply).data, (simulator::bytes{153, 251, 0x02, 0x47}));
+    EXPECT_EQ(bytes_of(sent["request"]), hart::encode_request(factory.own_address(), 145, hart::bytes{153, 251, 0x02, 0x47}, 5));
+    const hart::bytes reply_bytes = bytes_of(sent["reply"]);
+    auto reply = hart::read_reply(reply_bytes);
+    ASSERT_TRUE(std::holds_alternative<hart::reply>(reply)) << sent["reply"];
+    EXPECT_EQ(std::get<hart::reply>(reply).frame.preambles, 5);
+    EXPECT_EQ(std::get<hart::reply>(reply).data, (hart::bytes{153, 251, 0x02, 0x47}));
     EXPECT_EQ(sent["response_code"], 0);
-    EXPECT_EQ(sent["device_status"], simulator::status_cold_start);
+    EXPECT_EQ(sent["device_status"], hart::status_cold_start);
     EXPECT_DOUBLE_EQ(sent["wire_time_ms"].get<double>(), static_cast<double>(18 + 2 + 20) * 11 / 1.2);
 
     // By polling address, for command 0; the text form names every field of both frames.
@@ -53,7 +53,7 @@ TEST(device_command, a_device_file_keeps_the_device_between_runs) {
     const std::string file = (dir / "device.json").string();
     ASSERT_EQ(parsed(run_qrv410({"device", "set", "process_input", "150", "--device", file, "--json"}))["saved"], file);
     // A write through a frame, and the cold start it reported, stay in the file.
-    const ordered_json written = parsed(run_qrv410({"device", "send", "17", simulator::hex_text(simulator::pack_ascii("KEPT", 32)),
+    const ordered_json written = parsed(run_qrv410({"device", "send", "17", hart::hex_text(hart::pack_ascii("KEPT", 32)),
                                                     "--device", file, "--json"}));
     EXPECT_EQ(written["response_code"], 0);
     const ordered_json shown = parsed(run_qrv410({"device", "show", "--device", file, "--json"}));

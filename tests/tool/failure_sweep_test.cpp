@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hart/link.h"
 #include "platform/bstr.h"
 #include "platform/hresult_error.h"
 #include "platform/utf.h"
@@ -26,7 +27,6 @@
 #include "refhost/object_base.h"
 #include "refhost/session.h"
 #include "simulator/device.h"
-#include "simulator/link.h"
 #include "tools/qrv410/json_model.h"
 
 namespace {
@@ -306,7 +306,7 @@ struct method_environment {
     }
     refhost::session session;
     simulator::device device;
-    simulator::in_process_link link;
+    hart::in_process_link link;
     com_ptr<IUnknown> method;
 };
 

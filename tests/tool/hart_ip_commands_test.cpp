@@ -17,10 +17,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "hart/frame.h"
+#include "hart/hart_ip_link.h"
 #include "platform/socket.h"
 #include "simulator/device.h"
-#include "simulator/frame.h"
-#include "simulator/hart_ip_link.h"
 #include "simulator/hart_ip_server.h"
 #include "tests/shell_command.h"
 #include "tests/tool/program_run.h"
@@ -213,11 +213,11 @@ TEST_P(hart_ip_commands, tshark_reads_the_capture_as_the_tool_reported_the_sessi
         EXPECT_EQ(pdu["command"], commands[i]["number"]);
         EXPECT_EQ(pdu["response_code"], commands[i]["response_code"]);
         // The HART-IP byte counts: the header and the frame without its preambles.
-        const auto request = simulator::parse_hex(commands[i]["request"].get<std::string>());
-        const auto reply = simulator::parse_hex(commands[i]["reply"].get<std::string>());
+        const auto request = hart::parse_hex(commands[i]["request"].get<std::string>());
+        const auto reply = hart::parse_hex(commands[i]["reply"].get<std::string>());
         ASSERT_TRUE(request && reply);
-        EXPECT_EQ(pdu["request_byte_count"], 8 + request->size() - static_cast<std::size_t>(simulator::read(*request).preambles));
-        EXPECT_EQ(pdu["response_byte_count"], 8 + reply->size() - static_cast<std::size_t>(simulator::read(*reply).preambles));
+        EXPECT_EQ(pdu["request_byte_count"], 8 + request->size() - static_cast<std::size_t>(hart::read(*request).preambles));
+        EXPECT_EQ(pdu["response_byte_count"], 8 + reply->size() - static_cast<std::size_t>(hart::read(*reply).preambles));
         EXPECT_EQ(pdu["sequence_number"], ++sequence);
         const std::string fields = "3," + pdu["sequence_number"].dump() + ",";
         const std::string command = pdu["command"].dump();
@@ -248,9 +248,9 @@ TEST(hart_ip_sessions, a_refused_session_and_nothing_listening_are_failures_with
     tool_test::write_file(data, original);
 
     served_device served(std::nullopt, 1);
-    simulator::hart_ip_link_options holder;
+    hart::hart_ip_link_options holder;
     holder.port = served.server.tcp_port();
-    const simulator::hart_ip_link taken(holder);  // the server's one session
+    const hart::hart_ip_link taken(holder);  // the server's one session
     const program_result refused = run_qrv410(joined({"upload", "--dataset", data}, served.reach(false)));
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(contains(refused.err, "session initiate refused: all available sessions in use (status 15)")) << refused.err;
@@ -307,7 +307,7 @@ public:
 
 private:
     void serve(std::size_t flood_bytes) {
-        namespace hip = simulator::hart_ip;
+        namespace hip = hart::hart_ip;
         constexpr auto wait = std::chrono::seconds(30);
         try {
             std::optional<platform::socket> connection = listener_.accept(wait);
@@ -319,9 +319,9 @@ private:
                 if (!got || *got == 0) return;
                 for (const hip::message& request : stream.feed(std::span(buffer).first(*got)).messages) {
                     const bool initiate = request.id == hip::message_id::session_initiate;
-                    connection->send_all(hip::encode({hip::message_type::response, request.id, 0, request.sequence, initiate ? request.body : simulator::bytes{}}),
+                    connection->send_all(hip::encode({hip::message_type::response, request.id, 0, request.sequence, initiate ? request.body : hart::bytes{}}),
                                          wait);
-                    const hip::message publish{hip::message_type::publish, hip::message_id::token_passing_pdu, 0, 0, simulator::bytes(1000, 0xAA)};
+                    const hip::message publish{hip::message_type::publish, hip::message_id::token_passing_pdu, 0, 0, hart::bytes(1000, 0xAA)};
                     for (std::size_t sent = 0; initiate && sent < flood_bytes; sent += hip::header_bytes + publish.body.size())
                         connection->send_all(hip::encode(publish), wait);
                     if (request.id == hip::message_id::session_close) return;

@@ -17,10 +17,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "hart/hart_ip_link.h"
+#include "hart/values.h"
 #include "refhost/loaded_module.h"
 #include "simulator/device.h"
-#include "simulator/hart_ip_link.h"
-#include "simulator/values.h"
 #include "tests/tool/program_run.h"
 
 namespace {
@@ -417,11 +417,11 @@ TEST_P(device_serve_signal, stops_the_server_and_saves_the_device) {
     ASSERT_TRUE(served.printed(ports, found, printed)) << printed;
     const int pid = served.pid();
     {
-        simulator::hart_ip_link_options options;
+        hart::hart_ip_link_options options;
         options.port = static_cast<std::uint16_t>(std::stoi(found[1].str()));
-        simulator::hart_ip_link link(options);
+        hart::hart_ip_link link(options);
         const simulator::device factory;
-        const auto written = link.transfer(simulator::encode_request(factory.own_address(), 17, simulator::pack_ascii(name, 32), 5));
+        const auto written = link.transfer(hart::encode_request(factory.own_address(), 17, hart::pack_ascii(name, 32), 5));
         ASSERT_TRUE(written.reply);
     }
 

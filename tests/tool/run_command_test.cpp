@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "hart/frame.h"
+#include "hart/link.h"
 #include "simulator/device.h"
-#include "simulator/frame.h"
-#include "simulator/link.h"
 #include "tests/tool/program_run.h"
 
 namespace {
@@ -167,22 +167,22 @@ TEST(run_command, a_device_file_receives_the_commands_and_json_carries_the_frame
 
     // Command 0 goes to polling address 0; every frame and its time as the simulator makes them.
     const ordered_json& first = run["commands"][0];
-    EXPECT_EQ(first["request"], simulator::hex_text(simulator::encode_request(simulator::address::short_form(0), 0, {}, 5)));
+    EXPECT_EQ(first["request"], hart::hex_text(hart::encode_request(hart::address::short_form(0), 0, {}, 5)));
     EXPECT_EQ(first["attempt"], 1);
     EXPECT_EQ(first["method"], "__XDL__init_download");
     double total = 0;
     for (const ordered_json& command : run["commands"]) {
-        const auto request = simulator::parse_hex(command["request"].get<std::string>());
-        const auto reply = simulator::parse_hex(command["reply"].get<std::string>());
+        const auto request = hart::parse_hex(command["request"].get<std::string>());
+        const auto reply = hart::parse_hex(command["reply"].get<std::string>());
         ASSERT_TRUE(request && reply) << command;
-        EXPECT_DOUBLE_EQ(command["wire_time_ms"].get<double>(), simulator::exchange_time(request->size(), reply->size()).count()) << command;
+        EXPECT_DOUBLE_EQ(command["wire_time_ms"].get<double>(), hart::exchange_time(request->size(), reply->size()).count()) << command;
         total += command["wire_time_ms"].get<double>();
     }
     EXPECT_DOUBLE_EQ(run["wire_time_ms"].get<double>(), total);
     const ordered_json write = run["commands"][3];
-    const auto write_reply = simulator::read_reply(*simulator::parse_hex(write["reply"].get<std::string>()));
-    ASSERT_TRUE(std::holds_alternative<simulator::reply>(write_reply));
-    EXPECT_EQ(std::get<simulator::reply>(write_reply).data, (simulator::bytes{153, 251, 0x02, 0x47}));  // parameter 153 := 583
+    const auto write_reply = hart::read_reply(*hart::parse_hex(write["reply"].get<std::string>()));
+    ASSERT_TRUE(std::holds_alternative<hart::reply>(write_reply));
+    EXPECT_EQ(std::get<hart::reply>(write_reply).data, (hart::bytes{153, 251, 0x02, 0x47}));  // parameter 153 := 583
 
     ordered_json kept = parsed(run_qrv410({"device", "--device", device_file, "--json"}));
     EXPECT_EQ(kept, run["device"]);

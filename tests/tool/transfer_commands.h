@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "simulator/frame.h"
+#include "hart/frame.h"
 #include "tests/tool/program_run.h"
 
 namespace tool_test {
@@ -18,7 +18,7 @@ using method_command = std::pair<std::string, int>;
 // The commands as (number, data of the request) for the host's own, and (method, number) for the
 // framing methods' (__XDL__...); the other methods' commands are left out.
 struct sent_commands {
-    std::vector<std::pair<int, simulator::bytes>> host;
+    std::vector<std::pair<int, hart::bytes>> host;
     std::vector<method_command> framing;
 };
 
@@ -31,9 +31,9 @@ inline sent_commands commands_of(const nlohmann::ordered_json& report) {
             if (method.rfind("__XDL__", 0) == 0) sent.framing.emplace_back(method, number);
             continue;
         }
-        const auto request = simulator::parse_hex(command["request"].get<std::string>());
+        const auto request = hart::parse_hex(command["request"].get<std::string>());
         EXPECT_TRUE(request.has_value()) << command;
-        sent.host.emplace_back(number, simulator::read(*request).content.data);
+        sent.host.emplace_back(number, hart::read(*request).content.data);
     }
     return sent;
 }

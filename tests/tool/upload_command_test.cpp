@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "simulator/frame.h"
+#include "hart/frame.h"
 #include "tests/tool/program_run.h"
 #include "tests/tool/transfer_commands.h"
 
@@ -68,7 +68,7 @@ TEST_F(upload_command, an_unlocked_device_gives_the_data_set_its_values_each_rea
     const sent_commands sent = commands_of(report);
     EXPECT_EQ(sent.framing, (std::vector<method_command>{{"__XDL__init_upload", 0}, {"__XDL__init_upload", 15}, {"__XDL__init_upload", 144}}));
     // The host's reads: no write, each request once, 144 once per device parameter.
-    std::set<std::pair<int, simulator::bytes>> distinct(sent.host.begin(), sent.host.end());
+    std::set<std::pair<int, hart::bytes>> distinct(sent.host.begin(), sent.host.end());
     EXPECT_EQ(distinct.size(), sent.host.size());
     std::set<int> parameters;
     for (const auto& [number, data_bytes] : sent.host) {
@@ -93,8 +93,8 @@ TEST_F(upload_command, an_unlocked_device_gives_the_data_set_its_values_each_rea
     std::size_t bytes = 0;
     double time = 0;
     for (const ordered_json& command : report["commands"]) {
-        bytes += simulator::parse_hex(command["request"].get<std::string>())->size();
-        if (!command["reply"].is_null()) bytes += simulator::parse_hex(command["reply"].get<std::string>())->size();
+        bytes += hart::parse_hex(command["request"].get<std::string>())->size();
+        if (!command["reply"].is_null()) bytes += hart::parse_hex(command["reply"].get<std::string>())->size();
         time += command["wire_time_ms"].get<double>();
     }
     EXPECT_EQ(report["bytes_on_wire"], bytes);

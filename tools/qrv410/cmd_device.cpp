@@ -19,10 +19,10 @@
 #include <variant>
 #include <vector>
 
+#include "hart/link.h"
 #include "platform/end_request.h"
 #include "simulator/device.h"
 #include "simulator/hart_ip_server.h"
-#include "simulator/link.h"
 #include "tools/qrv410/commands.h"
 #include "tools/qrv410/device_store.h"
 #include "tools/qrv410/errors.h"
@@ -48,14 +48,14 @@ struct device_arguments {
 
 std::string status_text(std::uint8_t status) {
     static constexpr std::pair<std::uint8_t, const char*> bits[] = {
-        {simulator::status_malfunction, "device malfunction"},
-        {simulator::status_configuration_changed, "configuration changed"},
-        {simulator::status_cold_start, "cold start"},
-        {simulator::status_more_status, "more status available"},
-        {simulator::status_loop_current_fixed, "loop current fixed"},
-        {simulator::status_loop_current_saturated, "loop current saturated"},
-        {simulator::status_non_pv_out_of_limits, "non-primary variable out of limits"},
-        {simulator::status_pv_out_of_limits, "primary variable out of limits"},
+        {hart::status_malfunction, "device malfunction"},
+        {hart::status_configuration_changed, "configuration changed"},
+        {hart::status_cold_start, "cold start"},
+        {hart::status_more_status, "more status available"},
+        {hart::status_loop_current_fixed, "loop current fixed"},
+        {hart::status_loop_current_saturated, "loop current saturated"},
+        {hart::status_non_pv_out_of_limits, "non-primary variable out of limits"},
+        {hart::status_pv_out_of_limits, "primary variable out of limits"},
     };
     std::string text;
     for (const auto& [bit, name] : bits)
@@ -105,21 +105,21 @@ void run_set_device(device_store& store, const device_arguments& arguments, std:
 // ---- send
 
 // One frame, byte by byte with its fields.
-void print_frame(std::ostream& out, const simulator::bytes& wire, bool is_reply) {
-    const simulator::read_frame frame = simulator::read(wire);
+void print_frame(std::ostream& out, const hart::bytes& wire, bool is_reply) {
+    const hart::read_frame frame = hart::read(wire);
     text_table table("  ");
     auto bytes_at = [&](std::size_t from, std::size_t count) {
-        return simulator::hex_text(std::span(wire).subspan(from, std::min(count, wire.size() - std::min(from, wire.size()))));
+        return hart::hex_text(std::span(wire).subspan(from, std::min(count, wire.size() - std::min(from, wire.size()))));
     };
     std::size_t at = 0;
     if (frame.preambles > 0) table.add({bytes_at(0, static_cast<std::size_t>(frame.preambles)), "preambles: " + std::to_string(frame.preambles)});
     at = static_cast<std::size_t>(frame.preambles);
-    if (frame.status == simulator::read_status::bad_delimiter || frame.status == simulator::read_status::incomplete) {
-        if (at < wire.size()) table.add({bytes_at(at, wire.size() - at), frame.status == simulator::read_status::incomplete ? "incomplete frame" : "no HART delimiter"});
+    if (frame.status == hart::read_status::bad_delimiter || frame.status == hart::read_status::incomplete) {
+        if (at < wire.size()) table.add({bytes_at(at, wire.size() - at), frame.status == hart::read_status::incomplete ? "incomplete frame" : "no HART delimiter"});
         table.print(out);
         return;
     }
-    const simulator::frame& content = frame.content;
+    const hart::frame& content = frame.content;
     const bool is_long = content.to.is_long;
     const std::uint8_t type = content.delimiter & 0x07;
     table.add({bytes_at(at++, 1), std::string("delimiter: ") + (type == 2 ? "master to device" : type == 6 ? "device to master" : "burst") +
@@ -143,9 +143,9 @@ void print_frame(std::ostream& out, const simulator::bytes& wire, bool is_reply)
     std::size_t data_at = at, data_count = content.data.size();
     if (is_reply && data_count >= 2) {
         const std::uint8_t first = content.data[0];
-        table.add({bytes_at(at++, 1), first & simulator::comm_error_bit ? "communication error: " + communication_error_text(first)
+        table.add({bytes_at(at++, 1), first & hart::comm_error_bit ? "communication error: " + communication_error_text(first)
                                                                        : "response code: " + std::to_string(first)});
-        table.add({bytes_at(at++, 1), first & simulator::comm_error_bit ? "(no device status)" : "device status: " + status_text(content.data[1])});
+        table.add({bytes_at(at++, 1), first & hart::comm_error_bit ? "(no device status)" : "device status: " + status_text(content.data[1])});
         data_at = at;
         data_count -= 2;
     }
@@ -154,7 +154,7 @@ void print_frame(std::ostream& out, const simulator::bytes& wire, bool is_reply)
         table.add({bytes_at(data_at + line, count), line == 0 ? "data: " + std::to_string(data_count) + " bytes" : ""});
     }
     table.add({bytes_at(data_at + data_count, 1), std::string("check byte: longitudinal parity, ") +
-                                                      (frame.status == simulator::read_status::complete ? "right" : "WRONG")});
+                                                      (frame.status == hart::read_status::complete ? "right" : "WRONG")});
     if (frame.trailing > 0) table.add({bytes_at(wire.size() - frame.trailing, frame.trailing), "after the frame"});
     table.print(out);
 }
@@ -168,7 +168,7 @@ std::string milliseconds(double value) {
 // The command number and data that device send was given.
 struct send_request {
     std::uint8_t command = 0;
-    simulator::bytes data;
+    hart::bytes data;
 };
 
 send_request send_words(const device_arguments& arguments) {
@@ -180,7 +180,7 @@ send_request send_words(const device_arguments& arguments) {
     if (typed.empty() || *end != '\0' || command < 0 || command > 255) throw usage_error("\"" + typed + "\" is no command number (0 to 255)");
     send_request result{static_cast<std::uint8_t>(command), {}};
     if (arguments.words.size() == 3) {
-        auto parsed = simulator::parse_hex(arguments.words[2]);
+        auto parsed = hart::parse_hex(arguments.words[2]);
         if (!parsed) throw usage_error("\"" + arguments.words[2] + "\" is no hex data (two hex digits a byte, blanks allowed between bytes)");
         if (parsed->size() > 255) throw usage_error("a HART frame carries at most 255 data bytes");
         result.data = std::move(*parsed);
@@ -189,19 +189,19 @@ send_request send_words(const device_arguments& arguments) {
 }
 
 // Both frames of one exchange, byte by byte or as JSON (`extra` joins the JSON object).
-void print_exchange(const simulator::bytes& request, const simulator::exchange& exchange, bool as_json, const json& extra, std::ostream& out) {
+void print_exchange(const hart::bytes& request, const hart::exchange& exchange, bool as_json, const json& extra, std::ostream& out) {
     if (as_json) {
         json document = json::object();
-        document["request"] = simulator::hex_text(request);
-        document["reply"] = exchange.reply ? json(simulator::hex_text(*exchange.reply)) : json(nullptr);
+        document["request"] = hart::hex_text(request);
+        document["reply"] = exchange.reply ? json(hart::hex_text(*exchange.reply)) : json(nullptr);
         document["wire_time_ms"] = exchange.wire_time.count();
         if (exchange.reply) {
-            auto read = simulator::read_reply(*exchange.reply);
-            if (const simulator::reply* reply = std::get_if<simulator::reply>(&read)) {
+            auto read = hart::read_reply(*exchange.reply);
+            if (const hart::reply* reply = std::get_if<hart::reply>(&read)) {
                 document["communication_error"] = reply->comm_error;
                 document[reply->comm_error ? "communication_error_bits" : "response_code"] = reply->first_status;
                 document["device_status"] = reply->device_status;
-                document["data"] = simulator::hex_text(reply->data);
+                document["data"] = hart::hex_text(reply->data);
             } else {
                 document["reply_error"] = std::get<std::string>(read);
             }
@@ -210,15 +210,15 @@ void print_exchange(const simulator::bytes& request, const simulator::exchange& 
         out << json_text(document) << '\n';
         return;
     }
-    out << "Request, " << request.size() << " bytes (" << milliseconds(simulator::character_time(request.size()).count()) << "):\n";
+    out << "Request, " << request.size() << " bytes (" << milliseconds(hart::character_time(request.size()).count()) << "):\n";
     print_frame(out, request, false);
     if (exchange.reply) {
-        out << "Reply, " << exchange.reply->size() << " bytes (" << milliseconds(simulator::character_time(exchange.reply->size()).count())
-            << ", after a turnaround of " << milliseconds(simulator::character_time(simulator::turnaround_characters).count()) << "):\n";
+        out << "Reply, " << exchange.reply->size() << " bytes (" << milliseconds(hart::character_time(exchange.reply->size()).count())
+            << ", after a turnaround of " << milliseconds(hart::character_time(hart::turnaround_characters).count()) << "):\n";
         print_frame(out, *exchange.reply, true);
     } else {
         out << "No reply: the device keeps silent; the master waits out the slave time-out of "
-            << milliseconds(simulator::character_time(simulator::slave_timeout_characters).count()) << ".\n";
+            << milliseconds(hart::character_time(hart::slave_timeout_characters).count()) << ".\n";
     }
     out << "Wire time of the exchange: " << milliseconds(exchange.wire_time.count()) << '\n';
 }
@@ -226,12 +226,12 @@ void print_exchange(const simulator::bytes& request, const simulator::exchange& 
 void run_send_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
     const send_request given = send_words(arguments);
     simulator::device device(store.state());
-    const simulator::address to = arguments.short_address
-                                      ? simulator::address::short_form(static_cast<std::uint8_t>(device.state().polling_address))
+    const hart::address to = arguments.short_address
+                                      ? hart::address::short_form(static_cast<std::uint8_t>(device.state().polling_address))
                                       : device.own_address();
-    const simulator::bytes request = simulator::encode_request(to, given.command, given.data, static_cast<int>(device.state().request_preambles));
-    simulator::in_process_link link(device);
-    const simulator::exchange exchange = link.transfer(request);
+    const hart::bytes request = hart::encode_request(to, given.command, given.data, static_cast<int>(device.state().request_preambles));
+    hart::in_process_link link(device);
+    const hart::exchange exchange = link.transfer(request);
     store.state() = device.state();
     const std::optional<std::string> saved = store.save();
     print_exchange(request, exchange, arguments.json, json{{"saved", saved ? json(*saved) : json(nullptr)}}, out);
@@ -244,8 +244,8 @@ void run_send_network(const device_arguments& arguments, const network_options& 
     const send_request given = send_words(arguments);
     network_device device(network);
     std::vector<refhost::exchange_record> finding;
-    const std::optional<simulator::address> found =
-        arguments.short_address ? simulator::address::short_form(static_cast<std::uint8_t>(network.polling_address.value_or(0))) : device.find_device(finding);
+    const std::optional<hart::address> found =
+        arguments.short_address ? hart::address::short_form(static_cast<std::uint8_t>(network.polling_address.value_or(0))) : device.find_device(finding);
     if (!found) {
         // What the search did is the report: the session and why it found nothing.
         device.close();
@@ -253,9 +253,9 @@ void run_send_network(const device_arguments& arguments, const network_options& 
         else device.print(out);
         throw host_failure(E_FAIL, device.failure_text().value_or("no device found"));
     }
-    const simulator::address to = *found;
-    const simulator::bytes request = simulator::encode_request(to, given.command, given.data, host_request_preambles);
-    const simulator::exchange exchange = device.transfer(request);
+    const hart::address to = *found;
+    const hart::bytes request = hart::encode_request(to, given.command, given.data, hart::master_request_preambles);
+    const hart::exchange exchange = device.transfer(request);
     device.close();
     print_exchange(request, exchange, arguments.json, json{{"hart_ip", device.report()}}, out);
     if (!arguments.json) device.print(out);

@@ -2,11 +2,11 @@
 // printed as show prints their values; nothing is saved.
 #include <iostream>
 
+#include "hart/link.h"
 #include "platform/file_io.h"
-#include "simulator/link.h"
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/device_transfers.h"
 #include "tools/qrv410/device_store.h"
+#include "tools/qrv410/device_transfers.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/literals.h"
 #include "tools/qrv410/run_files.h"

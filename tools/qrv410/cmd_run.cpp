@@ -14,8 +14,8 @@
 #include <optional>
 #include <utility>
 
+#include "hart/link.h"
 #include "refhost/data_set.h"
-#include "simulator/link.h"
 #include "tools/qrv410/commands.h"
 #include "tools/qrv410/device_store.h"
 #include "tools/qrv410/errors.h"
@@ -154,8 +154,8 @@ json run_json(const std::string& method, const refhost::DDMethod& attributes, co
         commands.push_back(json{{"method", exchange.method},
                                 {"number", exchange.command},
                                 {"attempt", exchange.attempt},
-                                {"request", simulator::hex_text(exchange.request)},
-                                {"reply", exchange.reply ? json(simulator::hex_text(*exchange.reply)) : json(nullptr)},
+                                {"request", hart::hex_text(exchange.request)},
+                                {"reply", exchange.reply ? json(hart::hex_text(*exchange.reply)) : json(nullptr)},
                                 {"response_code", outcome.response_code ? json(*outcome.response_code) : json(nullptr)},
                                 {"wire_time_ms", exchange.wire_time.count()}});
     }

@@ -4,7 +4,7 @@
 // saved only when all of it completed.
 #include <algorithm>
 
-#include "simulator/link.h"
+#include "hart/link.h"
 #include "tools/qrv410/commands.h"
 #include "tools/qrv410/device_transfers.h"
 #include "tools/qrv410/errors.h"
@@ -20,7 +20,7 @@ namespace {
 std::optional<int> polled_address(const std::vector<refhost::exchange_record>& exchanges) {
     for (auto exchange = exchanges.rbegin(); exchange != exchanges.rend(); ++exchange) {
         if (exchange->command != 0 || !exchange->reply) continue;
-        const simulator::read_frame request = simulator::read(exchange->request);
+        const hart::read_frame request = hart::read(exchange->request);
         if (request.address_read && !request.content.to.is_long) return request.content.to.polling_address();
     }
     return std::nullopt;

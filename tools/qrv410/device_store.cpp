@@ -144,9 +144,9 @@ json device_value_json(const simulator::field_value& value) {
 
 std::string communication_error_text(std::uint8_t bits) {
     static constexpr std::pair<std::uint8_t, const char*> errors[] = {
-        {simulator::comm_vertical_parity, "vertical parity"},  {simulator::comm_overrun, "overrun"},
-        {simulator::comm_framing, "framing"},                  {simulator::comm_longitudinal_parity, "longitudinal parity"},
-        {simulator::comm_buffer_overflow, "buffer overflow"},
+        {hart::comm_vertical_parity, "vertical parity"},  {hart::comm_overrun, "overrun"},
+        {hart::comm_framing, "framing"},                  {hart::comm_longitudinal_parity, "longitudinal parity"},
+        {hart::comm_buffer_overflow, "buffer overflow"},
     };
     std::string text;
     for (const auto& [bit, name] : errors)

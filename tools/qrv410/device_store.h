@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "hart/link.h"
 #include "refhost/data_set.h"
 #include "refhost/session.h"
 #include "simulator/device.h"
-#include "simulator/link.h"
 #include "tools/qrv410/json_model.h"
 #include "tools/qrv410/network_device.h"
 
@@ -96,7 +96,7 @@ private:
     refhost::session& session_;
     std::optional<device_store> store_;
     std::optional<simulator::device> device_;
-    std::optional<simulator::in_process_link> link_;
+    std::optional<hart::in_process_link> link_;
     std::unique_ptr<network_device> network_;
 };
 

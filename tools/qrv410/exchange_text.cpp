@@ -31,9 +31,9 @@ std::size_t wire_bytes(std::span<const refhost::exchange_record> exchanges) {
 
 reply_outcome outcome_of(const refhost::exchange_record& exchange) {
     if (!exchange.reply) return {std::nullopt, "no reply"};
-    const std::variant<simulator::reply, std::string> read = simulator::read_reply(*exchange.reply);
+    const std::variant<hart::reply, std::string> read = hart::read_reply(*exchange.reply);
     if (const std::string* reason = std::get_if<std::string>(&read)) return {std::nullopt, "unreadable reply: " + *reason};
-    const simulator::reply& reply = std::get<simulator::reply>(read);
+    const hart::reply& reply = std::get<hart::reply>(read);
     if (reply.comm_error) return {std::nullopt, "communication error: " + communication_error_text(reply.first_status)};
     return {reply.first_status, ""};
 }

@@ -7,23 +7,23 @@
 #include <system_error>
 #include <variant>
 
+#include "hart/frame.h"
+#include "hart/hart_ip_link.h"
+#include "hart/values.h"
 #include "platform/socket.h"
-#include "simulator/frame.h"
-#include "simulator/hart_ip_link.h"
-#include "simulator/values.h"
 #include "tools/qrv410/errors.h"
 #include "tools/qrv410/literals.h"
 
 namespace qrv410 {
 namespace {
 
-constexpr std::size_t header_bytes = simulator::hart_ip::header_bytes;
+constexpr std::size_t header_bytes = hart::hart_ip::header_bytes;
 
 constexpr std::size_t max_host_length = 253;
 
 struct host_and_port {
     std::string host;
-    std::uint16_t port = simulator::hart_ip::default_port;
+    std::uint16_t port = hart::hart_ip::default_port;
 };
 
 // "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT"; an IPv6 address without brackets has no port.
@@ -61,7 +61,7 @@ host_and_port split_host(const std::string& given) {
 
 std::size_t without_preambles(std::span<const std::uint8_t> frame) {
     std::size_t skip = 0;
-    while (skip < frame.size() && frame[skip] == simulator::preamble) ++skip;
+    while (skip < frame.size() && frame[skip] == hart::preamble) ++skip;
     return frame.size() - skip;
 }
 
@@ -130,7 +130,7 @@ network_device::network_device(const network_options& options) : options_(option
     if (options.tag && options.tag->size() > 8) throw usage_error("--tag " + quoted_input(*options.tag) + ": a tag has at most 8 characters");
     peer_ = (where.host.find(':') != std::string::npos ? "[" + where.host + "]" : where.host) + ":" + std::to_string(where.port) +
             (options.udp ? " over UDP" : " over TCP");
-    simulator::hart_ip_link_options link_options;
+    hart::hart_ip_link_options link_options;
     link_options.host = where.host;
     link_options.port = where.port;
     link_options.udp = options.udp;
@@ -138,8 +138,8 @@ network_device::network_device(const network_options& options) : options_(option
     link_options.capture_file = options.pcap.value_or("");
     link_options.capture_limit_bytes = static_cast<std::uint64_t>(options.pcap_limit_mib.value_or(default_pcap_limit_mib)) << 20;
     try {
-        link_ = std::make_unique<simulator::hart_ip_link>(link_options);
-    } catch (const simulator::hart_ip_error& failure) {
+        link_ = std::make_unique<hart::hart_ip_link>(link_options);
+    } catch (const hart::hart_ip_error& failure) {
         throw host_failure(E_FAIL, "HART-IP " + peer_ + ": " + failure.what());
     } catch (const platform::socket_error& failure) {
         throw host_failure(E_FAIL, "HART-IP " + peer_ + ": " + failure.what());
@@ -161,10 +161,10 @@ void network_device::close() {
     }
 }
 
-simulator::exchange network_device::transfer(std::span<const std::uint8_t> request) {
-    simulator::exchange result;
+hart::exchange network_device::transfer(std::span<const std::uint8_t> request) {
+    hart::exchange result;
     pdu_record record;
-    const simulator::read_frame sent = simulator::read(request);
+    const hart::read_frame sent = hart::read(request);
     record.command = sent.content.command;
     record.request_bytes = header_bytes + without_preambles(request);
     if (!failure_) {
@@ -174,8 +174,8 @@ simulator::exchange network_device::transfer(std::span<const std::uint8_t> reque
             record.sequence = link_->last_pdu_sequence();
             if (result.reply) {
                 record.reply_bytes = header_bytes + without_preambles(*result.reply);
-                const auto read = simulator::read_reply(*result.reply);
-                if (const auto* reply = std::get_if<simulator::reply>(&read); reply && !reply->comm_error) record.response_code = reply->first_status;
+                const auto read = hart::read_reply(*result.reply);
+                if (const auto* reply = std::get_if<hart::reply>(&read); reply && !reply->comm_error) record.response_code = reply->first_status;
             }
             pdus_.push_back(record);
             return result;
@@ -187,33 +187,33 @@ simulator::exchange network_device::transfer(std::span<const std::uint8_t> reque
             if (record.sequence != sequence_before) pdus_.push_back(record);
         }
     }
-    result.wire_time = simulator::exchange_time(request.size(), std::nullopt);
+    result.wire_time = hart::exchange_time(request.size(), std::nullopt);
     return result;
 }
 
-std::optional<simulator::address> network_device::find_device(std::vector<refhost::exchange_record>& log) {
-    simulator::address to;
+std::optional<hart::address> network_device::find_device(std::vector<refhost::exchange_record>& log) {
+    hart::address to;
     std::uint8_t command = 0;
-    simulator::bytes data;
+    hart::bytes data;
     if (options_.tag) {
-        to = simulator::address::long_form(0, 0, 0);  // broadcast: the device with the tag answers
+        to = hart::address::long_form(0, 0, 0);  // broadcast: the device with the tag answers
         command = 11;
-        data = simulator::pack_ascii(*options_.tag, 8);
+        data = hart::pack_ascii(*options_.tag, 8);
         found_by_ = "command 11 with tag \"" + *options_.tag + "\"";
     } else {
         const int polling = options_.polling_address.value_or(0);
-        to = simulator::address::short_form(static_cast<std::uint8_t>(polling));
+        to = hart::address::short_form(static_cast<std::uint8_t>(polling));
         found_by_ = "command 0 at polling address " + std::to_string(polling);
     }
-    const simulator::bytes request = simulator::encode_request(to, command, data, host_request_preambles);
+    const hart::bytes request = hart::encode_request(to, command, data, hart::master_request_preambles);
     std::string why = "no reply";
     for (int attempt = 1; attempt <= refhost::send_attempts; ++attempt) {
-        const simulator::exchange exchanged = transfer(request);
+        const hart::exchange exchanged = transfer(request);
         log.push_back({"", command, attempt, request, exchanged.reply, exchanged.wire_time});
         if (failure_) break;
         if (!exchanged.reply) continue;
-        const auto read = simulator::read_reply_to(*exchanged.reply, to, command);
-        const auto* reply = std::get_if<simulator::reply>(&read);
+        const auto read = hart::read_reply_to(*exchanged.reply, to, command);
+        const auto* reply = std::get_if<hart::reply>(&read);
         if (!reply) {
             why = "unreadable reply: " + std::get<std::string>(read);
             continue;
@@ -233,7 +233,7 @@ std::optional<simulator::address> network_device::find_device(std::vector<refhos
         }
         const auto& d = reply->data;
         const auto device_id = static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]);
-        found_ = simulator::address::long_form(d[1], d[2], device_id);
+        found_ = hart::address::long_form(d[1], d[2], device_id);
         identity_ = identity_text(d[1], d[2], device_id);
         return *found_;
     }

@@ -13,11 +13,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "hart/link.h"
 #include "refhost/method_services.h"
-#include "simulator/link.h"
 #include "tools/qrv410/json_model.h"
 
-namespace simulator {
+namespace hart {
 class hart_ip_link;
 }
 
@@ -45,9 +45,6 @@ void check_network_options(const network_options& options, bool device_file, boo
 inline constexpr int default_pcap_limit_mib = 64;
 inline constexpr int max_pcap_limit_mib = 1 << 20;  // 1 TiB
 
-// Preambles before a request, as the host sends them.
-inline constexpr int host_request_preambles = 5;
-
 // What one token-passing PDU carried, as its HART-IP messages tell it.
 struct pdu_record {
     std::uint16_t sequence = 0;
@@ -66,7 +63,7 @@ struct pdu_record {
 // when the session ends (close(), or the destructor on a run that failed before): at most
 // --pcap-limit MiB, later packets dropped and the cut reported. A capture that could not be
 // written (a full disk, a failed rename) is a failure of the run, named by failure_text().
-class network_device final : public simulator::link {
+class network_device final : public hart::link {
 public:
     // Makes the capture's temporary file, connects and initiates the session; a wrong option is a
     // usage_error, a failure to connect or to make the capture a host_failure.
@@ -75,13 +72,13 @@ public:
     network_device(const network_device&) = delete;
     network_device& operator=(const network_device&) = delete;
 
-    simulator::exchange transfer(std::span<const std::uint8_t> request) override;
+    hart::exchange transfer(std::span<const std::uint8_t> request) override;
 
     // Finds the device by command 0 at the polling address, or by command 11 with the tag (read
     // requests: sent up to three times), logging each exchange in `log` as the host's; returns
     // its unique address, by which the host then addresses it. A device that does not answer
     // ends the session as a network failure does ("no device found by ..."): nothing.
-    std::optional<simulator::address> find_device(std::vector<refhost::exchange_record>& log);
+    std::optional<hart::address> find_device(std::vector<refhost::exchange_record>& log);
 
     // Ends the session and puts the capture in its file's place; a transfer after it fails as on
     // a broken session. A capture that could not be written is kept in capture_failure(). Before the
@@ -107,10 +104,10 @@ private:
 
     network_options options_;
     std::string peer_;
-    std::unique_ptr<simulator::hart_ip_link> link_;
+    std::unique_ptr<hart::hart_ip_link> link_;
     std::vector<pdu_record> pdus_;
     std::string found_by_;
-    std::optional<simulator::address> found_;
+    std::optional<hart::address> found_;
     std::string identity_;  // "manufacturer 0x9E, device type 212, device id 100001"
 
     std::optional<std::string> failure_;

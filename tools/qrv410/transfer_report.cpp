@@ -44,8 +44,8 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
                                     {"number", exchange.command},
                                     {"name", names.name(exchange.command)},
                                     {"attempt", exchange.attempt},
-                                    {"request", simulator::hex_text(exchange.request)},
-                                    {"reply", exchange.reply ? json(simulator::hex_text(*exchange.reply)) : json(nullptr)},
+                                    {"request", hart::hex_text(exchange.request)},
+                                    {"reply", exchange.reply ? json(hart::hex_text(*exchange.reply)) : json(nullptr)},
                                     {"response_code", outcome.response_code ? json(*outcome.response_code) : json(nullptr)},
                                     {"wire_time_ms", exchange.wire_time.count()}});
         }

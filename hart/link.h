@@ -1,6 +1,6 @@
 // A link carries one request frame to a device and brings back its reply frame, or no reply, with
 // the time the exchange takes on a HART loop. The method services of a host talk to devices only
-// through a link; the in-process link to the simulated device is the first.
+// through a link: the in-process link to the simulated device, the HART-IP link.
 #pragma once
 
 #include <chrono>
@@ -8,11 +8,9 @@
 #include <optional>
 #include <span>
 
-#include "simulator/frame.h"
+#include "hart/frame.h"
 
-namespace simulator {
-
-class device;
+namespace hart {
 
 // Time on the wire, in milliseconds.
 using wire_duration = std::chrono::duration<double, std::milli>;
@@ -46,15 +44,25 @@ public:
     virtual exchange transfer(std::span<const std::uint8_t> request) = 0;
 };
 
-// The simulated device in this process: answers at once, and reports the time the exchange would
-// take on a real loop without waiting for it.
+// What answers request frames in this process (the simulated transmitter): the reply frame with
+// its preambles to the bytes of one request frame, or nothing when it keeps silent.
+class responder {
+public:
+    virtual std::optional<bytes> answer(std::span<const std::uint8_t> request) = 0;
+
+protected:
+    ~responder() = default;
+};
+
+// A device in this process: answers at once, and reports the time the exchange would take on a
+// real loop without waiting for it.
 class in_process_link final : public link {
 public:
-    explicit in_process_link(device& target) noexcept : device_(target) {}
+    explicit in_process_link(responder& target) noexcept : device_(target) {}
     exchange transfer(std::span<const std::uint8_t> request) override;
 
 private:
-    device& device_;
+    responder& device_;
 };
 
-}  // namespace simulator
+}  // namespace hart

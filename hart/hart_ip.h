@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "simulator/frame.h"
+#include "hart/frame.h"
 
-namespace simulator::hart_ip {
+namespace hart::hart_ip {
 
 inline constexpr std::uint16_t default_port = 5094;
 inline constexpr std::uint8_t protocol_version = 1;
@@ -116,4 +116,4 @@ private:
 // 8 bytes or a version 1 header.
 std::optional<message> version_refusal(std::span<const std::uint8_t> header) noexcept;
 
-}  // namespace simulator::hart_ip
+}  // namespace hart::hart_ip

@@ -1,5 +1,5 @@
 // The pcap capture of a HART-IP session.
-#include "simulator/pcap_writer.h"
+#include "hart/pcap_writer.h"
 
 #include <cerrno>
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-namespace simulator {
+namespace hart {
 namespace {
 
 namespace fs = std::filesystem;
@@ -260,4 +260,4 @@ void pcap_writer::record(bool from_client, std::span<const std::uint8_t> payload
     (void)write(whole);
 }
 
-}  // namespace simulator
+}  // namespace hart

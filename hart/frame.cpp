@@ -1,9 +1,9 @@
 // HART 5 frame codec: every length is checked before a byte is read.
-#include "simulator/frame.h"
+#include "hart/frame.h"
 
 #include <stdexcept>
 
-namespace simulator {
+namespace hart {
 
 address address::short_form(std::uint8_t polling_address, bool primary_master, bool burst) {
     address a;
@@ -166,4 +166,4 @@ std::optional<bytes> parse_hex(std::string_view text) {
     return result;
 }
 
-}  // namespace simulator
+}  // namespace hart

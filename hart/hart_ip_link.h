@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
+#include "hart/hart_ip.h"
+#include "hart/link.h"
 #include "platform/socket.h"
-#include "simulator/hart_ip.h"
-#include "simulator/link.h"
 
-namespace simulator {
+namespace hart {
 
 class pcap_writer;
 
@@ -133,4 +133,4 @@ private:
     std::thread keep_alive_thread_;
 };
 
-}  // namespace simulator
+}  // namespace hart

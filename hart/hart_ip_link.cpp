@@ -1,12 +1,12 @@
 // The HART-IP client link.
-#include "simulator/hart_ip_link.h"
+#include "hart/hart_ip_link.h"
 
 #include <algorithm>
 #include <array>
 
-#include "simulator/pcap_writer.h"
+#include "hart/pcap_writer.h"
 
-namespace simulator {
+namespace hart {
 namespace {
 
 using clock = std::chrono::steady_clock;
@@ -233,4 +233,4 @@ void hart_ip_link::keep_alive_loop() {
     }
 }
 
-}  // namespace simulator
+}  // namespace hart

@@ -1,9 +1,7 @@
 // Link timing and the in-process link.
-#include "simulator/link.h"
+#include "hart/link.h"
 
-#include "simulator/device.h"
-
-namespace simulator {
+namespace hart {
 
 wire_duration character_time(std::size_t characters) noexcept {
     return wire_duration(static_cast<double>(characters) * bits_per_character * 1000.0 / bits_per_second);
@@ -21,4 +19,4 @@ exchange in_process_link::transfer(std::span<const std::uint8_t> request) {
     return result;
 }
 
-}  // namespace simulator
+}  // namespace hart

@@ -1,10 +1,10 @@
 // HART-IP version 1 message codec and stream reassembler.
-#include "simulator/hart_ip.h"
+#include "hart/hart_ip.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace simulator::hart_ip {
+namespace hart::hart_ip {
 
 std::string_view type_name(message_type type) {
     switch (type) {
@@ -145,4 +145,4 @@ std::optional<message> version_refusal(std::span<const std::uint8_t> header) noe
                    static_cast<std::uint16_t>(header[4] << 8 | header[5]), {}};
 }
 
-}  // namespace simulator::hart_ip
+}  // namespace hart::hart_ip

@@ -12,11 +12,13 @@
 #include <variant>
 #include <vector>
 
-namespace simulator {
+namespace hart {
 
 using bytes = std::vector<std::uint8_t>;
 
 inline constexpr std::uint8_t preamble = 0xFF;
+// Preambles a master sends before a request.
+inline constexpr int master_request_preambles = 5;
 // Delimiters: bit 7 long address, bits 2..0 the frame type (2 request, 6 reply, 1 burst).
 inline constexpr std::uint8_t delimiter_request_short = 0x02;
 inline constexpr std::uint8_t delimiter_request_long = 0x82;
@@ -45,6 +47,22 @@ inline constexpr std::uint8_t status_loop_current_fixed = 0x08;
 inline constexpr std::uint8_t status_loop_current_saturated = 0x04;
 inline constexpr std::uint8_t status_non_pv_out_of_limits = 0x02;
 inline constexpr std::uint8_t status_pv_out_of_limits = 0x01;
+
+// Response codes (the first status byte of a reply, bit 7 clear).
+namespace response {
+inline constexpr std::uint8_t success = 0;
+inline constexpr std::uint8_t invalid_selection = 2;
+inline constexpr std::uint8_t too_large = 3;
+inline constexpr std::uint8_t too_small = 4;
+inline constexpr std::uint8_t too_few_data_bytes = 5;
+inline constexpr std::uint8_t write_protected = 7;
+inline constexpr std::uint8_t set_to_nearest = 8;
+inline constexpr std::uint8_t invalid_value_selection = 9;
+inline constexpr std::uint8_t multidrop = 11;
+inline constexpr std::uint8_t access_restricted = 16;
+inline constexpr std::uint8_t busy = 32;
+inline constexpr std::uint8_t not_implemented = 64;
+}  // namespace response
 
 // The address of a frame: one byte (polling address) or five (unique address).
 struct address {
@@ -125,4 +143,4 @@ std::string hex_text(std::span<const std::uint8_t> bytes);
 // is missing or a character is no hex digit.
 std::optional<bytes> parse_hex(std::string_view text);
 
-}  // namespace simulator
+}  // namespace hart

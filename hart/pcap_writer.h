@@ -18,7 +18,7 @@
 #include <span>
 #include <string>
 
-namespace simulator {
+namespace hart {
 
 class pcap_writer {
 public:
@@ -87,4 +87,4 @@ private:
     std::uint16_t ip_id_ = 1;
 };
 
-}  // namespace simulator
+}  // namespace hart
