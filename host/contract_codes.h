@@ -113,6 +113,14 @@ enum class menu_qualifier : LONG {
     unidentified_1 = 1,
 };
 
+// Why a framing method stopped a transfer: the value it leaves in __XDL__abort_process, which the
+// host reads (0: it did not stop it).
+enum class abort_reason : SHORT {
+    device_locked = 2,
+    not_online = 4,
+    wrong_device = 5,
+};
+
 // The number of class flags of a variable (indices 0 to 12) and of a method (0 to 10).
 inline constexpr LONG variable_class_flag_count = 13;
 inline constexpr LONG method_class_flag_count = 11;

@@ -3,15 +3,16 @@
 #include <optional>
 
 #include "device/codes.h"
+#include "host/contract_codes.h"
 #include "module/methods/method_procedures.h"
 
 namespace qrv::methods {
 namespace {
 
 // Values of __XDL__abort_process that the framing writes.
-constexpr SHORT abort_device_locked = 2;
-constexpr SHORT abort_not_online = 4;
-constexpr SHORT abort_wrong_device = 5;
+constexpr SHORT abort_device_locked = static_cast<SHORT>(host::abort_reason::device_locked);
+constexpr SHORT abort_not_online = static_cast<SHORT>(host::abort_reason::not_online);
+constexpr SHORT abort_wrong_device = static_cast<SHORT>(host::abort_reason::wrong_device);
 
 // The device parameter number of security_locking.
 constexpr SHORT security_locking_parameter = 153;

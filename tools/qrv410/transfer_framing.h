@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/contract_codes.h"
 #include "refhost/data_set.h"
 #include "refhost/method_services.h"
 #include "tools/qrv410/json_model.h"
@@ -15,7 +16,7 @@ namespace qrv410 {
 
 inline constexpr const char* abort_variable = "__XDL__abort_process";
 // The abort reason of the init methods for a device of another type.
-inline constexpr int abort_wrong_device = 5;
+inline constexpr int abort_wrong_device = static_cast<int>(host::abort_reason::wrong_device);
 
 // The variables that the module lists in a menu (upload_variables, download_variables), in its order.
 std::vector<std::string> menu_variables(device_host& host, const std::string& menu);
