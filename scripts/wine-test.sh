@@ -125,33 +125,11 @@ done
 echo "== the Windows test suites"
 # The library under the OS's COM, then the suites shared with Linux: the platform contracts, the
 # reference host, the module's procedures called directly, the module through its exports driven
-# by the reference host, and the qrv410 tool. They run side by side, as ctest runs them on Linux,
-# and tool_tests (most of the time) in one shard per core; each one's output is printed whole
-# when it has ended.
-suite_logs=$(mktemp -d)
-suite_names=()
-suite_pids=()
-start_suite() {
-  local name=$1 program=$2
-  shift 2
-  (cd "$bin" && env "$@" wine64 "$program.exe" --gtest_brief=1) >"$suite_logs/$name.log" 2>&1 &
-  suite_names+=("$name")
-  suite_pids+=($!)
-}
-for suite in windows_module_tests platform_tests refhost_tests simulator_tests module_internal_tests module_tests; do
-  start_suite "$suite" "$suite"
+# by the reference host, and the qrv410 tool. One after the other: with two tool_tests shards side
+# by side, Wine once failed to start a qrv410.exe of one of them.
+for suite in windows_module_tests platform_tests refhost_tests simulator_tests module_internal_tests module_tests tool_tests; do
+  if (cd "$bin" && wine64 "$suite.exe" --gtest_brief=1); then pass "$suite"; else fail "$suite"; fi
 done
-shards=$(nproc 2>/dev/null || echo 2)
-[ "$shards" -ge 2 ] || shards=2
-for ((shard = 0; shard < shards; shard++)); do
-  start_suite "tool_tests (shard $((shard + 1)) of $shards)" tool_tests GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard"
-done
-for i in "${!suite_pids[@]}"; do
-  if wait "${suite_pids[$i]}"; then status=0; else status=$?; fi
-  cat "$suite_logs/${suite_names[$i]}.log"
-  if [ "$status" -eq 0 ]; then pass "${suite_names[$i]}"; else fail "${suite_names[$i]} (exit $status)"; fi
-done
-rm -rf "$suite_logs"
 
 echo "== the qrv410 tool for Windows"
 output=$(cd "$bin" && wine64 qrv410.exe info 2>&1 | tr -d '\r')

@@ -89,10 +89,11 @@ program_result run_qrv410(const std::vector<std::string>& arguments, const run_o
     bool started = out_file != INVALID_HANDLE_VALUE && err_file != INVALID_HANDLE_VALUE &&
                    CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
                                   directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+    const DWORD start_error = started ? 0 : GetLastError();  // of the output files or of CreateProcessW
     for (HANDLE file : {out_file, err_file, in_file})
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!started) {
-        result.err = "could not start " + std::string(QRV410_PROGRAM);
+        result.err = "could not start " + std::string(QRV410_PROGRAM) + " (Windows error " + std::to_string(start_error) + ")";
         return result;
     }
     if (WaitForSingleObject(process.hProcess, 120000) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 124);
