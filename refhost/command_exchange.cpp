@@ -82,22 +82,22 @@ DDHartCommand& command_numbered(host_context& context, SHORT number, const std::
 }
 
 namespace {
-hart_layout::type_lookup variable_types(host_context& context) {
+hart::command_data::type_lookup variable_types(host_context& context) {
     return [&context](std::string_view name) {
         item_object* found = context.registry->find(name, host::item_kind::variable);
-        if (!found) return hart_layout::variable_type{};
+        if (!found) return hart::command_data::variable_type{};
         context.ensure_computed(*found);
         return hart_layout::type_of(*found->as<DDVariable>());
     };
 }
 }  // namespace
 
-std::optional<std::string> request_problem(host_context& context, SHORT number, const hart_layout::value_lookup& values) {
+std::optional<std::string> request_problem(host_context& context, SHORT number, const hart::command_data::value_lookup& values) {
     const std::string where = "command " + std::to_string(number);
     const DDTransaction& transaction = transaction_of(command_numbered(context, number, where), where);
     try {
-        hart_layout::encode(hart_layout::make_layout(transaction.request->get(), variable_types(context)), values);
-    } catch (const hart_layout::wire_error& failure) {
+        hart::command_data::encode(hart_layout::make_layout(transaction.request->get(), variable_types(context)), values);
+    } catch (const hart::command_data::wire_error& failure) {
         return failure.what();
     }
     return std::nullopt;
@@ -106,15 +106,15 @@ std::optional<std::string> request_problem(host_context& context, SHORT number, 
 command_outcome exchange_command(host_context& context, SHORT number, const std::string& sender, const value_store& store) {
     DDHartCommand& command = command_numbered(context, number, "DDMethodServices.SendCommand");
     const DDTransaction& transaction = transaction_of(command, "DDMethodServices.SendCommand");
-    const hart_layout::type_lookup types = variable_types(context);
-    const hart_layout::layout request_layout = hart_layout::make_layout(transaction.request->get(), types);
-    const hart_layout::layout reply_layout = hart_layout::make_layout(transaction.reply->get(), types);
+    const hart::command_data::type_lookup types = variable_types(context);
+    const hart::command_data::layout request_layout = hart_layout::make_layout(transaction.request->get(), types);
+    const hart::command_data::layout reply_layout = hart_layout::make_layout(transaction.reply->get(), types);
     const command_outcome no_reply{};
     hart::bytes frame;
     hart::address to;
     try {
         to = address_of(context, number);
-        const std::vector<std::uint8_t> data = hart_layout::encode(request_layout, [&](std::string_view name) { return context.current_value(name); });
+        const std::vector<std::uint8_t> data = hart::command_data::encode(request_layout, [&](std::string_view name) { return context.current_value(name); });
         frame = hart::encode_request(to, static_cast<std::uint8_t>(number), data, hart::master_request_preambles);
     } catch (const std::runtime_error&) {
         // A request that cannot be built never reaches the device: as no reply.
@@ -145,14 +145,14 @@ command_outcome exchange_command(host_context& context, SHORT number, const std:
             store("device_status", platform::variant::from_i2(reply->device_status));
             return outcome;
         }
-        std::vector<hart_layout::item_value> values;
+        std::vector<hart::command_data::item_value> values;
         try {
             // The reply layout reads the two status bytes as response_code and device_status.
-            values = hart_layout::decode(reply_layout, reply->frame.content.data);
-        } catch (const hart_layout::wire_error&) {
+            values = hart::command_data::decode(reply_layout, reply->frame.content.data);
+        } catch (const hart::command_data::wire_error&) {
             return no_reply;
         }
-        for (hart_layout::item_value& value : values) {
+        for (hart::command_data::item_value& value : values) {
             if (reply_layout.fields[value.field].info) continue;
             outcome.stored.push_back(value.name);
             store(value.name, value.value.type() == VT_R4 ? stored_float(value.value.get().fltVal) : std::move(value.value));

@@ -30,7 +30,7 @@ DDHartCommand& command_numbered(host_context& context, SHORT number, const std::
 
 // Why the request of command `number`, computed now, cannot be laid out from `values` (the item,
 // its bytes and the reason, as the layout's codec tells it); nothing when it can. Nothing is sent.
-std::optional<std::string> request_problem(host_context& context, SHORT number, const hart_layout::value_lookup& values);
+std::optional<std::string> request_problem(host_context& context, SHORT number, const hart::command_data::value_lookup& values);
 
 // What one command brought back.
 struct command_outcome {

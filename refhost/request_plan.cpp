@@ -15,10 +15,10 @@ namespace {
 
 const std::string where = "transferring values with the device";
 
-hart_layout::layout layout_of(host_context& context, const DDDataItemList* list) {
+hart::command_data::layout layout_of(host_context& context, const DDDataItemList* list) {
     return hart_layout::make_layout(list, [&](std::string_view name) {
         item_object* found = context.registry->find(name, host::item_kind::variable);
-        if (!found) return hart_layout::variable_type{};
+        if (!found) return hart::command_data::variable_type{};
         context.ensure_computed(*found);
         return hart_layout::type_of(*found->as<DDVariable>());
     });
@@ -53,8 +53,8 @@ std::vector<LONG> indices_of(host_context& context, const std::string& index_var
 // information nor unusable, without the status bytes and the index variable, each once.
 std::vector<std::string> carried_by(host_context& context, const DDDataItemList* items, const std::string& index_variable) {
     std::vector<std::string> names;
-    for (const hart_layout::field& field : layout_of(context, items).fields) {
-        if (field.kind != hart_layout::field_kind::value || field.info || field.index || !field.unusable.empty()) continue;
+    for (const hart::command_data::field& field : layout_of(context, items).fields) {
+        if (field.kind != hart::command_data::field_kind::value || field.info || field.index || !field.unusable.empty()) continue;
         if (field.name == "response_code" || field.name == "device_status" || field.name == index_variable) continue;
         if (std::find(names.begin(), names.end(), field.name) == names.end()) names.push_back(field.name);
     }
@@ -79,8 +79,8 @@ std::vector<device_request> requests_of(host_context& context, host::command_ope
         if (*command.operation != host::code_of(operation) || !transaction) continue;
         std::string index_variable;
         bool needs_data = false;
-        for (const hart_layout::field& field : layout_of(context, transaction->request->get()).fields) {
-            if (field.kind != hart_layout::field_kind::value) continue;
+        for (const hart::command_data::field& field : layout_of(context, transaction->request->get()).fields) {
+            if (field.kind != hart::command_data::field_kind::value) continue;
             if (field.index)
                 index_variable = field.name;
             else

@@ -19,7 +19,8 @@
 namespace module_test {
 namespace {
 
-namespace wire = refhost::hart_layout;
+namespace wire = hart::command_data;
+namespace host_wire = refhost::hart_layout;
 
 // The text a value holds (without padding blanks), or its number as a float carries it.
 std::string comparable(const VARIANT& value) {
@@ -52,10 +53,10 @@ protected:
         const refhost::DDHartCommand& command = *refhost::object_of<refhost::DDHartCommand>(created.get());
         const refhost::DDTransaction& transaction = *command.transactions->entries.at(0).get();
         const wire::type_lookup types = [&](std::string_view name) {
-            return wire::type_of(compute(std::string(name).c_str()));
+            return host_wire::type_of(compute(std::string(name).c_str()));
         };
-        const wire::layout request = wire::make_layout(transaction.request->get(), types);
-        exchanged result{wire::make_layout(transaction.reply->get(), types), std::nullopt};
+        const wire::layout request = host_wire::make_layout(transaction.request->get(), types);
+        exchanged result{host_wire::make_layout(transaction.reply->get(), types), std::nullopt};
         const std::vector<std::uint8_t> data = wire::encode(request, [&](std::string_view name) { return host.value(name); });
 
         simulator::device device;

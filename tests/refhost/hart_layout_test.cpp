@@ -16,6 +16,7 @@
 namespace refhost_test {
 namespace {
 
+using namespace hart::command_data;
 using namespace refhost::hart_layout;
 using host::type_code;
 

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace refhost;
-using refhost::hart_layout::variable_type;
+using hart::command_data::variable_type;
 
 class byte_map : public tool_test::host_objects {
 protected:

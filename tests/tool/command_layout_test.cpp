@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace hart::command_data;
 using namespace refhost::hart_layout;
 
 struct command_size {

@@ -110,7 +110,7 @@ constexpr LONG lock_code_parameter = 153;
 // Why the request of `command` (its index put in force while it is computed) cannot carry the
 // values `values` give; nothing when it can. The index variable keeps its value.
 std::optional<std::string> request_problem(refhost::session& session, SHORT command, const std::string& index_name, std::optional<LONG> index,
-                                           const refhost::hart_layout::value_lookup& values) {
+                                           const hart::command_data::value_lookup& values) {
     if (!index) return refhost::request_problem(*session.context(), command, values);
     const platform::variant* held = session.value(index_name);
     const std::optional<platform::variant> kept = held ? std::optional(*held) : std::nullopt;

@@ -117,8 +117,8 @@ std::string mask_text(LONG mask) {
     return std::string(hex) + (bits == 1 ? " (bit " : " (bits ") + joined(runs) + ")";
 }
 
-std::string field_type_text(const refhost::hart_layout::field& f) {
-    if (f.kind != refhost::hart_layout::field_kind::value || !f.type_code) return "";
+std::string field_type_text(const hart::command_data::field& f) {
+    if (f.kind != hart::command_data::field_kind::value || !f.type_code) return "";
     std::string text = type_name(*f.type_code);
     const LONG code = *f.type_code;
     if (code == host::code_of(host::type_code::ascii) || code == host::code_of(host::type_code::packed_ascii))
@@ -237,9 +237,9 @@ void describe_collection(presenter& view, const std::string& name, std::ostream&
 
 }  // namespace
 
-void print_byte_map(const char* message, bool list_set, const refhost::hart_layout::layout& wire, const std::string& indent,
+void print_byte_map(const char* message, bool list_set, const hart::command_data::layout& wire, const std::string& indent,
                     std::ostream& out) {
-    using refhost::hart_layout::field_kind;
+    using hart::command_data::field_kind;
     out << indent << message << ": ";
     if (!list_set) {
         out << "not set\n";
@@ -252,7 +252,7 @@ void print_byte_map(const char* message, bool list_set, const refhost::hart_layo
     out << wire.byte_count << (wire.byte_count == 1 ? " byte\n" : " bytes\n");
     rows table(indent + "  ");
     table.add({"Byte", "Size", "Item", "Type", "Mask", "Qualifiers"});
-    for (const refhost::hart_layout::field& f : wire.fields) {
+    for (const hart::command_data::field& f : wire.fields) {
         std::string place = f.width == 0 ? "-" : std::to_string(f.offset);
         // Appended piece by piece: GCC 12 at -O3 warns falsely on a literal + std::string here.
         if (f.width > 1) place.append("-").append(std::to_string(f.offset + f.width - 1));

@@ -19,7 +19,7 @@ void describe_item(presenter& view, LONG kind, const std::string& name, std::ost
 // none), width, variable (or "constant N", "(no reference)"), type, mask with its bits, the
 // qualifiers, and why no value can travel there when that is so. `list_set` false: the module
 // installed no list.
-void print_byte_map(const char* message, bool list_set, const refhost::hart_layout::layout& wire, const std::string& indent,
+void print_byte_map(const char* message, bool list_set, const hart::command_data::layout& wire, const std::string& indent,
                     std::ostream& out);
 
 }  // namespace qrv410

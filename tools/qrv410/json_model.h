@@ -27,9 +27,9 @@ json trace_json(const std::vector<refhost::trace_entry>& entries);
 
 // Type code and size of a variable's type description, and the lookup by name that lays out
 // command data: the reference host's, shared with everything that lays out HART messages.
-using refhost::hart_layout::type_lookup;
+using hart::command_data::type_lookup;
 using refhost::hart_layout::type_of;
-using refhost::hart_layout::variable_type;
+using hart::command_data::variable_type;
 
 json variable_json(const computed_variable& variable);
 json command_json(const refhost::DDHartCommand& command, const type_lookup& types);
