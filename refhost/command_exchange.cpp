@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "hart/resend.h"
 #include "platform/hresult_error.h"
 #include "refhost/hart_layout.h"
 #include "refhost/host_call.h"
@@ -126,40 +127,33 @@ command_outcome exchange_command(host_context& context, SHORT number, const std:
     if (!device) return no_reply;
     // A reply lost after a write leaves unknown whether the device took it: not sent blindly again.
     const bool resend_when_lost = *command.operation == host::code_of(host::command_operation::read);
-    for (int attempt = 1; attempt <= send_attempts; ++attempt) {
-        hart::exchange exchanged = device->transfer(frame);
-        context.methods.exchanges.push_back({sender, static_cast<std::uint8_t>(number), attempt, frame, exchanged.reply, exchanged.wire_time});
-        if (!exchanged.reply) {
-            if (resend_when_lost) continue;
-            return no_reply;
-        }
-        const std::variant<hart::reply, std::string> read = hart::read_reply_to(*exchanged.reply, to, static_cast<std::uint8_t>(number));
-        const hart::reply* reply = std::get_if<hart::reply>(&read);
-        if (!reply && !resend_when_lost) return no_reply;
-        if (!reply || reply->comm_error) continue;
-        const SHORT code = reply->first_status;
-        if (code == hart::response::busy && attempt < send_attempts) continue;
-        command_outcome outcome{code, {}};
-        if (!carries_data(command, code)) {
-            store("response_code", platform::variant::from_i2(code));
-            store("device_status", platform::variant::from_i2(reply->device_status));
-            return outcome;
-        }
-        std::vector<hart::command_data::item_value> values;
-        try {
-            // The reply layout reads the two status bytes as response_code and device_status.
-            values = hart::command_data::decode(reply_layout, reply->frame.content.data);
-        } catch (const hart::command_data::wire_error&) {
-            return no_reply;
-        }
-        for (hart::command_data::item_value& value : values) {
-            if (reply_layout.fields[value.field].info) continue;
-            outcome.stored.push_back(value.name);
-            store(value.name, value.value.type() == VT_R4 ? stored_float(value.value.get().fltVal) : std::move(value.value));
-        }
+    const hart::sent_request sent =
+        hart::send_request(*device, frame, to, static_cast<std::uint8_t>(number), resend_when_lost, [&](int attempt, const hart::exchange& exchanged) {
+            context.methods.exchanges.push_back({sender, static_cast<std::uint8_t>(number), attempt, frame, exchanged.reply, exchanged.wire_time});
+            return true;
+        });
+    if (!sent.taken) return no_reply;
+    const hart::reply& reply = *sent.taken;
+    const SHORT code = reply.first_status;
+    command_outcome outcome{code, {}};
+    if (!carries_data(command, code)) {
+        store("response_code", platform::variant::from_i2(code));
+        store("device_status", platform::variant::from_i2(reply.device_status));
         return outcome;
     }
-    return no_reply;
+    std::vector<hart::command_data::item_value> values;
+    try {
+        // The reply layout reads the two status bytes as response_code and device_status.
+        values = hart::command_data::decode(reply_layout, reply.frame.content.data);
+    } catch (const hart::command_data::wire_error&) {
+        return no_reply;
+    }
+    for (hart::command_data::item_value& value : values) {
+        if (reply_layout.fields[value.field].info) continue;
+        outcome.stored.push_back(value.name);
+        store(value.name, value.value.type() == VT_R4 ? stored_float(value.value.get().fltVal) : std::move(value.value));
+    }
+    return outcome;
 }
 
 }  // namespace refhost

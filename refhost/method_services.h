@@ -16,7 +16,7 @@
 // from the data set) and hands the frame to the session's link, logging each exchange. A success or warning
 // reply is decoded into the working values, response_code and device_status included; an error
 // reply stores those two only. Busy (32) and a communication error (the device did not act on the
-// request) are tried again, up to `send_attempts` sends in all; so are no reply and a garbled
+// request) are tried again, up to `hart::send_attempts` sends in all (hart/resend.h); so are no reply and a garbled
 // frame for a read command, but never for a command that writes or acts: whether the device took
 // it is unknown, and doing it twice may not be harmless; when a reply then still does not come or does
 // not decode, nothing is stored and AbortRequested turns true for the rest of the run.
@@ -38,9 +38,6 @@
 #include "refhost/object_base.h"
 
 namespace refhost {
-
-// Sends of one command at most: the first and two more after busy or a communication failure.
-inline constexpr int send_attempts = 3;
 
 // One frame exchange of a SendCommand: what went out, what came back, and its time on the loop.
 struct exchange_record {

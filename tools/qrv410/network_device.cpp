@@ -9,6 +9,7 @@
 
 #include "hart/frame.h"
 #include "hart/hart_ip_link.h"
+#include "hart/resend.h"
 #include "hart/values.h"
 #include "platform/socket.h"
 #include "tools/qrv410/errors.h"
@@ -206,36 +207,24 @@ std::optional<hart::address> network_device::find_device(std::vector<refhost::ex
         found_by_ = "command 0 at polling address " + std::to_string(polling);
     }
     const hart::bytes request = hart::encode_request(to, command, data, hart::master_request_preambles);
-    std::string why = "no reply";
-    for (int attempt = 1; attempt <= refhost::send_attempts; ++attempt) {
-        const hart::exchange exchanged = transfer(request);
+    const hart::sent_request sent = hart::send_request(*this, request, to, command, true, [&](int attempt, const hart::exchange& exchanged) {
         log.push_back({"", command, attempt, request, exchanged.reply, exchanged.wire_time});
-        if (failure_) break;
-        if (!exchanged.reply) continue;
-        const auto read = hart::read_reply_to(*exchanged.reply, to, command);
-        const auto* reply = std::get_if<hart::reply>(&read);
-        if (!reply) {
-            why = "unreadable reply: " + std::get<std::string>(read);
-            continue;
-        }
-        if (reply->comm_error) {
-            why = "communication error";
-            continue;
-        }
-        if (reply->first_status == 32) {
+        return !failure_;
+    });
+    std::string why = sent.refused.empty() ? "no reply" : sent.refused;
+    if (const hart::reply* reply = sent.taken ? &*sent.taken : nullptr) {
+        if (reply->first_status == hart::response::busy) {
             why = "busy";
-            continue;
-        }
-        // Command 0 and 11 replies: 254, manufacturer, device type, ..., device id in bytes 9 to 11.
-        if (reply->first_status != 0 || reply->data.size() < 12) {
+        } else if (reply->first_status != 0 || reply->data.size() < 12) {
+            // Command 0 and 11 replies: 254, manufacturer, device type, ..., device id in bytes 9 to 11.
             why = "response " + std::to_string(reply->first_status) + " with " + std::to_string(reply->data.size()) + " data bytes";
-            break;
+        } else {
+            const auto& d = reply->data;
+            const auto device_id = static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]);
+            found_ = hart::address::long_form(d[1], d[2], device_id);
+            identity_ = identity_text(d[1], d[2], device_id);
+            return *found_;
         }
-        const auto& d = reply->data;
-        const auto device_id = static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]);
-        found_ = hart::address::long_form(d[1], d[2], device_id);
-        identity_ = identity_text(d[1], d[2], device_id);
-        return *found_;
     }
     failure_ = "no device found by " + found_by_ + ": " + (failure_ ? *failure_ : why);
     return std::nullopt;

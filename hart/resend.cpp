@@ -1,0 +1,41 @@
+// The host's resend rule.
+#include "hart/resend.h"
+
+#include <variant>
+
+namespace hart {
+
+sent_request send_request(link& device, std::span<const std::uint8_t> request, const address& to, std::uint8_t command,
+                          bool resend_when_lost, const std::function<bool(int attempt, const exchange& exchanged)>& sent) {
+    sent_request result;
+    for (int attempt = 1; attempt <= send_attempts; ++attempt) {
+        const exchange exchanged = device.transfer(request);
+        if (!sent(attempt, exchanged)) return result;
+        if (!exchanged.reply) {
+            if (result.refused.empty()) result.refused = "no reply";
+            if (resend_when_lost) continue;
+            return result;
+        }
+        std::variant<reply, std::string> read = read_reply_to(*exchanged.reply, to, command);
+        if (const std::string* garbled = std::get_if<std::string>(&read)) {
+            result.refused = "unreadable reply: " + *garbled;
+            if (resend_when_lost) continue;
+            return result;
+        }
+        reply& answer = std::get<reply>(read);
+        if (answer.comm_error) {
+            result.refused = "communication error";
+            continue;
+        }
+        if (answer.first_status == response::busy && attempt < send_attempts) {
+            result.refused = "busy";
+            continue;
+        }
+        result.refused.clear();
+        result.taken = std::move(answer);
+        return result;
+    }
+    return result;
+}
+
+}  // namespace hart
