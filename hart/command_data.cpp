@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hart/values.h"
 #include "platform/bstr.h"
 #include "platform/utf.h"
 
@@ -132,10 +133,6 @@ std::string character_text(OLECHAR c) {
     return text;
 }
 
-void put_big_endian(std::vector<std::uint8_t>& out, std::uint64_t value, int width) {
-    for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 void encode_integer(const field& f, const VARIANT& value, std::vector<std::uint8_t>& out) {
     const std::int64_t number = whole_number(f, value);
     const bool is_signed = *f.type_code == host::code_of(integer);
@@ -145,7 +142,7 @@ void encode_integer(const field& f, const VARIANT& value, std::vector<std::uint8
     if (number < low || number > high)
         fail(f, std::to_string(number) + " does not fit in " + std::to_string(f.width) + " byte" + (f.width == 1 ? "" : "s") + " of " +
                     type_text(*f.type_code) + " (" + std::to_string(low) + " .. " + std::to_string(high) + ")");
-    put_big_endian(out, static_cast<std::uint64_t>(number), f.width);
+    put_unsigned(out, static_cast<std::uint32_t>(number), f.width);  // two's complement for INTEGER
 }
 
 void encode_float(const field& f, const VARIANT& value, std::vector<std::uint8_t>& out) {
@@ -162,24 +159,23 @@ void encode_float(const field& f, const VARIANT& value, std::vector<std::uint8_t
         }
         default: single = static_cast<float>(whole_number(f, value));
     }
-    put_big_endian(out, std::bit_cast<std::uint32_t>(single), 4);
+    put_unsigned(out, std::bit_cast<std::uint32_t>(single), 4);
 }
 
+// Each character is checked first, so that one outside the set is refused rather than sent as
+// pack_ascii's '?'.
 void encode_packed(const field& f, olestring_view text, std::vector<std::uint8_t>& out) {
-    std::vector<std::uint8_t> codes;
-    for (int i = 0; i < f.size; ++i) {
-        OLECHAR c = i < static_cast<int>(text.size()) ? text[i] : OLECHAR{' '};
+    std::string checked;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        OLECHAR c = text[i];
         if (c >= OLECHAR{'a'} && c <= OLECHAR{'z'}) c = static_cast<OLECHAR>(c - OLECHAR{'a'} + OLECHAR{'A'});
         if (c < 0x20 || c > 0x5F)
             fail(f, "character " + character_text(text[i]) + " at position " + std::to_string(i) +
                         " is not in the packed ASCII set (blank to underscore, letters of either case)");
-        codes.push_back(static_cast<std::uint8_t>(c & 0x3F));
+        checked.push_back(static_cast<char>(c));
     }
-    for (std::size_t i = 0; i < codes.size(); i += 4) {
-        out.push_back(static_cast<std::uint8_t>(codes[i] << 2 | codes[i + 1] >> 4));
-        out.push_back(static_cast<std::uint8_t>((codes[i + 1] & 0x0F) << 4 | codes[i + 2] >> 2));
-        out.push_back(static_cast<std::uint8_t>((codes[i + 2] & 0x03) << 6 | codes[i + 3]));
-    }
+    const std::vector<std::uint8_t> packed = pack_ascii(checked, f.size);
+    out.insert(out.end(), packed.begin(), packed.end());
 }
 
 void encode_ascii(const field& f, olestring_view text, std::vector<std::uint8_t>& out) {
@@ -237,16 +233,8 @@ platform::variant decode_value(const field& f, std::span<const std::uint8_t> byt
         return number_variant(f, (static_cast<std::int64_t>(raw) ^ sign) - sign);
     }
     if (code == host::code_of(packed_ascii)) {
-        olestring text;
-        for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-            const std::uint8_t group[4] = {static_cast<std::uint8_t>(bytes[i] >> 2),
-                                           static_cast<std::uint8_t>((bytes[i] & 0x03) << 4 | bytes[i + 1] >> 4),
-                                           static_cast<std::uint8_t>((bytes[i + 1] & 0x0F) << 2 | bytes[i + 2] >> 6),
-                                           static_cast<std::uint8_t>(bytes[i + 2] & 0x3F)};
-            // Codes 0x00-0x1F stand for '@' to '_', 0x20-0x3F for themselves.
-            for (std::uint8_t c : group) text.push_back(static_cast<OLECHAR>(c < 0x20 ? c + 0x40 : c));
-        }
-        return platform::variant::from_string(text);
+        const std::string text = unpack_ascii(bytes);  // 0x20 to 0x5F only
+        return platform::variant::from_string(olestring(text.begin(), text.end()));
     }
     if (code == host::code_of(ascii)) return platform::variant::from_string(olestring(bytes.begin(), bytes.end()));
     return number_variant(f, static_cast<std::int64_t>(raw));  // unsigned types and DATE
@@ -348,7 +336,7 @@ std::vector<std::uint8_t> encode(const layout& wire, const value_lookup& values)
         else if (code == host::code_of(date)) {
             const std::int64_t number = whole_number(f, value->get());
             if (number < 0 || number > 0xFFFFFF) fail(f, std::to_string(number) + " is no DATE (day << 16 | month << 8 | year - 1900)");
-            put_big_endian(out, static_cast<std::uint64_t>(number), 3);
+            put_unsigned(out, static_cast<std::uint32_t>(number), 3);
         } else
             encode_integer(f, value->get(), out);
     }

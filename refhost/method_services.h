@@ -16,10 +16,11 @@
 // from the data set) and hands the frame to the session's link, logging each exchange. A success or warning
 // reply is decoded into the working values, response_code and device_status included; an error
 // reply stores those two only. Busy (32) and a communication error (the device did not act on the
-// request) are tried again, up to `hart::send_attempts` sends in all (hart/resend.h); so are no reply and a garbled
-// frame for a read command, but never for a command that writes or acts: whether the device took
-// it is unknown, and doing it twice may not be harmless; when a reply then still does not come or does
-// not decode, nothing is stored and AbortRequested turns true for the rest of the run.
+// request) are tried again, up to `hart::send_attempts` sends in all (hart/resend.h); so are no
+// reply and a garbled frame for a read command, but never for a command that writes or acts:
+// whether the device took it is unknown, and doing it twice may not be harmless; when a reply then
+// still does not come or does not decode, nothing is stored and AbortRequested turns true for the
+// rest of the run.
 // SendCommand answers the response code, or -1 when no usable reply came. Without a link no
 // device is connected: every SendCommand is "no reply".
 #pragma once

@@ -9,6 +9,9 @@
 #include "simulator/device.h"
 
 namespace simulator {
+
+namespace hart_ip = hart::hart_ip;
+
 namespace {
 
 using clock = std::chrono::steady_clock;
@@ -17,7 +20,7 @@ using std::chrono::milliseconds;
 // The longest a thread waits before it looks at the stop flag and the clock again.
 constexpr milliseconds slice{20};
 
-hart::hart_ip::message answer_to(const hart::hart_ip::message& request, hart::hart_ip::message_type type, std::uint8_t status, hart::bytes body = {}) {
+hart_ip::message answer_to(const hart_ip::message& request, hart_ip::message_type type, std::uint8_t status, hart::bytes body = {}) {
     return {type, request.id, status, request.sequence, std::move(body)};
 }
 
@@ -81,10 +84,10 @@ void hart_ip_server::close_session(session_state& session) {
     --sessions_;
 }
 
-std::optional<hart::hart_ip::message> hart_ip_server::handle(session_state& session, const hart::hart_ip::message& in, bool& end) {
-    using hart::hart_ip::message_id;
-    using hart::hart_ip::message_type;
-    namespace status = hart::hart_ip::status;
+std::optional<hart_ip::message> hart_ip_server::handle(session_state& session, const hart_ip::message& in, bool& end) {
+    using hart_ip::message_id;
+    using hart_ip::message_type;
+    namespace status = hart_ip::status;
     if (in.type != message_type::request) return std::nullopt;
     if (options_.silent_after_pdus) {
         std::lock_guard lock(device_mutex_);
@@ -93,9 +96,9 @@ std::optional<hart::hart_ip::message> hart_ip_server::handle(session_state& sess
     switch (in.id) {
         case message_id::session_initiate: {
             if (session.open) return answer_to(in, message_type::response, status::access_restricted);
-            const auto body = hart::hart_ip::decode_session_initiate(in.body);
+            const auto body = hart_ip::decode_session_initiate(in.body);
             if (!body) return answer_to(in, message_type::response, status::too_few_data_bytes);
-            if (body->master_type > hart::hart_ip::primary_master) return answer_to(in, message_type::response, status::invalid_selection);
+            if (body->master_type > hart_ip::primary_master) return answer_to(in, message_type::response, status::invalid_selection);
             if (!open_session()) {
                 end = true;
                 return answer_to(in, message_type::response, status::sessions_in_use);
@@ -104,9 +107,9 @@ std::optional<hart::hart_ip::message> hart_ip_server::handle(session_state& sess
             const milliseconds granted = std::clamp(asked, options_.min_inactivity, options_.max_inactivity);
             session.open = true;
             session.timer = granted;
-            const hart::hart_ip::session_initiate echo{body->master_type, static_cast<std::uint32_t>(granted.count())};
+            const hart_ip::session_initiate echo{body->master_type, static_cast<std::uint32_t>(granted.count())};
             return answer_to(in, message_type::response, granted == asked ? status::success : status::set_to_nearest,
-                             hart::hart_ip::encode_session_initiate(echo));
+                             hart_ip::encode_session_initiate(echo));
         }
         case message_id::session_close:
             if (!session.open) return answer_to(in, message_type::nak, status::access_restricted);
@@ -187,7 +190,7 @@ void hart_ip_server::make_room_for_waiting() {
 
 void hart_ip_server::serve_connection(platform::socket peer, connection& self) {
     session_state session;
-    hart::hart_ip::reassembler stream;
+    hart_ip::reassembler stream;
     // The initiate timeout until a session is open, then the session's timer.
     clock::time_point deadline = options_.now() + options_.initiate_timeout;
     std::array<std::uint8_t, 512> buffer;
@@ -203,7 +206,7 @@ void hart_ip_server::serve_connection(platform::socket peer, connection& self) {
             const auto arrived = options_.now();
             if (arrived >= deadline) break;
             auto fed = stream.feed(std::span(buffer).first(*got));
-            for (const hart::hart_ip::message& in : fed.messages) {
+            for (const hart_ip::message& in : fed.messages) {
                 // A connection without a session may not be closed for room while it is answered.
                 phase expected = phase::waiting;
                 if (!session.open && !self.stage.compare_exchange_strong(expected, phase::answering)) {
@@ -214,14 +217,14 @@ void hart_ip_server::serve_connection(platform::socket peer, connection& self) {
                 // Only a complete message from an established session keeps it alive, from its
                 // arrival on; the deadline is set before the answer goes out.
                 if (session.open) deadline = session.deadline = arrived + session.timer;
-                if (reply) peer.send_all(hart::hart_ip::encode(*reply), options_.send_timeout);
+                if (reply) peer.send_all(hart_ip::encode(*reply), options_.send_timeout);
                 self.stage = session.open ? phase::in_session : phase::waiting;
                 if (end) break;
             }
             if (fed.error) {
                 // Another version is told which one is spoken here before the connection ends.
-                if (const auto refusal = hart::hart_ip::version_refusal(stream.rejected_header()))
-                    peer.send_all(hart::hart_ip::encode(*refusal), options_.send_timeout);
+                if (const auto refusal = hart_ip::version_refusal(stream.rejected_header()))
+                    peer.send_all(hart_ip::encode(*refusal), options_.send_timeout);
                 break;
             }
         }
@@ -235,7 +238,7 @@ void hart_ip_server::serve_connection(platform::socket peer, connection& self) {
 
 void hart_ip_server::udp_loop() {
     std::vector<std::pair<platform::socket_address, session_state>> sessions;
-    std::array<std::uint8_t, hart::hart_ip::max_message_bytes + 1> buffer;
+    std::array<std::uint8_t, hart_ip::max_message_bytes + 1> buffer;
     // Sessions idle for their timer end.
     auto end_idle = [&](clock::time_point now) {
         std::erase_if(sessions, [&](auto& entry) {
@@ -257,15 +260,15 @@ void hart_ip_server::udp_loop() {
         // A datagram that arrives after its sender's timer ran out finds no session.
         const auto arrived = options_.now();
         end_idle(arrived);
-        const auto read = hart::hart_ip::decode(std::span(buffer).first(*got));
-        const auto* in = std::get_if<hart::hart_ip::message>(&read);
+        const auto read = hart_ip::decode(std::span(buffer).first(*got));
+        const auto* in = std::get_if<hart_ip::message>(&read);
         if (!in) {
             // Another version is told which one is spoken here; anything else malformed, or
             // larger than any message, is dropped.
-            const auto refusal = hart::hart_ip::version_refusal(std::span(buffer).first(*got));
-            if (refusal && *got <= hart::hart_ip::max_message_bytes) {
+            const auto refusal = hart_ip::version_refusal(std::span(buffer).first(*got));
+            if (refusal && *got <= hart_ip::max_message_bytes) {
                 try {
-                    datagrams_.send_to(hart::hart_ip::encode(*refusal), sender);
+                    datagrams_.send_to(hart_ip::encode(*refusal), sender);
                 } catch (const platform::socket_error&) {
                 }
             }
@@ -283,7 +286,7 @@ void hart_ip_server::udp_loop() {
         if (was_known && !session.open) sessions.erase(known);
         if (!reply) continue;
         try {
-            datagrams_.send_to(hart::hart_ip::encode(*reply), sender);
+            datagrams_.send_to(hart_ip::encode(*reply), sender);
         } catch (const platform::socket_error&) {
         }
     }
