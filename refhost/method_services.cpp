@@ -54,6 +54,8 @@ DDMethodServices::DDMethodServices(std::shared_ptr<host_context> context, std::s
 HRESULT DDMethodServices::AbortRequested(VARIANT_BOOL* result) {
     return call("AbortRequested", [&] {
         require_out(result, "DDMethodServices.AbortRequested");
+        const std::function<bool()>& asked = context()->methods.abort_request;
+        if (!run_->abort_requested && asked && asked()) run_->abort_requested = true;
         *result = run_->abort_requested ? VARIANT_TRUE : VARIANT_FALSE;
         return trace_value(run_->abort_requested);
     });

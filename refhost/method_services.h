@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,6 +62,9 @@ struct method_settings {
     std::optional<std::uint64_t> abort_after_command;
     // What AbortMethods hands out, in this order (method names).
     std::vector<std::string> abort_methods;
+    // The host's user asks for an abort (a stop button, Ctrl-C): AbortRequested turns true once
+    // this answers true. Asked only when a method asks.
+    std::function<bool()> abort_request;
     std::vector<exchange_record> exchanges;
 };
 

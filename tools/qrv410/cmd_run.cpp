@@ -23,6 +23,8 @@
 #include "tools/qrv410/fault_options.h"
 #include "tools/qrv410/json_model.h"
 #include "tools/qrv410/literals.h"
+#include "tools/qrv410/method_runs.h"
+#include "tools/qrv410/online_options.h"
 #include "tools/qrv410/presenter.h"
 #include "tools/qrv410/run_files.h"
 #include "tools/qrv410/text_table.h"
@@ -57,58 +59,7 @@ std::vector<std::string> method_list(const std::string& text) {
     }
 }
 
-std::string method_names_text(device_host& host) {
-    std::string names;
-    for (const std::string& name : host.names(host::code_of(host::item_kind::method))) append_separated(names, name);
-    return names;
-}
-
-void require_method(device_host& host, const std::string& name, const std::string& where) {
-    if (!host.is_registered(name, host::code_of(host::item_kind::method)))
-        throw usage_error(where + "there is no method named " + quoted_input(name) + "; the methods are " + method_names_text(host));
-}
-
 // ---- what the run did
-
-struct run_record {
-    std::vector<refhost::trace_entry> trace;  // the run's own host calls
-    std::vector<refhost::exchange_record> exchanges;
-    refhost::data_set before, after;
-    std::vector<std::string> changed;
-    std::optional<host_failure> failure;
-    std::vector<std::string> not_saved;  // files that could not be saved at the end, and why
-    std::optional<lock_change> lock_changed;  // the device's lock left otherwise than the run found it
-};
-
-bool is_service_call(const refhost::trace_entry& entry) {
-    return entry.depth == 0 && (entry.class_name == "DDMethodServices" || entry.class_name == "DDByteString");
-}
-
-std::size_t saves_of(const run_record& run) {
-    return static_cast<std::size_t>(std::count_if(run.trace.begin(), run.trace.end(), [](const refhost::trace_entry& entry) {
-        return entry.class_name == "DDMethodServices" && entry.op == "SaveValues" && SUCCEEDED(entry.hr);
-    }));
-}
-
-// Whether the run took the abort path: the path reads the abort method list, and nothing else does.
-bool took_abort_path(const run_record& run) {
-    return std::any_of(run.trace.begin(), run.trace.end(),
-                       [](const refhost::trace_entry& entry) { return entry.class_name == "DDMethodServices" && entry.op == "AbortMethods"; });
-}
-
-// The abort methods that ran: every body asks for its method services with its name, so the
-// bodies after the first are the abort methods that the abort path ran.
-std::vector<std::string> abort_methods_run(const run_record& run) {
-    std::vector<std::string> names;
-    bool first = true;
-    for (const refhost::trace_entry& entry : run.trace) {
-        if (entry.class_name != "ComponentModel" || entry.op != "MethodServices" || !SUCCEEDED(entry.hr)) continue;
-        if (std::exchange(first, false)) continue;
-        const std::string* name = entry.args.size() > 1 ? entry.args[1].get_if<std::string>() : nullptr;
-        names.push_back(name ? *name : std::string("?"));
-    }
-    return names;
-}
 
 // A value as show prints it: formatted, with its unit.
 std::string shown_value(presenter& view, const std::string& name, const refhost::data_set& values) {
@@ -247,88 +198,40 @@ void declare_run(CLI::App& command, invocation& arguments) {
 
 void run_run(const invocation& arguments, std::ostream& out) {
     const common_options& options = arguments.common;
-    const std::optional<injected_failure> fault = injected_failure_of(arguments.fail_call, arguments.fail_with);
-    const std::optional<std::uint64_t> abort_after = arguments.run.abort_after_command
-                                                         ? std::optional(command_count(*arguments.run.abort_after_command))
-                                                         : std::nullopt;
-    const std::vector<std::string> abort_methods = method_list(arguments.run.abort_methods.value_or(""));
-
+    const terminal_control terminal(options.json);
+    const online_request request = online_request_of(arguments, terminal.control());
+    const abort_settings aborts{arguments.run.abort_after_command ? std::optional(command_count(*arguments.run.abort_after_command)) : std::nullopt,
+                                method_list(arguments.run.abort_methods.value_or(""))};
+    const std::string& method = arguments.name;
+    std::optional<computed_method> attributes;
     // The data set file stays locked from reading to saving, as set holds it, and must be savable
     // before the method talks to the device.
-    run_files files = open_run_files(options.dataset, true, arguments.device.file, arguments.network.pcap);
-    std::optional<refhost::data_set_file_edit>& file = files.dataset;
-    const refhost::data_set* file_values = file && file->values() ? &*file->values() : nullptr;
-    std::unique_ptr<device_host> host = open_host(options, file_values);
-    const std::string& method = arguments.name;
-    require_method(*host, method, "");
-    for (const std::string& name : abort_methods) require_method(*host, name, "--abort-methods: ");
+    online_run run(request, "run", online_kind::method_run,
+                   [&](presenter& view) { attributes = prepare_method_run(view.host(), method, aborts, request.control); });
+    const run_record record = run_method(run, method);
+    if (record.unfired_fault_calls)
+        std::cerr << "qrv410: --fail-call " << run.fault->call << ": the run of " << method << " made " << *record.unfired_fault_calls
+                  << " host calls; nothing failed\n";
 
-    presenter view(*host, options.lang);
-    const computed_method attributes = host->compute_method(method);
-
-    refhost::session& session = host->session();
-    refhost::method_settings& settings = session.methods();
-    settings.abort_after_command = abort_after;
-    settings.abort_methods = abort_methods;
-    connected_device connected(session, arguments.device.file, arguments.run.device_sets, arguments.network, std::move(files.device_lock));
-    refhost::recorder& calls = session.trace();
-    calls.clear();
-    calls.set_tracing(true);
-    const std::uint64_t calls_before = calls.calls();
-    if (fault) calls.fail_call(fault->call, fault->code);
-
-    run_record run;
-    run.before = session.values();
-    try {
-        host->execute_method(method);
-    } catch (const host_failure& failure) {
-        run.failure = failure;
-    }
-    const std::uint64_t calls_made = calls.calls() - calls_before;
-    calls.disarm();
-    calls.set_tracing(false);
-    std::optional<std::string> device_saved;
-    try {
-        device_saved = connected.finish();
-    } catch (const host_failure& failure) {
-        run.not_saved.push_back(failure.what());
-    }
-    run.trace = calls.take_entries();
-    run.exchanges = std::move(settings.exchanges);
-    run.after = session.values();
-    run.changed = changed_names(run.before, run.after);
-    run.lock_changed = lock_left_changed(session, run.before, run.exchanges);
-
-    std::optional<std::string> saved;
-    if (file && !run.failure && !run.changed.empty()) {
-        try {
-            file->save(saved_values(file_values, run.changed, run.after));
-            saved = options.dataset;
-        } catch (const refhost::data_set_error& failure) {
-            run.not_saved.push_back(std::string("the values the run committed were not saved: ") + failure.what());
-        }
-    }
-    if (fault && !run.failure)
-        std::cerr << "qrv410: --fail-call " << fault->call << ": the run of " << method << " made " << calls_made << " host calls; nothing failed\n";
-
+    const refhost::DDMethod& method_attributes = *attributes->attrs.get();
     if (options.json) {
-        out << json_text(run_json(method, *attributes.attrs.get(), run, connected.device(), connected.network(), saved)) << '\n';
+        out << json_text(run_json(method, method_attributes, record, run.connected.device(), run.connected.network(), record.saved)) << '\n';
     } else {
-        print_run(view, method, *attributes.attrs.get(), run, out);
-        if (connected.network()) connected.network()->print(out);
-        if (saved) out << "Saved to " << *saved << ".\n";
-        if (device_saved) out << "Device saved to " << *device_saved << ".\n";
-        if (run.lock_changed) out << lock_change_text(*run.lock_changed) << '\n';
-        for (const std::string& not_saved : run.not_saved) out << "Not saved: " << not_saved << '\n';
+        print_run(run.view, method, method_attributes, record, out);
+        if (run.connected.network()) run.connected.network()->print(out);
+        if (record.saved) out << "Saved to " << *record.saved << ".\n";
+        if (record.device_saved) out << "Device saved to " << *record.device_saved << ".\n";
+        if (record.lock_changed) out << lock_change_text(*record.lock_changed) << '\n';
+        for (const std::string& not_saved : record.not_saved) out << "Not saved: " << not_saved << '\n';
     }
-    if (run.failure) throw *run.failure;
-    if (!run.not_saved.empty()) {
-        std::string text = run.not_saved.front();
-        for (std::size_t i = 1; i < run.not_saved.size(); ++i) text += "; " + run.not_saved[i];
+    if (record.failure) throw *record.failure;
+    if (!record.not_saved.empty()) {
+        std::string text = record.not_saved.front();
+        for (std::size_t i = 1; i < record.not_saved.size(); ++i) text += "; " + record.not_saved[i];
         throw host_failure(E_FAIL, text);
     }
     // The method ran to its end on silence; the broken session is still a failure of the run.
-    if (const network_device* network = connected.network())
+    if (const network_device* network = run.connected.network())
         if (const std::optional<std::string> failure = network->failure_text()) throw host_failure(E_FAIL, *failure);
 }
 

@@ -3,18 +3,10 @@
 // carries (command 18 sends tag, descriptor and date together) are read from it first, so that the
 // write changes nothing but NAME; then the value is written and the variables that refresh
 // relations name for it are asked for again. No file is written.
-#include <iostream>
-
-#include "platform/file_io.h"
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/device_store.h"
-#include "tools/qrv410/device_transfers.h"
-#include "tools/qrv410/edit_check.h"
 #include "tools/qrv410/errors.h"
-#include "tools/qrv410/literals.h"
-#include "tools/qrv410/run_files.h"
-#include "tools/qrv410/transfer_report.h"
-#include "tools/qrv410/value_edit.h"
+#include "tools/qrv410/online_options.h"
+#include "tools/qrv410/transfers.h"
 
 namespace qrv410 {
 
@@ -35,58 +27,19 @@ void run_write(const invocation& arguments, std::ostream& out) {
     if (options.online != 1) throw usage_error("write talks to the device: give --online 1");
     const std::string& name = arguments.name;
     if (name == online_mode_variable) throw usage_error(std::string("cannot write ") + online_mode_variable + ": it is the host's, not the device's");
-    std::unique_ptr<device_host> host = open_host(options);
-    if (!host->is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
-
-    presenter view(*host, options.lang);
-    converted_value converted;
-    {
-        const computed_variable& variable = view.variable(name);
-        edit_context context{name, options.lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name), "write"};
-        converted = checked_edit_value(variable, context, arguments.value);
-    }
-    const write_plan plan = plan_writes(view, {name});
-    if (!plan.not_carried.empty()) throw usage_error("cannot write " + name + ": no write command of the device carries it");
-
-    refhost::session& session = host->session();
-    // The data set is only read: the device file alone is locked.
-    run_files files = open_run_files(options.dataset, false, arguments.device.file, arguments.network.pcap);
-    connected_device connected(session, arguments.device.file, {}, arguments.network, std::move(files.device_lock));
-    std::ostream* progress = !options.json && platform::is_terminal(stderr) ? &std::cerr : nullptr;
-    transfer_report report;
-    report.before = session.values();
-    std::optional<edit_outcome> outcome;
-    try {
-        report.reads = read_from_device(view, plan.companions(), true, {}, progress);
-        report.read_first = true;
-        if (report.reads.failure) {
-            report.failure = "the write stopped: " + *report.reads.failure;
-        } else {
-            outcome = apply_edit(*host, view, name, std::move(converted), [&] {
-                report.writes = write_to_device(view, plan, progress);
-                if (report.writes->failure) report.failure = "the write stopped: " + *report.writes->failure;
-            });
-        }
-    } catch (const host_failure& failure) {
-        report.module_failure.emplace(failure);
-    }
-    try {
-        connected.finish();
-    } catch (const host_failure& failure) {
-        report.save_failures.push_back(failure.what());
-    }
-    report.exchanges = std::move(session.methods().exchanges);
-    report.after = session.values();
-    report.network = connected.network();
-
-    if (!report.writes) report.writes.emplace();
+    const terminal_control terminal(options.json);
+    std::optional<checked_write> checked;
+    online_run run(online_request_of(arguments, terminal.control()), "write", online_kind::single,
+                   [&](presenter& view) { checked = check_write(view, name, arguments.value, options.lang); });
+    write_result written = write_value(run, std::move(*checked));
+    const transfer_report& report = written.report;
+    const bool edited = written.edit && report.completed();
     if (options.json) {
-        report.print("Write", view, out, true, outcome && report.completed() ? json{{"edit", outcome_json(view, name, *outcome, std::nullopt)}} : json::object());
+        print_transfer(run, report, "Write", out, false, edited ? json{{"edit", outcome_json(run.view, name, *written.edit, std::nullopt)}} : json::object());
     } else {
-        if (outcome && report.completed()) print_outcome(*host, view, name, *outcome, out, "written:");
-        report.print("Write", view, out, false);
+        if (edited) print_outcome(*run.host, run.view, name, *written.edit, out, "written:");
+        print_transfer(run, report, "Write", out, false);
     }
-    report.finish();
 }
 
 }  // namespace qrv410

@@ -12,6 +12,11 @@
 namespace qrv410 {
 namespace {
 
+// How far a stopped transfer came: "stopped after 2 of 5 read requests".
+std::string stopped_text(std::size_t sent, std::size_t planned, const char* kind) {
+    return "stopped after " + std::to_string(sent) + " of " + std::to_string(planned) + " " + kind + (planned == 1 ? " request" : " requests");
+}
+
 std::string request_text(const command_names& names, const refhost::device_request& request) {
     std::string text = names.named(request.command);
     if (request.index) text += " (" + request.index_variable + " " + std::to_string(*request.index) + ")";
@@ -69,7 +74,7 @@ std::vector<std::size_t> in_wanted_order(const std::vector<refhost::device_reque
 }  // namespace
 
 device_read read_from_device(presenter& view, const std::vector<std::string>& wanted, bool identify_first, const after_read& each,
-                             std::ostream* progress, const refhost::value_store& store) {
+                             const operation_control& control, const refhost::value_store& store) {
     refhost::session& session = view.host().session();
     const refhost::value_store into = store ? store : [&](const std::string& name, platform::variant value) { session.set_value(name, std::move(value)); };
     device_read result;
@@ -89,7 +94,12 @@ device_read read_from_device(presenter& view, const std::vector<std::string>& wa
         const command_names names(view);
         for (std::size_t step = 0; step < order.size(); ++step) {
             const refhost::device_request& request = candidates[order[step]];
-            if (progress) *progress << "qrv410: [" << step + 1 << "/" << order.size() << "] " << request_text(names, request) << std::endl;
+            if (control.stopping()) {
+                result.failure = stopped_text(step, order.size(), "read");
+                result.stopped = true;
+                return result;
+            }
+            control.tell({"reading", step + 1, order.size(), request_text(names, request)});
             const request_result sent = send_request(session, names, request, wanted, "reading", into);
             ++result.requests;
             if (sent.failure) {
@@ -128,7 +138,7 @@ write_plan plan_writes(presenter& view, const std::vector<std::string>& wanted) 
     }
 }
 
-device_write write_to_device(presenter& view, const write_plan& plan, std::ostream* progress) {
+device_write write_to_device(presenter& view, const write_plan& plan, const operation_control& control) {
     refhost::session& session = view.host().session();
     const std::vector<std::string>& wanted = plan.wanted;
     device_write result;
@@ -147,7 +157,12 @@ device_write write_to_device(presenter& view, const write_plan& plan, std::ostre
                 const platform::variant* held = session.value(index_variable);
                 index_before = held ? std::optional(*held) : std::nullopt;
             }
-            if (progress) *progress << "qrv410: [" << step + 1 << "/" << plan.requests.size() << "] " << request_text(names, request) << std::endl;
+            if (control.stopping()) {
+                result.failure = stopped_text(step, plan.requests.size(), "write");
+                result.stopped = true;
+                break;
+            }
+            control.tell({"writing", step + 1, plan.requests.size(), request_text(names, request)});
             const request_result sent = send_request(session, names, request, wanted, "writing", discard);
             ++result.requests;
             if (sent.failure) {

@@ -12,6 +12,7 @@
 
 #include "refhost/command_exchange.h"
 #include "refhost/request_plan.h"
+#include "tools/qrv410/operation_control.h"
 #include "tools/qrv410/presenter.h"
 
 namespace qrv410 {
@@ -23,8 +24,10 @@ struct device_read {
     std::vector<std::string> read;         // wanted variables whose values a reply brought, in the order wanted
     std::vector<std::string> not_carried;  // wanted variables that no read request carries
     std::size_t requests = 0;              // requests the host sent (sends again not counted)
-    // What stopped the reads: the variable, the command and why ("no reply", a refusal's text).
+    // What stopped the reads: the variable, the command and why ("no reply", a refusal's text),
+    // or, when `stopped`, how far they came ("stopped after 2 of 5 read requests").
     std::optional<std::string> failure;
+    bool stopped = false;  // a stop request ended them
 };
 
 // Called for each wanted variable once its value has come, in the order wanted within one reply.
@@ -34,19 +37,21 @@ using after_read = std::function<void(const std::string& variable)>;
 // (refhost::read_requests, refhost::plan_requests); with `identify_first`, command 0 goes first (a
 // host that has not met the device learns its long address so). The replies' values go to `store`,
 // or into the values in force when it is empty. Stops at the first request that brings no usable
-// reply or an error reply. With `progress`, one line per request goes there. Failures of the
-// module are host_failures.
+// reply or an error reply, or when `control` asks to stop before the next request. `control` is
+// told of each request before it goes out. Failures of the module are host_failures.
 device_read read_from_device(presenter& view, const std::vector<std::string>& wanted, bool identify_first, const after_read& each,
-                             std::ostream* progress, const refhost::value_store& store = {});
+                             const operation_control& control, const refhost::value_store& store = {});
 
 struct device_write {
     std::vector<std::string> written;      // wanted variables the device took, in the order wanted
     std::vector<std::string> not_carried;  // wanted variables that no write request carries
     std::size_t requests = 0;              // requests the host sent (sends again not counted)
     std::vector<std::string> warnings;     // writes the device took with a warning: variable, command, text
-    // What stopped the writes: the variable, the command and why (a refusal's text, no reply).
+    // What stopped the writes: the variable, the command and why (a refusal's text, no reply), or,
+    // when `stopped`, how far they came ("stopped after 1 of 3 write requests").
     std::optional<std::string> failure;
     bool refused = false;  // the failure is the device's refusal (an error reply)
+    bool stopped = false;  // a stop request ended them
 };
 
 // The write requests chosen for `wanted` (refhost::write_requests, refhost::plan_requests), a
@@ -63,8 +68,9 @@ write_plan plan_writes(presenter& view, const std::vector<std::string>& wanted);
 
 // Sends the planned writes with the values in force. The replies' values are not stored: the
 // values in force keep what was sent. Stops at the first error reply or request without a usable
-// reply; warnings are noted and the writes go on. The index variable gets back the value it held.
-device_write write_to_device(presenter& view, const write_plan& plan, std::ostream* progress);
+// reply, or when `control` asks to stop before the next request; warnings are noted and the writes
+// go on. The index variable gets back the value it held.
+device_write write_to_device(presenter& view, const write_plan& plan, const operation_control& control);
 
 // Why the last command that `method` sent brought no usable reply ("command 15 read_pv_output_info:
 // no reply"); nothing when it brought one or the method sent nothing.

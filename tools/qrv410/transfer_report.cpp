@@ -56,6 +56,7 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
         for (const auto& [key, value] : extra.items()) document[key] = value;
         if (network) document["hart_ip"] = network->report();
         document["saved"] = saved ? json(*saved) : json(nullptr);
+        if (stopped) document["stopped"] = true;
         document["failure"] = failure          ? json(*failure)
                               : module_failure ? json(module_failure->what())
                               : !save_failures.empty() ? json(save_failures.front())

@@ -2,6 +2,7 @@
 // commands sent, bytes and time on the wire, where the values went, and what stopped the transfer.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -44,7 +45,11 @@ struct transfer_report {
     std::optional<std::string> saved;                  // the file saved
     std::vector<std::string> save_failures;            // files that could not be saved at the end, and why
     std::optional<std::string> left_as_it_was;         // the file not saved after a failure
+    std::optional<std::string> device_saved;           // the simulated device's file, saved at the end
     const network_device* network = nullptr;           // the HART-IP session, with --hart-ip
+    bool stopped = false;                              // a stop request ended it (`failure` says how far it came)
+    // With a --fail-call that never fired: the host calls the operation made.
+    std::optional<std::uint64_t> unfired_fault_calls;
 
     bool completed() const noexcept { return !failure && !module_failure; }
     // Writes the device refused (a refusal stops the writes: 0 or 1).
