@@ -112,6 +112,11 @@ device_read read_from_device(presenter& view, const std::vector<std::string>& wa
                 if (each) each(name);
             }
         }
+        // A stop asked for during the last request still stops the operation.
+        if (control.stopping()) {
+            result.failure = stopped_text(order.size(), order.size(), "read");
+            result.stopped = true;
+        }
     } catch (const platform::hresult_error& failure) {
         throw host_failure(failure.code(), "reading from the device failed: " + error_text(failure));
     }
@@ -176,6 +181,10 @@ device_write write_to_device(presenter& view, const write_plan& plan, const oper
                 const std::string text = names.response_text(request.command, code);
                 result.warnings.push_back(request_text(names, request) + ": response " + std::to_string(code) + (text.empty() ? "" : ": " + text));
             }
+        }
+        if (!result.failure && control.stopping()) {
+            result.failure = stopped_text(plan.requests.size(), plan.requests.size(), "write");
+            result.stopped = true;
         }
         if (index_before) session.put_back_value(index_variable, *index_before ? &**index_before : nullptr);
     } catch (const platform::hresult_error& failure) {
