@@ -25,26 +25,30 @@ int report(const std::string& text, int status) {
     return status;
 }
 
-// The command-line words after the program name, with the common state and output options that
-// a person gave before the command name ("qrv410 --online 1 menu") moved behind it, where each
-// command declares them. Anything else before the command stays where it is.
-std::vector<std::string> common_options_after_command(const std::vector<std::string>& given) {
-    static constexpr std::string_view with_value[] = {"--module", "--dataset", "--online",          "--set",
-                                                      "--lang",   "--store",   "--hart-ip",         "--pcap",
-                                                      "--pcap-limit", "--tag", "--polling-address", "--reply-timeout"};
+// The command-line words after the program name, with the options that a person gave before the
+// command name ("qrv410 --online 1 menu") moved behind it, where each command declares them.
+// Whether a word is an option, and whether it takes a value, the commands' own declarations tell;
+// anything else before the command (--help among it) stays where it is, for the parser to report.
+std::vector<std::string> options_after_command(const CLI::App& app, const std::vector<std::string>& given) {
+    const std::vector<const CLI::App*> commands = app.get_subcommands([](const CLI::App*) { return true; });
+    auto declared = [&](const std::string& name) -> const CLI::Option* {
+        for (const CLI::App* command : commands)
+            if (const CLI::Option* option = command->get_option_no_throw(name)) return option == command->get_help_ptr() ? nullptr : option;
+        return nullptr;
+    };
     std::vector<std::string> hoisted, rest;
     std::size_t i = 0;
     for (; i < given.size() && given[i].starts_with('-'); ++i) {
-        std::string_view word = given[i];
-        std::string_view name = word.substr(0, word.find('='));
-        bool takes_value = std::find(std::begin(with_value), std::end(with_value), name) != std::end(with_value);
-        if (takes_value && name.size() == word.size() && i + 1 < given.size()) {
-            hoisted.emplace_back(word);
+        const std::string& word = given[i];
+        const std::string name = word.substr(0, word.find('='));
+        const CLI::Option* option = declared(name);
+        if (!option) {
+            rest.push_back(word);
+        } else if (option->get_expected_min() > 0 && name.size() == word.size() && i + 1 < given.size()) {
+            hoisted.push_back(word);
             hoisted.push_back(given[++i]);
-        } else if (takes_value || word == "--json" || word == "--udp") {
-            hoisted.emplace_back(word);
         } else {
-            rest.emplace_back(word);
+            hoisted.push_back(word);
         }
     }
     if (i == given.size()) {
@@ -129,7 +133,7 @@ int run(const std::vector<std::string>& given) {
     }
 
     app.name("qrv410");
-    std::vector<std::string> words = common_options_after_command(given);
+    std::vector<std::string> words = options_after_command(app, given);
     if (unknown_command(words)) return exit_usage;
     const std::map<std::string, std::string> typed_numbers = negative_numbers_with_zero(words);
     try {
