@@ -1,9 +1,12 @@
-// The simulated transmitter: framing, addressing, the 24 commands, measurement and status.
+// The simulated transmitter: framing, addressing, the 24 commands, measurement and status, and
+// the table of its device parameters.
 #include "simulator/device.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <variant>
 
 #include "device/codes.h"
 #include "hart/values.h"
@@ -32,41 +35,6 @@ constexpr double fixed_current_low = 3.58, fixed_current_high = 21.7;
 constexpr double alarm_current_max = 21.7, alarm_current_min = 3.58;
 // The electronics' operating temperature, degC.
 constexpr double device_temperature_low = -40, device_temperature_high = 85;
-
-const parameter_info parameters[] = {
-    {1, "temp_compensation", parameter_type::float_, false},
-    {2, "input_filter", parameter_type::float_, true},
-    {3, "rj_mode", parameter_type::enum1, true},
-    {4, "ext_rj_value", parameter_type::float_, true},
-    {5, "bias", parameter_type::float_, true},
-    {32, "sensor_type", parameter_type::enum1, true},
-    {33, "polytc_ref_type", parameter_type::enum1, true},
-    {34, "measured_unit", parameter_type::enum1, true},
-    {35, "direction_output", parameter_type::enum1, true},
-    {36, "matrix_4ma_value", parameter_type::float_, true},
-    {37, "matrix_20ma_value", parameter_type::float_, true},
-    {38, "rtd_connection", parameter_type::enum1, true},
-    {39, "rtd_value_2_wire", parameter_type::float_, true},
-    {40, "alarm_selection", parameter_type::enum1, true},
-    {48, "coeff_x0", parameter_type::float_, true},
-    {49, "coeff_x1", parameter_type::float_, true},
-    {50, "coeff_x2", parameter_type::float_, true},
-    {51, "coeff_x3", parameter_type::float_, true},
-    {52, "coeff_x4", parameter_type::float_, true},
-    {144, "diagnostic_code", parameter_type::enum2, false},
-    {145, "last_diagnostic_code", parameter_type::enum2, true},
-    {146, "configuration_changed", parameter_type::enum1, true},
-    {147, "min_indicator", parameter_type::float_, true},
-    {148, "max_indicator", parameter_type::float_, true},
-    {149, "default_values", parameter_type::int2, true},
-    {150, "output_current", parameter_type::float_, false},
-    {151, "simulation_mode", parameter_type::enum1, true},
-    {152, "simulation_value", parameter_type::float_, true},
-    {153, "security_locking", parameter_type::uint2, true},
-    {162, "product_code", parameter_type::float_, false},
-    {163, "software_version", parameter_type::int2, false},
-    {164, "kv_serial_no", parameter_type::packed8, false},
-};
 
 // The diagnosis codes the device knows, and the bit of `xmtr_specific_status_0` each sets.
 struct diagnosis {
@@ -117,37 +85,12 @@ std::optional<std::uint8_t> out_of_limits(double value, double low, double high)
     return std::nullopt;
 }
 
-}  // namespace
+// Whether a response code lets the request's change stand (and its data go out).
+bool taken(std::uint8_t code) { return code == response::success || code == response::set_to_nearest; }
 
-std::span<const parameter_info> device_parameters() { return parameters; }
+bool is_locked(const device_state& s) { return s.security_locking != ::device::release_code; }
 
-const parameter_info* find_parameter(int number) noexcept {
-    for (const parameter_info& p : parameters)
-        if (p.number == number) return &p;
-    return nullptr;
-}
-
-int parameter_width(parameter_type type) noexcept {
-    switch (type) {
-    case parameter_type::float_: return 4;
-    case parameter_type::enum1: return 1;
-    case parameter_type::enum2:
-    case parameter_type::int2:
-    case parameter_type::uint2: return 2;
-    case parameter_type::packed8: return 6;
-    }
-    return 0;
-}
-
-address device::own_address() const {
-    return address::long_form(static_cast<std::uint8_t>(state_.manufacturer_id), static_cast<std::uint8_t>(state_.device_type),
-                              static_cast<std::uint32_t>(state_.device_id));
-}
-
-bool device::locked() const noexcept { return state_.security_locking != ::device::release_code; }
-
-measurement device::measure() const {
-    const device_state& s = state_;
+measurement measure_state(const device_state& s) {
     measurement m;
     const sensor_range range = range_of_sensor(static_cast<int>(s.sensor_type));
     const int unit = static_cast<int>(s.measured_unit);
@@ -184,7 +127,7 @@ measurement device::measure() const {
             saturated = m.output_current != raw;
         }
     }
-    m.locked = locked();
+    m.locked = is_locked(s);
     m.device_status = static_cast<std::uint8_t>(
         (is_error_code(m.diagnostic_code) ? hart::status_malfunction : 0) | (s.configuration_changed ? hart::status_configuration_changed : 0) |
         (s.cold_start ? hart::status_cold_start : 0) | (m.transmitter_status ? hart::status_more_status : 0) |
@@ -192,6 +135,297 @@ measurement device::measure() const {
         (device_out_of_limits ? hart::status_non_pv_out_of_limits : 0) | (pv_out_of_limits ? hart::status_pv_out_of_limits : 0));
     return m;
 }
+
+// ---- the device parameters of commands 144 and 145
+
+// Where a parameter's value is: a field of the state (read there, and written there by command
+// 145), a value the device measures, or nothing (a command's code, read back as 0).
+using held_number = double device_state::*;
+using held_integer = std::int64_t device_state::*;
+using held_text = std::string device_state::*;
+using measured_number = double measurement::*;
+using measured_integer = std::int64_t measurement::*;
+using value_source = std::variant<std::monostate, held_number, held_integer, held_text, measured_number, measured_integer>;
+
+// The unit command 144 reports with a parameter: the one a unit field of the state holds, else a
+// fixed code.
+struct unit_source {
+    held_integer field = nullptr;
+    int code = unit_code::none;
+};
+constexpr unit_source in_temperature_unit{&device_state::unit}, in_measured_unit{&device_state::measured_unit};
+constexpr unit_source in_ohm{nullptr, unit_code::ohm}, in_milliampere{nullptr, unit_code::milliampere};
+
+// What command 145 asks of a value before it takes it: the response code; success takes it as it
+// is, set_to_nearest takes the nearest value the device holds, which the check put in its place.
+using number_check = std::uint8_t (*)(const device_state&, double& value);
+using integer_check = std::uint8_t (*)(const device_state&, std::int64_t value);
+
+// Numbers (never NaN or infinite here: command 145 refuses those first).
+std::uint8_t any_number(const device_state&, double&) { return response::success; }
+// The filter runs in whole seconds (command 34 takes it by the same rule).
+std::uint8_t check_filter(const device_state&, double& value) {
+    if (auto refusal = out_of_limits(value, 0, 100)) return *refusal;
+    const double whole = std::round(value);
+    const std::uint8_t code = whole != value ? response::set_to_nearest : response::success;
+    value = whole;
+    return code;
+}
+// The external reference junction lies within -40 and 85 degC, stated in the measured unit.
+std::uint8_t check_junction(const device_state& s, double& value) {
+    const int unit = static_cast<int>(s.measured_unit);
+    return out_of_limits(value, from_celsius(-40, unit), from_celsius(85, unit)).value_or(response::success);
+}
+std::uint8_t check_bias(const device_state&, double& value) { return out_of_limits(value, -10, 10).value_or(response::success); }
+// A range value lies within the sensor's measuring range.
+std::uint8_t check_range_value(const device_state& s, double& value) {
+    const sensor_range range = range_of_sensor(static_cast<int>(s.sensor_type));
+    const int unit = static_cast<int>(s.measured_unit);
+    auto limit = [&](double base) { return range.temperature ? from_celsius(base, unit) : base; };
+    return out_of_limits(value, limit(range.lowest), limit(range.highest)).value_or(response::success);
+}
+// The 2-wire lead resistance, Ohm.
+std::uint8_t check_two_wire(const device_state&, double& value) { return out_of_limits(value, 0, 30).value_or(response::success); }
+std::uint8_t check_simulated_current(const device_state&, double& value) {
+    return out_of_limits(value, fixed_current_low, fixed_current_high).value_or(response::success);
+}
+
+std::uint8_t selection(bool valid) { return valid ? response::success : response::invalid_value_selection; }
+std::uint8_t check_switch(const device_state&, std::int64_t value) { return selection(value == 0 || value == 1); }
+std::uint8_t check_rtd_connection(const device_state&, std::int64_t value) { return selection(value >= 0 && value <= 2); }
+std::uint8_t check_sensor_type(const device_state&, std::int64_t value) { return selection(is_sensor_type(static_cast<int>(value))); }
+// A polynomial's reference: none, or one of the thermocouple types.
+std::uint8_t check_reference_type(const device_state&, std::int64_t value) { return selection(value == 0 || (value >= 11 && value <= 22)); }
+std::uint8_t check_unit(const device_state& s, std::int64_t value) {
+    return selection(unit_fits_sensor(static_cast<int>(value), static_cast<int>(s.sensor_type)));
+}
+std::uint8_t check_diagnosis(const device_state&, std::int64_t value) { return selection(is_diagnosis_code(value)); }
+// default_values runs from 0 to 9999 and does something for the reset code alone.
+std::uint8_t check_reset_code(const device_state&, std::int64_t value) {
+    if (value > 9999) return response::too_large;
+    if (value < 0) return response::too_small;
+    return selection(value == ::device::reset_code);
+}
+std::uint8_t check_lock_code(const device_state&, std::int64_t value) {
+    return value > ::device::highest_lock_code ? response::too_large : response::success;
+}
+
+void store_sensor_type(device_state& s, std::int64_t sensor_type);
+void store_measured_unit(device_state& s, std::int64_t unit);
+
+using enum parameter_type;
+
+struct parameter_row {
+    int number;
+    const char* name;  // the module's variable; a value the state holds is in the field of this name
+    parameter_type type;
+    value_source value;
+    unit_source unit{};
+    std::variant<std::monostate, number_check, integer_check> check{};  // none: read-only
+    // Takes an integer with what follows from it, where storing it in its field is not all.
+    void (*store)(device_state&, std::int64_t) = nullptr;
+    // The value is in `measured_unit` and follows it from one temperature unit to another.
+    bool held_in_measured_unit = false;
+};
+
+constexpr parameter_row parameter_rows[] = {
+    {.number = 1, .name = "temp_compensation", .type = float_, .value = &measurement::device_temperature, .unit = in_temperature_unit},
+    {.number = 2, .name = "input_filter", .type = float_, .value = &device_state::input_filter, .check = check_filter},
+    {.number = 3, .name = "rj_mode", .type = enum1, .value = &device_state::rj_mode, .check = check_switch},
+    {.number = 4, .name = "ext_rj_value", .type = float_, .value = &device_state::ext_rj_value, .unit = in_temperature_unit,
+     .check = check_junction, .held_in_measured_unit = true},
+    {.number = 5, .name = "bias", .type = float_, .value = &device_state::bias, .unit = in_measured_unit, .check = check_bias},
+    {.number = 32, .name = "sensor_type", .type = enum1, .value = &device_state::sensor_type, .unit = in_measured_unit,
+     .check = check_sensor_type, .store = store_sensor_type},
+    {.number = 33, .name = "polytc_ref_type", .type = enum1, .value = &device_state::polytc_ref_type, .check = check_reference_type},
+    {.number = 34, .name = "measured_unit", .type = enum1, .value = &device_state::measured_unit, .unit = in_measured_unit,
+     .check = check_unit, .store = store_measured_unit},
+    {.number = 35, .name = "direction_output", .type = enum1, .value = &device_state::direction_output, .check = check_switch},
+    {.number = 36, .name = "matrix_4ma_value", .type = float_, .value = &device_state::matrix_4ma_value, .unit = in_measured_unit,
+     .check = check_range_value, .held_in_measured_unit = true},
+    {.number = 37, .name = "matrix_20ma_value", .type = float_, .value = &device_state::matrix_20ma_value, .unit = in_measured_unit,
+     .check = check_range_value, .held_in_measured_unit = true},
+    {.number = 38, .name = "rtd_connection", .type = enum1, .value = &device_state::rtd_connection, .check = check_rtd_connection},
+    {.number = 39, .name = "rtd_value_2_wire", .type = float_, .value = &device_state::rtd_value_2_wire, .unit = in_ohm,
+     .check = check_two_wire},
+    {.number = 40, .name = "alarm_selection", .type = enum1, .value = &device_state::alarm_selection, .check = check_switch},
+    {.number = 48, .name = "coeff_x0", .type = float_, .value = &device_state::coeff_x0, .check = any_number},
+    {.number = 49, .name = "coeff_x1", .type = float_, .value = &device_state::coeff_x1, .check = any_number},
+    {.number = 50, .name = "coeff_x2", .type = float_, .value = &device_state::coeff_x2, .check = any_number},
+    {.number = 51, .name = "coeff_x3", .type = float_, .value = &device_state::coeff_x3, .check = any_number},
+    {.number = 52, .name = "coeff_x4", .type = float_, .value = &device_state::coeff_x4, .check = any_number},
+    {.number = 144, .name = "diagnostic_code", .type = enum2, .value = &measurement::diagnostic_code},
+    {.number = 145, .name = "last_diagnostic_code", .type = enum2, .value = &device_state::last_diagnostic_code, .check = check_diagnosis},
+    {.number = 146, .name = "configuration_changed", .type = enum1, .value = &device_state::configuration_changed, .check = check_switch},
+    {.number = 147, .name = "min_indicator", .type = float_, .value = &device_state::min_indicator, .unit = in_measured_unit,
+     .check = any_number, .held_in_measured_unit = true},
+    {.number = 148, .name = "max_indicator", .type = float_, .value = &device_state::max_indicator, .unit = in_measured_unit,
+     .check = any_number, .held_in_measured_unit = true},
+    // The reset: a command, not a setting, so nothing to read back.
+    {.number = 149, .name = "default_values", .type = int2, .value = std::monostate{}, .check = check_reset_code},
+    {.number = 150, .name = "output_current", .type = float_, .value = &measurement::output_current, .unit = in_milliampere},
+    {.number = 151, .name = "simulation_mode", .type = enum1, .value = &device_state::simulation_mode, .check = check_switch},
+    {.number = 152, .name = "simulation_value", .type = float_, .value = &device_state::simulation_value, .unit = in_milliampere,
+     .check = check_simulated_current},
+    {.number = 153, .name = "security_locking", .type = uint2, .value = &device_state::security_locking, .check = check_lock_code},
+    {.number = 162, .name = "product_code", .type = float_, .value = &device_state::product_code},
+    {.number = 163, .name = "software_version", .type = int2, .value = &device_state::software_version},
+    {.number = 164, .name = "kv_serial_no", .type = packed8, .value = &device_state::kv_serial_no},
+};
+
+// The two parameters with rules of their own: the lock code is taken while the device is locked,
+// and the reset code resets the device and is answered as given.
+constexpr int lock_parameter = 153, reset_parameter = 149;
+
+template <typename... alternatives, typename... all>
+constexpr bool holds_any(const std::variant<all...>& value) {
+    return (std::holds_alternative<alternatives>(value) || ...);
+}
+constexpr bool is_held(const parameter_row& row) { return holds_any<held_number, held_integer, held_text>(row.value); }
+
+// What the shared code relies on in a row: the value's kind fits the parameter's type (command 145
+// writes no text); a written value has a field to go to, but the reset's; the unit is the
+// temperature or the measured unit, or a fixed one; the number fits a byte and occurs once.
+constexpr bool row_fits(const parameter_row& row) {
+    const bool read_only = std::holds_alternative<std::monostate>(row.check);
+    bool value_fits = false, check_fits = read_only;
+    switch (row.type) {
+    case float_:
+        value_fits = holds_any<held_number, measured_number>(row.value);
+        check_fits = check_fits || std::holds_alternative<number_check>(row.check);
+        break;
+    case packed8: value_fits = holds_any<held_text>(row.value); break;
+    default:
+        value_fits = holds_any<held_integer, measured_integer, std::monostate>(row.value);
+        check_fits = check_fits || std::holds_alternative<integer_check>(row.check);
+        break;
+    }
+    const bool stored = read_only || is_held(row) || row.number == reset_parameter;
+    const bool store_fits = !row.store || holds_any<held_integer>(row.value);
+    const bool conversion_fits = !row.held_in_measured_unit || holds_any<held_number>(row.value);
+    const bool unit_fits = !row.unit.field || row.unit.field == &device_state::unit || row.unit.field == &device_state::measured_unit;
+    const bool unique = std::ranges::count(parameter_rows, row.number, &parameter_row::number) == 1;
+    return value_fits && check_fits && stored && store_fits && conversion_fits && unit_fits && row.number >= 0 && row.number <= 255 &&
+           unique;
+}
+// The number of the first row that does not fit (the compiler shows it), -1 when all do.
+constexpr int unfit_parameter = [] {
+    for (const parameter_row& row : parameter_rows)
+        if (!row_fits(row)) return row.number;
+    return -1;
+}();
+static_assert(unfit_parameter == -1, "a device parameter's row does not fit what the shared code relies on");
+
+constexpr auto parameter_list = [] {
+    std::array<parameter_info, std::size(parameter_rows)> list{};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const parameter_row& row = parameter_rows[i];
+        list[i] = {row.number, row.name, row.type, !std::holds_alternative<std::monostate>(row.check), is_held(row)};
+    }
+    return list;
+}();
+
+const parameter_row* parameter_row_of(int number) noexcept {
+    for (const parameter_row& row : parameter_rows)
+        if (row.number == number) return &row;
+    return nullptr;
+}
+
+// A parameter's value as it stands now, and on the wire in the parameter's type (a text as 8
+// packed characters).
+double value_at(held_number field, const device_state& s, const measurement&) { return s.*field; }
+double value_at(measured_number field, const device_state&, const measurement& m) { return m.*field; }
+std::int64_t value_at(held_integer field, const device_state& s, const measurement&) { return s.*field; }
+std::int64_t value_at(measured_integer field, const device_state&, const measurement& m) { return m.*field; }
+std::int64_t value_at(std::monostate, const device_state&, const measurement&) { return 0; }
+std::string value_at(held_text field, const device_state& s, const measurement&) { return s.*field; }
+
+void put_value(bytes& out, parameter_type, double value) { put_float(out, value); }
+void put_value(bytes& out, parameter_type type, std::int64_t value) {
+    put_unsigned(out, static_cast<std::uint32_t>(value), parameter_width(type));
+}
+void put_value(bytes& out, parameter_type, const std::string& value) {
+    const bytes packed = pack_ascii(value, 8);
+    out.insert(out.end(), packed.begin(), packed.end());
+}
+
+bytes parameter_value(const parameter_row& row, const device_state& s) {
+    const measurement m = measure_state(s);
+    bytes out;
+    std::visit([&](auto source) { put_value(out, row.type, value_at(source, s, m)); }, row.value);
+    return out;
+}
+
+std::uint8_t parameter_unit(const parameter_row& row, const device_state& s) {
+    return static_cast<std::uint8_t>(row.unit.field ? s.*row.unit.field : row.unit.code);
+}
+
+// A new unit: the values held in the unit follow it.
+void store_measured_unit(device_state& s, std::int64_t unit) {
+    const int from = static_cast<int>(s.measured_unit), to = static_cast<int>(unit);
+    if (from == to) return;
+    if (is_temperature_unit(from) && is_temperature_unit(to)) {
+        for (const parameter_row& row : parameter_rows) {
+            if (!row.held_in_measured_unit) continue;
+            double& value = s.*std::get<held_number>(row.value);
+            value = from_celsius(to_celsius(value, from), to);
+        }
+    }
+    s.measured_unit = unit;
+}
+
+// A new sensor: the unit must suit it (else it becomes the sensor's own, and the range its whole
+// measuring range); range values and the input stay within the sensor's range; the indicators
+// start again from the new value.
+void store_sensor_type(device_state& s, std::int64_t sensor_type) {
+    if (sensor_type == s.sensor_type) return;
+    s.sensor_type = sensor_type;
+    const sensor_range range = range_of_sensor(static_cast<int>(sensor_type));
+    const int unit = static_cast<int>(s.measured_unit);
+    auto limit = [&](double base) { return range.temperature ? from_celsius(base, unit) : base; };
+    if (!unit_fits_sensor(unit, static_cast<int>(sensor_type))) {
+        s.measured_unit = range.temperature ? unit_code::deg_c : range.base_unit;
+        s.matrix_4ma_value = range.lowest;
+        s.matrix_20ma_value = range.highest;
+    } else {
+        const double low = std::min(limit(range.lowest), limit(range.highest)), high = std::max(limit(range.lowest), limit(range.highest));
+        s.matrix_4ma_value = std::clamp(s.matrix_4ma_value, low, high);
+        s.matrix_20ma_value = std::clamp(s.matrix_20ma_value, low, high);
+    }
+    s.process_input = std::clamp(s.process_input, static_cast<double>(range.lowest), static_cast<double>(range.highest));
+    s.min_indicator = s.max_indicator = measure_state(s).primary_value;
+}
+
+}  // namespace
+
+std::span<const parameter_info> device_parameters() { return parameter_list; }
+
+const parameter_info* find_parameter(int number) noexcept {
+    for (const parameter_info& p : parameter_list)
+        if (p.number == number) return &p;
+    return nullptr;
+}
+
+int parameter_width(parameter_type type) noexcept {
+    switch (type) {
+    case parameter_type::float_: return 4;
+    case parameter_type::enum1: return 1;
+    case parameter_type::enum2:
+    case parameter_type::int2:
+    case parameter_type::uint2: return 2;
+    case parameter_type::packed8: return 6;
+    }
+    return 0;
+}
+
+address device::own_address() const {
+    return address::long_form(static_cast<std::uint8_t>(state_.manufacturer_id), static_cast<std::uint8_t>(state_.device_type),
+                              static_cast<std::uint32_t>(state_.device_id));
+}
+
+bool device::locked() const noexcept { return is_locked(state_); }
+
+measurement device::measure() const { return measure_state(state_); }
 
 // The indicators follow the primary value; the last diagnosis is kept.
 void device::track() {
@@ -240,7 +474,7 @@ std::optional<bytes> device::answer(std::span<const std::uint8_t> request) {
             const device_state before = state_;
             outcome = execute(command, in.content.data);
             if (command != 38 && configuration_of(before) != configuration_of(state_)) state_.configuration_changed = 1;
-            if (outcome.code != response::success && outcome.code != response::set_to_nearest) outcome.data.clear();
+            if (!taken(outcome.code)) outcome.data.clear();
         }
     }
 
@@ -352,11 +586,10 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
         put_unsigned(out, static_cast<std::uint32_t>(state_.final_assembly_number), 3);
         break;
     case 34: {
-        const double value = get_float(data);
-        if (auto refusal = out_of_limits(value, 0, 100)) return {*refusal, {}};
-        // The filter runs in whole seconds.
-        state_.input_filter = std::round(value);
-        if (state_.input_filter != value) r.code = response::set_to_nearest;
+        double value = get_float(data);
+        r.code = check_filter(state_, value);
+        if (!taken(r.code)) return {r.code, {}};
+        state_.input_filter = value;
         put_float(out, state_.input_filter);
         break;
     }
@@ -373,7 +606,7 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
     }
     case 44:
         if (!unit_fits_sensor(data[0], static_cast<int>(state_.sensor_type))) return {response::invalid_selection, {}};
-        set_measured_unit(data[0]);
+        store_measured_unit(state_, data[0]);
         out.push_back(data[0]);
         break;
     case 48: out.push_back(m.transmitter_status); break;
@@ -401,210 +634,52 @@ device::result device::execute(std::uint8_t command, std::span<const std::uint8_
     return r;
 }
 
-std::uint8_t device::parameter_unit(int number) const {
-    switch (number) {
-    case 1: case 4: return static_cast<std::uint8_t>(state_.unit);
-    case 5: case 32: case 34: case 36: case 37: case 147: case 148: return static_cast<std::uint8_t>(state_.measured_unit);
-    case 39: return unit_code::ohm;
-    case 150: case 152: return unit_code::milliampere;
-    default: return unit_code::none;
-    }
-}
-
-bytes device::parameter_value(const parameter_info& parameter) const {
-    const measurement m = measure();
-    bytes out;
-    auto number = [&]() -> double {
-        switch (parameter.number) {
-        case 1: return m.device_temperature;
-        case 2: return state_.input_filter;
-        case 4: return state_.ext_rj_value;
-        case 5: return state_.bias;
-        case 36: return state_.matrix_4ma_value;
-        case 37: return state_.matrix_20ma_value;
-        case 39: return state_.rtd_value_2_wire;
-        case 48: return state_.coeff_x0;
-        case 49: return state_.coeff_x1;
-        case 50: return state_.coeff_x2;
-        case 51: return state_.coeff_x3;
-        case 52: return state_.coeff_x4;
-        case 147: return state_.min_indicator;
-        case 148: return state_.max_indicator;
-        case 150: return m.output_current;
-        case 152: return state_.simulation_value;
-        case 162: return state_.product_code;
-        default: return 0;
-        }
-    };
-    auto integer = [&]() -> std::int64_t {
-        switch (parameter.number) {
-        case 3: return state_.rj_mode;
-        case 32: return state_.sensor_type;
-        case 33: return state_.polytc_ref_type;
-        case 34: return state_.measured_unit;
-        case 35: return state_.direction_output;
-        case 38: return state_.rtd_connection;
-        case 40: return state_.alarm_selection;
-        case 144: return m.diagnostic_code;
-        case 145: return state_.last_diagnostic_code;
-        case 146: return state_.configuration_changed;
-        case 149: return 0;  // a command, not a setting: nothing to read back
-        case 151: return state_.simulation_mode;
-        case 153: return state_.security_locking;
-        case 163: return state_.software_version;
-        default: return 0;
-        }
-    };
-    switch (parameter.type) {
-    case parameter_type::float_: put_float(out, number()); break;
-    case parameter_type::packed8: out = pack_ascii(state_.kv_serial_no, 8); break;
-    default: put_unsigned(out, static_cast<std::uint32_t>(integer()), parameter_width(parameter.type)); break;
-    }
-    return out;
-}
-
 device::result device::read_parameter(int number) {
-    const parameter_info* parameter = find_parameter(number);
-    if (!parameter) return {response::invalid_selection, {}};
+    const parameter_row* row = parameter_row_of(number);
+    if (!row) return {response::invalid_selection, {}};
     result r;
-    r.data = {static_cast<std::uint8_t>(number), parameter_unit(number)};
-    const bytes value = parameter_value(*parameter);
+    r.data = {static_cast<std::uint8_t>(number), parameter_unit(*row, state_)};
+    const bytes value = parameter_value(*row, state_);
     r.data.insert(r.data.end(), value.begin(), value.end());
     return r;
 }
 
 device::result device::write_parameter(std::span<const std::uint8_t> data) {
-    const parameter_info* parameter = find_parameter(data[0]);
-    if (!parameter) return {response::invalid_selection, {}};
-    const int number = parameter->number;
-    const int width = parameter_width(parameter->type);
+    const parameter_row* row = parameter_row_of(data[0]);
+    if (!row) return {response::invalid_selection, {}};
+    const int number = row->number;
+    const int width = parameter_width(row->type);
     if (data.size() < static_cast<std::size_t>(2 + width)) return {response::too_few_data_bytes, {}};
-    if (locked() && number != 153) return {response::write_protected, {}};
-    if (!parameter->writable) return {response::access_restricted, {}};
+    if (locked() && number != lock_parameter) return {response::write_protected, {}};
+    if (std::holds_alternative<std::monostate>(row->check)) return {response::access_restricted, {}};
     const std::span<const std::uint8_t> value = data.subspan(2, static_cast<std::size_t>(width));
 
     std::uint8_t code = response::success;
-    if (parameter->type == parameter_type::float_) {
-        const double v = get_float(value);
+    if (const number_check* check = std::get_if<number_check>(&row->check)) {
+        double v = get_float(value);
         if (!std::isfinite(v)) return {response::invalid_value_selection, {}};
-        const int unit = static_cast<int>(state_.measured_unit);
-        const sensor_range range = range_of_sensor(static_cast<int>(state_.sensor_type));
-        auto limit = [&](double celsius) { return range.temperature ? from_celsius(celsius, unit) : celsius; };
-        std::optional<std::uint8_t> refusal;
-        switch (number) {
-        case 2:
-            refusal = out_of_limits(v, 0, 100);
-            if (!refusal) {
-                state_.input_filter = std::round(v);
-                if (state_.input_filter != v) code = response::set_to_nearest;
-            }
-            break;
-        case 4:
-            refusal = out_of_limits(v, from_celsius(-40, unit), from_celsius(85, unit));
-            if (!refusal) state_.ext_rj_value = v;
-            break;
-        case 5:
-            refusal = out_of_limits(v, -10, 10);
-            if (!refusal) state_.bias = v;
-            break;
-        case 36:
-        case 37:
-            refusal = out_of_limits(v, limit(range.lowest), limit(range.highest));
-            if (!refusal) (number == 36 ? state_.matrix_4ma_value : state_.matrix_20ma_value) = v;
-            break;
-        case 39:
-            refusal = out_of_limits(v, 0, 30);
-            if (!refusal) state_.rtd_value_2_wire = v;
-            break;
-        case 48: state_.coeff_x0 = v; break;
-        case 49: state_.coeff_x1 = v; break;
-        case 50: state_.coeff_x2 = v; break;
-        case 51: state_.coeff_x3 = v; break;
-        case 52: state_.coeff_x4 = v; break;
-        case 147: state_.min_indicator = v; break;
-        case 148: state_.max_indicator = v; break;
-        case 152:
-            refusal = out_of_limits(v, fixed_current_low, fixed_current_high);
-            if (!refusal) state_.simulation_value = v;
-            break;
-        default: break;
-        }
-        if (refusal) return {*refusal, {}};
+        code = (*check)(state_, v);
+        if (!taken(code)) return {code, {}};
+        state_.*std::get<held_number>(row->value) = v;
     } else {
-        const std::int64_t v = parameter->type == parameter_type::int2 ? get_signed(value, 2)
-                                                                        : static_cast<std::int64_t>(get_unsigned(value, width));
-        auto among = [&](std::initializer_list<std::int64_t> allowed) { return std::find(allowed.begin(), allowed.end(), v) != allowed.end(); };
-        bool valid = true;
-        switch (number) {
-        case 3: valid = among({0, 1}); if (valid) state_.rj_mode = v; break;
-        case 32: valid = is_sensor_type(static_cast<int>(v)); if (valid) set_sensor_type(v); break;
-        case 33: valid = v == 0 || (v >= 11 && v <= 22); if (valid) state_.polytc_ref_type = v; break;
-        case 34: valid = unit_fits_sensor(static_cast<int>(v), static_cast<int>(state_.sensor_type)); if (valid) set_measured_unit(v); break;
-        case 35: valid = among({0, 1}); if (valid) state_.direction_output = v; break;
-        case 38: valid = among({0, 1, 2}); if (valid) state_.rtd_connection = v; break;
-        case 40: valid = among({0, 1}); if (valid) state_.alarm_selection = v; break;
-        case 145: valid = is_diagnosis_code(v); if (valid) state_.last_diagnostic_code = v; break;
-        case 146: valid = among({0, 1}); if (valid) state_.configuration_changed = v; break;
-        case 149:
-            if (v > 9999) return {response::too_large, {}};
-            if (v < 0) return {response::too_small, {}};
-            valid = v == ::device::reset_code;
-            if (valid) reset_to_factory();
-            break;
-        case 151:
-            valid = among({0, 1});
-            if (valid) state_.simulation_mode = v;
-            break;
-        case 153:
-            if (v > ::device::highest_lock_code) return {response::too_large, {}};
-            state_.security_locking = v;
-            break;
-        default: break;
-        }
-        if (!valid) return {response::invalid_value_selection, {}};
+        const std::int64_t v = row->type == int2 ? get_signed(value, 2) : static_cast<std::int64_t>(get_unsigned(value, width));
+        code = std::get<integer_check>(row->check)(state_, v);
+        if (!taken(code)) return {code, {}};
+        if (number == reset_parameter)
+            reset_to_factory();
+        else if (row->store)
+            row->store(state_, v);
+        else
+            state_.*std::get<held_integer>(row->value) = v;
     }
     result r = read_parameter(number);
     // The reset answers with the code it was given, so that the host sees its request confirmed.
-    if (number == 149) {
+    if (number == reset_parameter) {
         r.data.resize(2);
         r.data.insert(r.data.end(), value.begin(), value.end());
     }
     r.code = code;
     return r;
-}
-
-// A new unit: the values held in the unit follow it.
-void device::set_measured_unit(std::int64_t unit) {
-    const int from = static_cast<int>(state_.measured_unit), to = static_cast<int>(unit);
-    if (from == to) return;
-    if (is_temperature_unit(from) && is_temperature_unit(to)) {
-        for (double* value : {&state_.matrix_4ma_value, &state_.matrix_20ma_value, &state_.min_indicator, &state_.max_indicator,
-                              &state_.ext_rj_value})
-            *value = from_celsius(to_celsius(*value, from), to);
-    }
-    state_.measured_unit = unit;
-}
-
-// A new sensor: the unit must suit it (else it becomes the sensor's own, and the range its whole
-// measuring range); range values and the input stay within the sensor's range; the indicators
-// start again from the new value.
-void device::set_sensor_type(std::int64_t sensor_type) {
-    if (sensor_type == state_.sensor_type) return;
-    state_.sensor_type = sensor_type;
-    const sensor_range range = range_of_sensor(static_cast<int>(sensor_type));
-    const int unit = static_cast<int>(state_.measured_unit);
-    auto limit = [&](double base) { return range.temperature ? from_celsius(base, unit) : base; };
-    if (!unit_fits_sensor(unit, static_cast<int>(sensor_type))) {
-        state_.measured_unit = range.temperature ? unit_code::deg_c : range.base_unit;
-        state_.matrix_4ma_value = range.lowest;
-        state_.matrix_20ma_value = range.highest;
-    } else {
-        const double low = std::min(limit(range.lowest), limit(range.highest)), high = std::max(limit(range.lowest), limit(range.highest));
-        state_.matrix_4ma_value = std::clamp(state_.matrix_4ma_value, low, high);
-        state_.matrix_20ma_value = std::clamp(state_.matrix_20ma_value, low, high);
-    }
-    state_.process_input = std::clamp(state_.process_input, static_cast<double>(range.lowest), static_cast<double>(range.highest));
-    state_.min_indicator = state_.max_indicator = measure().primary_value;
 }
 
 // The factory configuration comes back; identity, communication settings other than the polling

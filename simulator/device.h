@@ -37,6 +37,7 @@ struct parameter_info {
     const char* name;       // the variable that holds it
     parameter_type type;
     bool writable;
+    bool held;              // in the state field of its name (else measured, or a command)
 };
 std::span<const parameter_info> device_parameters();
 const parameter_info* find_parameter(int number) noexcept;
@@ -67,13 +68,9 @@ private:
     result execute(std::uint8_t command, std::span<const std::uint8_t> data);
     result read_parameter(int number);
     result write_parameter(std::span<const std::uint8_t> data);
-    hart::bytes parameter_value(const parameter_info& parameter) const;
-    std::uint8_t parameter_unit(int number) const;
     hart::bytes identity() const;
     void track();
     bool locked() const noexcept;
-    void set_measured_unit(std::int64_t unit);
-    void set_sensor_type(std::int64_t sensor_type);
     void reset_to_factory();
 
     device_state state_;

@@ -211,6 +211,27 @@ TEST_F(device_test, a_new_unit_converts_the_value_the_range_and_the_limits) {
     EXPECT_EQ(code_of(44, bytes{37}), response::invalid_selection);
 }
 
+// The parameters held in the measured unit follow it, up to degF and back; the bias, an offset, does
+// not. (The indicators follow the value as well, so only the way up shows the minimum converted
+// and the way down the maximum.)
+TEST_F(device_test, a_new_unit_converts_every_parameter_held_in_it) {
+    ASSERT_EQ(code_of(145, parameter_write(4, float_bytes(10))), response::success);  // external junction
+    struct step {
+        std::uint8_t unit;
+        float junction, lower_range, upper_range, minimum, maximum;
+    };
+    for (const step& s : {step{33, 50, 32, 212, 77, 77}, step{32, 10, 0, 100, 25, 25}}) {
+        SCOPED_TRACE(int(s.unit));
+        ASSERT_EQ(code_of(145, parameter_write(34, bytes{s.unit})), response::success);
+        EXPECT_FLOAT_EQ(float_at(144, 2, bytes{4}), s.junction);
+        EXPECT_FLOAT_EQ(float_at(144, 2, bytes{36}), s.lower_range);
+        EXPECT_FLOAT_EQ(float_at(144, 2, bytes{37}), s.upper_range);
+        EXPECT_FLOAT_EQ(float_at(144, 2, bytes{147}), s.minimum);
+        EXPECT_FLOAT_EQ(float_at(144, 2, bytes{148}), s.maximum);
+        EXPECT_FLOAT_EQ(float_at(144, 2, bytes{5}), 0);
+    }
+}
+
 TEST_F(device_test, a_direct_input_sensor_takes_its_own_unit_and_whole_range) {
     ASSERT_EQ(code_of(145, parameter_write(32, bytes{0})), response::success);  // -10...75 mV
     auto sensor = send(14);
@@ -643,6 +664,44 @@ TEST(device_state_fields, every_field_reads_back_what_was_set_and_refuses_what_d
     }
     EXPECT_EQ(simulator::find_field("tag")->kind, simulator::field_kind::text);
     EXPECT_EQ(simulator::find_field("measured_temp"), nullptr);
+}
+
+// A parameter the state holds is the state field of its name: what the tool or a device file sets
+// there, command 144 reads. (A NaN input keeps the indicators and the diagnosis record still.)
+TEST_F(device_test, every_held_parameter_is_the_state_field_of_its_name) {
+    for (const simulator::parameter_info& parameter : simulator::device_parameters()) {
+        SCOPED_TRACE(parameter.name);
+        const simulator::field_info* field = simulator::find_field(parameter.name);
+        if (!parameter.held) {
+            EXPECT_EQ(field, nullptr) << "a state field of this name would not be what the device reads";
+            continue;
+        }
+        ASSERT_NE(field, nullptr) << "held in a field that the tool, the device file and the state's comparison do not see";
+        simulator::device_state& state = device.state();
+        state = simulator::factory_state();
+        ASSERT_EQ(simulator::set_field(state, *simulator::find_field("process_input"), std::string("NaN")), std::nullopt);
+        const simulator::field_value now = simulator::get_field(state, *field);
+        simulator::field_value other;
+        if (const auto* integer = std::get_if<std::int64_t>(&now))
+            other = *integer == field->min ? field->min + 1 : field->min;
+        else if (const auto* number = std::get_if<double>(&now))
+            other = *number + 0.5;
+        else
+            other = std::string("KV2");
+        ASSERT_EQ(simulator::set_field(state, *field, other), std::nullopt);
+
+        const auto reply = send(144, bytes{static_cast<std::uint8_t>(parameter.number)});
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->first_status, response::success);
+        const auto value = std::span(reply->data).subspan(2);
+        ASSERT_EQ(value.size(), static_cast<std::size_t>(simulator::parameter_width(parameter.type)));
+        switch (parameter.type) {
+        case simulator::parameter_type::float_: EXPECT_EQ(hart::get_float(value), static_cast<float>(std::get<double>(other))); break;
+        case simulator::parameter_type::packed8: EXPECT_EQ(hart::trimmed(hart::unpack_ascii(value)), std::get<std::string>(other)); break;
+        case simulator::parameter_type::int2: EXPECT_EQ(hart::get_signed(value, 2), std::get<std::int64_t>(other)); break;
+        default: EXPECT_EQ(hart::get_unsigned(value, static_cast<int>(value.size())), std::get<std::int64_t>(other)); break;
+        }
+    }
 }
 
 // What a number field and the lock code take: what the device can send and command 145 accepts.
