@@ -746,4 +746,22 @@ TEST(device_state_fields, numbers_within_single_precision_non_finite_ones_by_nam
     EXPECT_TRUE(named == named) << "a state holding NaN equals itself";
 }
 
+TEST(values, temperature_limits_convert_as_the_range_table_gives_them) {
+    EXPECT_DOUBLE_EQ(simulator::from_celsius(-200, 33), -328);
+    EXPECT_DOUBLE_EQ(simulator::from_celsius(1372, 35), 1645.15);
+    EXPECT_DOUBLE_EQ(simulator::from_celsius(-200, 36), -200);
+    EXPECT_DOUBLE_EQ(simulator::to_celsius(simulator::from_celsius(123.4, 33), 33), 123.4);
+    struct row {
+        int type, lowest, highest;
+        bool temperature;
+    };
+    for (const row r : {row{0, -10, 75, false}, row{2, 10, 2000, false}, row{3, -200, 850, true}, row{16, -270, 1372, true},
+                        row{24, -270, 2500, true}, row{23, 0, 0, false}}) {
+        const simulator::sensor_range range = simulator::range_of_sensor(r.type);
+        EXPECT_EQ(range.lowest, r.lowest) << r.type;
+        EXPECT_EQ(range.highest, r.highest) << r.type;
+        EXPECT_EQ(range.temperature, r.temperature) << r.type;
+    }
+}
+
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "hart/frame.h"
 #include "hart/values.h"
-#include "simulator/values.h"
 
 namespace {
 
@@ -124,24 +123,6 @@ TEST(values, packed_ascii_keeps_the_six_bit_set_and_pads_with_blanks) {
     // "ABCD": 000001 000010 000011 000100.
     EXPECT_EQ(hart::pack_ascii("ABCD", 4), (bytes{0x04, 0x20, 0xC4}));
     EXPECT_EQ(hart::unpack_ascii(hart::pack_ascii("A_@ ?", 8)), "A_@ ?   ");
-}
-
-TEST(values, temperature_limits_convert_as_the_range_table_gives_them) {
-    EXPECT_DOUBLE_EQ(simulator::from_celsius(-200, 33), -328);
-    EXPECT_DOUBLE_EQ(simulator::from_celsius(1372, 35), 1645.15);
-    EXPECT_DOUBLE_EQ(simulator::from_celsius(-200, 36), -200);
-    EXPECT_DOUBLE_EQ(simulator::to_celsius(simulator::from_celsius(123.4, 33), 33), 123.4);
-    struct row {
-        int type, lowest, highest;
-        bool temperature;
-    };
-    for (const row r : {row{0, -10, 75, false}, row{2, 10, 2000, false}, row{3, -200, 850, true}, row{16, -270, 1372, true},
-                        row{24, -270, 2500, true}, row{23, 0, 0, false}}) {
-        const simulator::sensor_range range = simulator::range_of_sensor(r.type);
-        EXPECT_EQ(range.lowest, r.lowest) << r.type;
-        EXPECT_EQ(range.highest, r.highest) << r.type;
-        EXPECT_EQ(range.temperature, r.temperature) << r.type;
-    }
 }
 
 }  // namespace
