@@ -184,7 +184,6 @@ void run_download(const invocation& arguments, std::ostream& out) {
         } else {
             listed = menu_variables(host, "download_variables");
             keep_data_set_values(session, listed, report.before);
-            view.forget();
             const download_choice choice = choose_written(view, listed);
             const write_plan plan = plan_writes(view, choice.wanted);
             report.skipped = skipped_in_list_order(listed, choice, plan.not_carried);
@@ -198,7 +197,6 @@ void run_download(const invocation& arguments, std::ostream& out) {
         try {
             host.execute_method(post_method);
             keep_data_set_values(session, listed, report.before);
-            view.forget();
             // Without a reply to its commands the lock is not known.
             const std::optional<std::string> unanswered = unanswered_command(view, session.methods().exchanges, post_method);
             if (!unanswered)
@@ -219,7 +217,6 @@ void run_download(const invocation& arguments, std::ostream& out) {
                                             [&](const std::string& name, platform::variant value) { held.set(name, std::move(value)); });
             if (report.reads.failure) report.failure = "the download's read-back stopped: " + *report.reads.failure;
             session.set_values(after_methods);
-            view.forget();
             for (const std::string& name : report.reads.read) {
                 const platform::variant* sent = after_methods.find(name);
                 const platform::variant* now = held.find(name);

@@ -55,7 +55,6 @@ void run_read(const invocation& arguments, std::ostream& out) {
     report.after = session.values();
     report.network = connected.network();
 
-    view.forget();
     json values = json::object();
     text_table table("  ");
     for (const std::string& name : report.reads.read) {
