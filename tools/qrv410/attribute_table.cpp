@@ -39,11 +39,11 @@ using refhost::attribute;
 
 // ---- the host object an item's attributes sit on
 
-const refhost::DDVariable& object_of(const computed_variable& variable) { return *variable.attrs.get(); }
-const refhost::DDMethod& object_of(const computed_method& method) { return *method.attrs.get(); }
-const refhost::DDHartCommand& object_of(const typed_command& command) { return command.command; }
+const refhost::DDVariable& attributes_object(const computed_variable& variable) { return *variable.attrs.get(); }
+const refhost::DDMethod& attributes_object(const computed_method& method) { return *method.attrs.get(); }
+const refhost::DDHartCommand& attributes_object(const typed_command& command) { return command.command; }
 template <class Object>
-const Object& object_of(const Object& object) {
+const Object& attributes_object(const Object& object) {
     return object;
 }
 
@@ -51,17 +51,17 @@ const Object& object_of(const Object& object) {
 
 template <class Item, auto Member>
 bool attribute_set(const Item& item) {
-    return (object_of(item).*Member).touched();
+    return (attributes_object(item).*Member).touched();
 }
 
 template <class Item, auto Member>
 json attribute_value(const Item& item) {
-    return json(*(object_of(item).*Member));
+    return json(*(attributes_object(item).*Member));
 }
 
 template <class Item, auto Member>
 void displayed_text(readable_form& form, const char* label, const Item& item) {
-    form.add(label, {form.view().text(*(object_of(item).*Member))});
+    form.add(label, {form.view().text(*(attributes_object(item).*Member))});
 }
 
 // A text the module set (label, help): as passed in JSON, in the chosen language when readable.
@@ -83,7 +83,7 @@ constexpr attribute_row<Item> json_row(const char* key) {
 
 // ---- pieces both forms share
 
-json left_out() { return json(json::value_t::discarded); }
+json no_json_value() { return json(json::value_t::discarded); }
 
 template <std::size_t N>
 json true_indices(const std::array<bool, N>& flags) {
@@ -138,9 +138,9 @@ constexpr attribute_row<Item> names_row(const char* key, const char* label, int 
     return {.key = key,
             .label = label,
             .shown = attribute_set<Item, Member>,
-            .json_value = [](const Item& item) { return ref_names_json((object_of(item).*Member)->get()); },
+            .json_value = [](const Item& item) { return ref_names_json((attributes_object(item).*Member)->get()); },
             .text = [](readable_form& form, const char* label, const Item& item) {
-                form.add(label, {ref_names_text((object_of(item).*Member)->get())});
+                form.add(label, {ref_names_text((attributes_object(item).*Member)->get())});
             },
             .text_place = text_place};
 }
@@ -312,7 +312,7 @@ const variable_row variable_rows[] = {
      .shown = [](const computed_variable& variable) { return variable.attrs->type_spec->get() != nullptr; },
      .json_value = [](const computed_variable& variable) {
          json type = type_json(*variable.attrs->type_spec->get());
-         return variable.attrs->type_spec.touched() || !type.empty() ? type : left_out();
+         return variable.attrs->type_spec.touched() || !type.empty() ? type : no_json_value();
      },
      .text = type_text,
      .text_place = 50},
@@ -382,7 +382,7 @@ const command_row command_rows[] = {
     {.key = "transactions",
      .label = "Transaction",
      .json_value = [](const typed_command& typed) {
-         if (!has_transactions(typed)) return left_out();
+         if (!has_transactions(typed)) return no_json_value();
          json transactions = json::array();
          for (const auto& transaction : typed.command.transactions->entries) transactions.push_back(transaction_json(*transaction.get(), typed.types));
          return transactions;
