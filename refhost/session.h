@@ -79,6 +79,7 @@ public:
     const data_set& values() const noexcept { return context_->values(); }
     void set_values(data_set values) { context_->set_values(std::move(values)); }
     const platform::variant* value(std::string_view name) const noexcept { return context_->values().find(name); }
+    std::uint64_t values_version() const noexcept { return context_->values_version(); }
     void set_value(std::string_view name, platform::variant value) { context_->set_value(name, std::move(value)); }
     // `value` set again, or the name removed when it had none (null).
     void put_back_value(std::string_view name, const platform::variant* value) { context_->put_back_value(name, value); }

@@ -25,7 +25,6 @@ void run_read(const invocation& arguments, std::ostream& out) {
     const transfer_report report = read_values(run, arguments.names);
 
     presenter& view = run.view;
-    view.forget();
     json values = json::object();
     text_table table("  ");
     for (const std::string& name : report.reads.read) {

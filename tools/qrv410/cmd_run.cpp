@@ -80,10 +80,8 @@ std::vector<std::pair<std::string, std::string>> shown_changes(presenter& view, 
     refhost::session& session = view.host().session();
     std::vector<std::pair<std::string, std::string>> shown(run.changed.size());
     session.set_values(run.before);
-    view.forget();
     for (std::size_t i = 0; i < run.changed.size(); ++i) shown[i].first = shown_value(view, run.changed[i], run.before);
     session.set_values(run.after);
-    view.forget();
     for (std::size_t i = 0; i < run.changed.size(); ++i) shown[i].second = shown_value(view, run.changed[i], run.after);
     return shown;
 }

@@ -94,11 +94,22 @@ std::string date_text(double packed) {
 
 }  // namespace
 
-presenter::presenter(device_host& host, std::string lang) : host_(host), lang_(std::move(lang)) {}
+presenter::presenter(device_host& host, std::string lang)
+    : host_(host), lang_(std::move(lang)), values_version_(host.session().values_version()) {}
+
+// Any attribute may follow any value, so a change of the values makes everything computed stale.
+void presenter::follow_values() {
+    const std::uint64_t version = host_.session().values_version();
+    if (version == values_version_) return;
+    variables_.clear();
+    unit_variables_.reset();
+    values_version_ = version;
+}
 
 std::string presenter::text(std::string_view raw) const { return display_text(raw, lang_); }
 
 const computed_variable& presenter::variable(const std::string& name) {
+    follow_values();
     if (auto found = variables_.find(name); found != variables_.end()) return found->second;
     return variables_.emplace(name, host_.compute_variable(name)).first->second;
 }
@@ -153,6 +164,7 @@ std::string presenter::value_text(const std::string& name) {
 }
 
 const std::map<std::string, std::string>& presenter::unit_variables() {
+    follow_values();
     if (!unit_variables_) {
         unit_variables_.emplace();
         for (const std::string& relation_name : host_.names(host::code_of(host::item_kind::unit_relation))) {
@@ -208,11 +220,6 @@ std::vector<std::string> presenter::marks(const std::string& name) {
     if (!valid(computed)) result.push_back("[not valid]");
     if (value_problem(name)) result.push_back("[invalid value]");
     return result;
-}
-
-void presenter::forget() {
-    variables_.clear();
-    unit_variables_.reset();
 }
 
 }  // namespace qrv410

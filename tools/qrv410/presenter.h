@@ -2,6 +2,7 @@
 // display format with enumeration texts and units, and marks for read-only and not valid.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,7 +33,8 @@ public:
     const std::string& lang() const noexcept { return lang_; }
     // A multi-language text in the chosen language, markers removed.
     std::string text(std::string_view raw) const;
-    // The variable computed on fresh objects, once per presenter (until forget()).
+    // The variable computed on fresh objects, once for the host's values as they stand; the
+    // reference stays valid until those values change.
     const computed_variable& variable(const std::string& name);
     // The variable's label for display, or its name where the module gave none.
     std::string variable_label(const std::string& name);
@@ -51,14 +53,15 @@ public:
     std::vector<std::string> marks(const std::string& name);
     bool writable(const computed_variable& variable) const;
     bool valid(const computed_variable& variable) const;
-    // Drops what was computed, after values changed.
-    void forget();
 
 private:
+    // Drops what was computed for values that have changed since.
+    void follow_values();
     const std::map<std::string, std::string>& unit_variables();
 
     device_host& host_;
     std::string lang_;
+    std::uint64_t values_version_;  // of the host's values that the computed items below fit
     std::map<std::string, computed_variable, std::less<>> variables_;
     std::optional<std::map<std::string, std::string>> unit_variables_;  // dependent -> unit variable
 };

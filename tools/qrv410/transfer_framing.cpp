@@ -25,7 +25,6 @@ init_outcome run_init_method(presenter& view, const std::string& method, const s
     refhost::session& session = host.session();
     session.set_value(abort_variable, platform::variant::from_i2(0));
     host.execute_method(method);
-    view.forget();
     init_outcome outcome;
     const platform::variant* reason = session.value(abort_variable);
     const std::optional<double> code = reason ? platform::numeric_value(reason->get()) : std::nullopt;

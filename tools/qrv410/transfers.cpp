@@ -262,7 +262,6 @@ transfer_report download(online_run& run) {
             } else {
                 listed = menu_variables(host, "download_variables");
                 keep_data_set_values(session, listed, report.before);
-                view.forget();
                 const download_choice choice = choose_written(view, listed);
                 const write_plan plan = plan_writes(view, choice.wanted);
                 report.skipped = skipped_in_list_order(listed, choice, plan.not_carried);
@@ -278,7 +277,6 @@ transfer_report download(online_run& run) {
         try {
             host.execute_method(post_method);
             keep_data_set_values(session, listed, report.before);
-            view.forget();
             // Without a reply to its commands the lock is not known.
             const std::optional<std::string> unanswered = unanswered_command(view, session.methods().exchanges, post_method);
             if (!unanswered)
@@ -299,7 +297,6 @@ transfer_report download(online_run& run) {
                                             [&](const std::string& name, platform::variant value) { held.set(name, std::move(value)); });
             if (report.reads.failure) note_stop(report, "the download's read-back", *report.reads.failure, report.reads.stopped);
             session.set_values(after_methods);
-            view.forget();
             for (const std::string& name : report.reads.read) {
                 const platform::variant* sent = after_methods.find(name);
                 const platform::variant* now = held.find(name);

@@ -77,13 +77,11 @@ edit_outcome apply_edit(device_host& host, presenter& view, const std::string& n
     // How the changed and refreshed variables looked before the edit: the module keeps no state,
     // so computing them with the old values gives the old attributes.
     session.set_values(outcome.before);
-    view.forget();
     for (const std::string& changed_name : outcome.changed)
         if (host.is_registered(changed_name, host::code_of(host::item_kind::variable))) outcome.old_values[changed_name] = summary_of(view, changed_name).value;
     for (const std::string& refreshed_name : outcome.refreshed.variables)
         if (host.is_registered(refreshed_name, host::code_of(host::item_kind::variable))) outcome.old_summaries[refreshed_name] = summary_of(view, refreshed_name);
     session.set_values(outcome.after);
-    view.forget();
     // The host asks the module again for what the refresh relations name.
     for (const std::string& refreshed_name : outcome.refreshed.variables) host.recompute_registered(refreshed_name, host::code_of(host::item_kind::variable));
     return outcome;
