@@ -19,12 +19,12 @@
 #include "fuzz/session_fixture.h"
 #include "refhost/variables.h"
 #include "simulator/device_state.h"
-#include "tools/qrv410/device_store.h"
-#include "tools/qrv410/edit_check.h"
-#include "tools/qrv410/errors.h"
-#include "tools/qrv410/fault_options.h"
-#include "tools/qrv410/literals.h"
-#include "tools/qrv410/value_format.h"
+#include "host_operations/device_store.h"
+#include "host_operations/edit_check.h"
+#include "host_operations/errors.h"
+#include "host_operations/fault_options.h"
+#include "host_operations/literals.h"
+#include "host_operations/value_format.h"
 
 namespace {
 
@@ -46,33 +46,33 @@ com_ptr<refhost::DDVariable> fresh_variable(const std::string& name) {
 }
 
 // A variable as the tool computes it (attributes, then validity on a second object), once per name.
-const qrv410::computed_variable& computed(const std::string& name) {
-    static std::map<std::string, qrv410::computed_variable> cache;
+const host_operations::computed_variable& computed(const std::string& name) {
+    static std::map<std::string, host_operations::computed_variable> cache;
     auto found = cache.find(name);
     if (found != cache.end()) return found->second;
     refhost::session& host = fuzz::shared_session();
-    qrv410::computed_variable variable{fresh_variable(name), true};
+    host_operations::computed_variable variable{fresh_variable(name), true};
     host.compute(*variable.attrs.get());
     com_ptr<refhost::DDVariable> slot = fresh_variable(name);
     variable.validity_request = host.compute_validity(*slot.get());
     return cache.emplace(name, std::move(variable)).first->second;
 }
 
-qrv410::edit_context context_for(const std::string& name) {
-    return {name, "en", [](const VARIANT& value) { return qrv410::variant_text(value); }, ""};
+host_operations::edit_context context_for(const std::string& name) {
+    return {name, "en", [](const VARIANT& value) { return host_operations::variant_text(value); }, ""};
 }
 
 // --set NAME=VALUE as the tool's open_host applies it onto the values in force.
 void set_option(const std::string& option) {
-    const qrv410::assignment set = qrv410::split_assignment(option, "--set");
+    const host_operations::assignment set = host_operations::split_assignment(option, "--set");
     const auto& names = variable_names();
     if (std::find(names.begin(), names.end(), set.name) == names.end()) return;  // refused by name
     if (set.value.empty()) return;
-    const qrv410::computed_variable& variable = computed(set.name);
-    const qrv410::edit_context context = context_for(set.name);
+    const host_operations::computed_variable& variable = computed(set.name);
+    const host_operations::edit_context context = context_for(set.name);
     const refhost::DDTypeSpec* type = variable.attrs->type_spec->get();
-    const qrv410::converted_value value = qrv410::convert_typed_value(type, context, set.value);
-    if (type) (void)qrv410::value_problem(*type, context, value.value.get());
+    const host_operations::converted_value value = host_operations::convert_typed_value(type, context, set.value);
+    if (type) (void)host_operations::value_problem(*type, context, value.value.get());
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int parser = input.ConsumeIntegralInRange(0, 5);
     try {
         switch (parser) {
-        case 0: (void)qrv410::parse_literal(input.ConsumeRemainingBytesAsString(), "the value"); break;
+        case 0: (void)host_operations::parse_literal(input.ConsumeRemainingBytesAsString(), "the value"); break;
         case 1: {
             // Names are short; most inputs start with a registered one so that the value is reached.
             const auto& names = variable_names();
@@ -93,15 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2: {
             const auto& names = variable_names();
             const std::string& name = names[input.ConsumeIntegral<std::uint16_t>() % names.size()];
-            (void)qrv410::checked_edit_value(computed(name), context_for(name), input.ConsumeRemainingBytesAsString());
+            (void)host_operations::checked_edit_value(computed(name), context_for(name), input.ConsumeRemainingBytesAsString());
             break;
         }
-        case 3: (void)qrv410::convert_typed_value(nullptr, context_for("fuzz"), input.ConsumeRemainingBytesAsString()); break;
+        case 3: (void)host_operations::convert_typed_value(nullptr, context_for("fuzz"), input.ConsumeRemainingBytesAsString()); break;
         case 4: {
             std::optional<std::string> call, with;
             if (input.ConsumeBool()) call = input.ConsumeRandomLengthString(40);
             if (input.ConsumeBool()) with = input.ConsumeRemainingBytesAsString();
-            (void)qrv410::injected_failure_of(call, with);
+            (void)host_operations::injected_failure_of(call, with);
             break;
         }
         case 5: {
@@ -109,12 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string name = input.ConsumeBool() ? fields[input.ConsumeIntegral<std::uint8_t>() % fields.size()].name
                                                    : input.ConsumeRandomLengthString(40);
             simulator::device_state state;
-            qrv410::set_device_field(state, name, input.ConsumeRemainingBytesAsString());
+            host_operations::set_device_field(state, name, input.ConsumeRemainingBytesAsString());
             break;
         }
         }
-    } catch (const qrv410::usage_error&) {
-    } catch (const qrv410::host_failure&) {
+    } catch (const host_operations::usage_error&) {
+    } catch (const host_operations::host_failure&) {
     }
     return 0;
 }

@@ -28,7 +28,8 @@ MAY_INCLUDE = {
     "hart": {"platform", "device", "host"},
     "simulator": {"hart", "platform", "device"},
     "refhost": {"hart", "platform", "device", "host"},
-    "tools": {"refhost", "simulator", "hart", "platform", "device", "host"},
+    "host_operations": {"refhost", "simulator", "hart", "platform", "device", "host"},
+    "tools": {"host_operations", "refhost", "simulator", "hart", "platform", "device", "host"},
 }
 ANY = {"tests", "bench", "fuzz"}
 SOURCES = {".h", ".hpp", ".cpp", ".in", ".rc"}

@@ -12,8 +12,8 @@
 
 #include "refhost/loaded_module.h"
 #include "tests/tool/program_run.h"
-#include "tools/qrv410/online_run.h"
-#include "tools/qrv410/transfers.h"
+#include "host_operations/online_run.h"
+#include "host_operations/transfers.h"
 
 namespace {
 
@@ -41,27 +41,27 @@ protected:
 
     // Runs the transfer; the control stops it once `stop_at` steps were told (0: before the first
     // request; no value: never).
-    qrv410::transfer_report transfer(bool download, std::optional<std::size_t> stop_at) {
-        qrv410::online_request request;
+    host_operations::transfer_report transfer(bool download, std::optional<std::size_t> stop_at) {
+        host_operations::online_request request;
         request.options.module_path = module_path();
         request.options.dataset = data_set_file();
         request.device.file = device_file();
-        request.control.progress = [&](const qrv410::progress_step& step) { steps.push_back(step); };
+        request.control.progress = [&](const host_operations::progress_step& step) { steps.push_back(step); };
         request.control.stop_requested = [&] { return stop_at && steps.size() >= *stop_at; };
-        qrv410::online_run run(request, download ? "download" : "upload", qrv410::online_kind::transfer,
-                               download ? qrv410::online_run::precheck(qrv410::check_values_to_send) : qrv410::online_run::precheck());
-        return download ? qrv410::download(run) : qrv410::upload(run);
+        host_operations::online_run run(request, download ? "download" : "upload", host_operations::online_kind::transfer,
+                               download ? host_operations::online_run::precheck(host_operations::check_values_to_send) : host_operations::online_run::precheck());
+        return download ? host_operations::download(run) : host_operations::upload(run);
     }
 
     tool_test::scratch_dir dir_;
-    std::vector<qrv410::progress_step> steps;
+    std::vector<host_operations::progress_step> steps;
 };
 
 // Steps within a phase count from 1 to their total; the phases come in the transfer's order.
-void expect_in_order(const std::vector<qrv410::progress_step>& steps, const std::vector<std::string>& phases) {
+void expect_in_order(const std::vector<host_operations::progress_step>& steps, const std::vector<std::string>& phases) {
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const qrv410::progress_step& step = steps[i];
+        const host_operations::progress_step& step = steps[i];
         if (seen.empty() || seen.back() != step.phase || step.step == 1) {
             EXPECT_EQ(step.step, 1u) << i;
             seen.push_back(step.phase);
@@ -79,7 +79,7 @@ void expect_in_order(const std::vector<qrv410::progress_step>& steps, const std:
 }
 
 TEST_F(transfer_stop, a_download_tells_its_writes_then_its_read_back) {
-    const qrv410::transfer_report report = transfer(true, std::nullopt);
+    const host_operations::transfer_report report = transfer(true, std::nullopt);
     ASSERT_TRUE(report.completed()) << report.failure.value_or("");
     expect_in_order(steps, {"writing", "reading"});
     EXPECT_EQ(steps.front().total, report.writes->requests);
@@ -90,7 +90,7 @@ TEST_F(transfer_stop, a_download_tells_its_writes_then_its_read_back) {
 TEST_F(transfer_stop, an_upload_tells_its_reads) {
     write_file(device_file(), "{}");  // unlocked: the upload takes the device's values
     std::filesystem::remove(data_set_file());
-    const qrv410::transfer_report report = transfer(false, std::nullopt);
+    const host_operations::transfer_report report = transfer(false, std::nullopt);
     ASSERT_TRUE(report.completed()) << report.failure.value_or("");
     expect_in_order(steps, {"reading"});
     EXPECT_EQ(steps.size(), report.reads.requests);
@@ -105,7 +105,7 @@ TEST_F(transfer_stop, a_download_stopped_at_any_step_restores_the_lock_and_saves
         SetUp();
         steps.clear();
         const std::string before = read_file(data_set_file());
-        const qrv410::transfer_report report = transfer(true, stop_at);
+        const host_operations::transfer_report report = transfer(true, stop_at);
         EXPECT_TRUE(report.stopped);
         ASSERT_TRUE(report.failure);
         EXPECT_NE(report.failure->find("the download"), std::string::npos) << *report.failure;
@@ -134,7 +134,7 @@ TEST_F(transfer_stop, an_upload_stopped_at_any_step_leaves_the_data_set_file_as_
         SCOPED_TRACE("stopped once " + std::to_string(stop_at) + " of " + std::to_string(total) + " steps were told");
         write_file(data_set_file(), edited_data_set);
         steps.clear();
-        const qrv410::transfer_report report = transfer(false, stop_at);
+        const host_operations::transfer_report report = transfer(false, stop_at);
         EXPECT_TRUE(report.stopped);
         ASSERT_TRUE(report.failure);
         EXPECT_NE(report.failure->find("the upload was stopped"), std::string::npos) << *report.failure;

@@ -7,19 +7,19 @@
 #include <sstream>
 
 #include "refhost/loaded_module.h"
-#include "tools/qrv410/attribute_table.h"
+#include "host_operations/attribute_table.h"
 
 namespace {
 
 using namespace refhost;
 
 template <class Item>
-void expect_renderable(const char* host_class, qrv410::attribute_table<Item> table) {
+void expect_renderable(const char* host_class, host_operations::attribute_table<Item> table) {
     SCOPED_TRACE(host_class);
     EXPECT_FALSE(table.empty());
     std::set<std::string> keys, labels;
     std::set<int> places;
-    for (const qrv410::attribute_row<Item>& row : table) {
+    for (const host_operations::attribute_row<Item>& row : table) {
         EXPECT_TRUE(row.key || row.label) << "a row that neither form shows";
         if (row.key) {
             EXPECT_TRUE(keys.insert(row.key).second) << "JSON key " << row.key << " twice";
@@ -38,14 +38,14 @@ void expect_renderable(const char* host_class, qrv410::attribute_table<Item> tab
 }
 
 TEST(attribute_tables, give_each_attribute_one_key_one_label_and_both_forms) {
-    expect_renderable("DDVariable", qrv410::variable_attributes());
-    expect_renderable("DDHartCommand", qrv410::command_attributes());
-    expect_renderable("DDMenu", qrv410::menu_attributes());
-    expect_renderable("DDMethod", qrv410::method_attributes());
-    expect_renderable("DDUnitRelation", qrv410::unit_relation_attributes());
-    expect_renderable("DDRefreshRelation", qrv410::refresh_relation_attributes());
-    expect_renderable("DDArray", qrv410::array_attributes());
-    expect_renderable("DDItemCollection", qrv410::collection_attributes());
+    expect_renderable("DDVariable", host_operations::variable_attributes());
+    expect_renderable("DDHartCommand", host_operations::command_attributes());
+    expect_renderable("DDMenu", host_operations::menu_attributes());
+    expect_renderable("DDMethod", host_operations::method_attributes());
+    expect_renderable("DDUnitRelation", host_operations::unit_relation_attributes());
+    expect_renderable("DDRefreshRelation", host_operations::refresh_relation_attributes());
+    expect_renderable("DDArray", host_operations::array_attributes());
+    expect_renderable("DDItemCollection", host_operations::collection_attributes());
 }
 
 // Hand-filled items on the session of the loaded module, read through its presenter.
@@ -64,22 +64,22 @@ protected:
         return make_object<T>(host_.session().context());
     }
     template <class Item>
-    std::string readable(qrv410::attribute_table<Item> table, const Item& item) {
+    std::string readable(host_operations::attribute_table<Item> table, const Item& item) {
         std::ostringstream out;
-        qrv410::readable_form form(view_, out);
-        qrv410::attributes_text(form, table, item);
+        host_operations::readable_form form(view_, out);
+        host_operations::attributes_text(form, table, item);
         return out.str();
     }
 
-    qrv410::device_host host_;
-    qrv410::presenter view_;
+    host_operations::device_host host_;
+    host_operations::presenter view_;
 };
 
 TEST_F(readable_items, say_when_the_module_set_nothing) {
     com_ptr<DDMenu> menu = item<DDMenu>("menu_a", host::item_kind::menu);
-    EXPECT_EQ(readable(qrv410::menu_attributes(), *menu.get()), "  (the module set no attributes)\n");
+    EXPECT_EQ(readable(host_operations::menu_attributes(), *menu.get()), "  (the module set no attributes)\n");
     menu->items.set(make<DDMenuItemList>());
-    EXPECT_EQ(readable(qrv410::menu_attributes(), *menu.get()), "  Entries  (none)\n");
+    EXPECT_EQ(readable(host_operations::menu_attributes(), *menu.get()), "  Entries  (none)\n");
 }
 
 TEST_F(readable_items, show_response_codes_below_a_command_without_transactions) {
@@ -91,13 +91,13 @@ TEST_F(readable_items, show_response_codes_below_a_command_without_transactions)
     com_ptr<DDResponseCodeList> codes = make<DDResponseCodeList>();
     codes->entries.push_back(code);
     command->response_codes.set(codes);
-    const qrv410::type_lookup no_types = [](std::string_view) { return qrv410::variable_type{}; };
-    EXPECT_EQ(readable(qrv410::command_attributes(), qrv410::typed_command{*command.get(), no_types}),
+    const host_operations::type_lookup no_types = [](std::string_view) { return host_operations::variable_type{}; };
+    EXPECT_EQ(readable(host_operations::command_attributes(), host_operations::typed_command{*command.get(), no_types}),
               "  (the module set no attributes)\n"
               "  Response codes\n"
               "    5  data-entry error  Too few data bytes received\n");
     command->number.set(99);
-    EXPECT_EQ(readable(qrv410::command_attributes(), qrv410::typed_command{*command.get(), no_types}),
+    EXPECT_EQ(readable(host_operations::command_attributes(), host_operations::typed_command{*command.get(), no_types}),
               "  Number  99\n"
               "  Response codes\n"
               "    5  data-entry error  Too few data bytes received\n");
@@ -114,7 +114,7 @@ TEST_F(readable_items, list_entries_under_one_label) {
         members->entries.push_back(member);
     }
     collection->members.set(members);
-    EXPECT_EQ(readable(qrv410::collection_attributes(), *collection.get()),
+    EXPECT_EQ(readable(host_operations::collection_attributes(), *collection.get()),
               "  Label    Pair\n"
               "  Members  first   (no reference)  The first\n"
               "           second  (no reference)  The second\n");

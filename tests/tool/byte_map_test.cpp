@@ -4,7 +4,7 @@
 
 #include "tests/tool/model_fixture.h"
 #include "tests/tool/program_run.h"
-#include "tools/qrv410/item_text.h"
+#include "host_operations/item_text.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
     }
     std::string map_of(const char* message, const DDDataItemList* list) {
         std::ostringstream out;
-        qrv410::print_byte_map(message, list != nullptr, hart_layout::make_layout(list, types), "    ", out);
+        host_operations::print_byte_map(message, list != nullptr, hart_layout::make_layout(list, types), "    ", out);
         return out.str();
     }
     static variable_type types(std::string_view name) {

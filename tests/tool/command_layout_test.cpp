@@ -9,7 +9,7 @@
 #include "platform/utf.h"
 #include "refhost/hart_layout.h"
 #include "refhost/loaded_module.h"
-#include "tools/qrv410/device_host.h"
+#include "host_operations/device_host.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(module_commands, lay_out_to_their_table_sizes_and_carry_the_factory_values)
     refhost::data_set values = refhost::factory_data_set();
     values.set("variable_array_index", platform::variant::from_i2(153));
     const std::string module = (std::filesystem::path(QRV410_PROGRAM).parent_path() / refhost::module_file_name()).string();
-    qrv410::device_host host(module, std::move(values));
+    host_operations::device_host host(module, std::move(values));
     const type_lookup types = [&](std::string_view name) {
         return host.is_registered(name, host::code_of(host::item_kind::variable)) ? type_of(*host.compute_variable(name).attrs.get())
                                                                                   : variable_type{};

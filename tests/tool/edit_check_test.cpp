@@ -8,9 +8,9 @@
 #include "platform/bstr.h"
 #include "platform/utf.h"
 #include "tests/tool/model_fixture.h"
-#include "tools/qrv410/edit_check.h"
-#include "tools/qrv410/errors.h"
-#include "tools/qrv410/value_format.h"
+#include "host_operations/edit_check.h"
+#include "host_operations/errors.h"
+#include "host_operations/value_format.h"
 
 namespace {
 
@@ -68,23 +68,23 @@ void indexes(DDVariable& variable, tool_test::host_objects& objects) {
 
 TEST_P(edit_check, takes_or_refuses_the_value) {
     const edit_case& c = GetParam();
-    qrv410::computed_variable computed = variable("edited");
+    host_operations::computed_variable computed = variable("edited");
     if (c.describe) c.describe(*computed.attrs.get(), *this);
     if (std::string(c.what) == "not valid by its validity") computed.validity_request = false;
-    qrv410::edit_context context{"edited", "de", [](const VARIANT& value) { return qrv410::variant_text(value); }, ""};
+    host_operations::edit_context context{"edited", "de", [](const VARIANT& value) { return host_operations::variant_text(value); }, ""};
     if (c.refusal) {
         try {
-            qrv410::checked_edit_value(computed, context, c.typed);
+            host_operations::checked_edit_value(computed, context, c.typed);
             ADD_FAILURE() << c.what << ": \"" << c.typed << "\" was taken";
-        } catch (const qrv410::usage_error& refused) {
+        } catch (const host_operations::usage_error& refused) {
             EXPECT_NE(std::string(refused.what()).find(c.refusal), std::string::npos) << c.what << ": " << refused.what();
             EXPECT_EQ(std::string(refused.what()).rfind("cannot set edited: ", 0), 0u) << refused.what();
         }
         return;
     }
-    qrv410::converted_value stored = qrv410::checked_edit_value(computed, context, c.typed);
+    host_operations::converted_value stored = host_operations::checked_edit_value(computed, context, c.typed);
     EXPECT_EQ(stored.value.type(), c.stored_type) << c.what;
-    EXPECT_EQ(qrv410::variant_text(stored.value.get()), c.stored) << c.what;
+    EXPECT_EQ(host_operations::variant_text(stored.value.get()), c.stored) << c.what;
     // Only a FLOAT that single precision cannot hold exactly says what was stored instead.
     EXPECT_EQ(stored.note.has_value(), std::string(c.stored) != c.typed && c.stored_type == VT_R8 && std::stod(c.typed) != std::stod(c.stored))
         << c.what;
@@ -148,20 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A limit shown in the display format may look like the value it refuses: then every digit shows.
 TEST_F(edit_check, limit_refusals_show_the_digits_that_differ) {
-    qrv410::computed_variable computed = variable("bias");
+    host_operations::computed_variable computed = variable("bias");
     DDTypeSpec& type = spec_of(*computed.attrs.get(), 0);
     type.max_values[0] = platform::variant::from_r4(10.0f);
-    qrv410::edit_context context{"bias", "en", [](const VARIANT& value) { return qrv410::format_number(value, ".2f"); }, "degC"};
+    host_operations::edit_context context{"bias", "en", [](const VARIANT& value) { return host_operations::format_number(value, ".2f"); }, "degC"};
     try {
-        qrv410::checked_edit_value(computed, context, "10.00001");
+        host_operations::checked_edit_value(computed, context, "10.00001");
         ADD_FAILURE() << "10.00001 was taken above a limit of 10";
-    } catch (const qrv410::usage_error& refused) {
+    } catch (const host_operations::usage_error& refused) {
         EXPECT_EQ(std::string(refused.what()), "cannot set bias: 10.00001 degC is above its upper limit 10 degC");
     }
     try {
-        qrv410::checked_edit_value(computed, context, "12.5");
+        host_operations::checked_edit_value(computed, context, "12.5");
         ADD_FAILURE() << "12.5 was taken above a limit of 10";
-    } catch (const qrv410::usage_error& refused) {
+    } catch (const host_operations::usage_error& refused) {
         EXPECT_EQ(std::string(refused.what()), "cannot set bias: 12.50 degC is above its upper limit 10.00 degC");
     }
 }
@@ -169,29 +169,29 @@ TEST_F(edit_check, limit_refusals_show_the_digits_that_differ) {
 // A FLOAT holds what a device reports for "no valid reading" (NaN, the infinities) and shows it by
 // name; its limits still leave out NaN and an infinity beyond them.
 TEST_F(edit_check, a_float_holds_nan_and_the_infinities_within_its_limits) {
-    qrv410::edit_context context{"max_indicator", "en", [](const VARIANT& value) { return qrv410::format_number(value, ".2f"); }, ""};
-    qrv410::computed_variable free = variable("max_indicator");
+    host_operations::edit_context context{"max_indicator", "en", [](const VARIANT& value) { return host_operations::format_number(value, ".2f"); }, ""};
+    host_operations::computed_variable free = variable("max_indicator");
     const DDTypeSpec& unlimited = spec_of(*free.attrs.get(), 0);
     for (double number : {std::nan(""), HUGE_VAL, -HUGE_VAL})
-        EXPECT_FALSE(qrv410::value_problem(unlimited, context, platform::variant::from_r8(number).get())) << number;
-    EXPECT_EQ(qrv410::format_number(platform::variant::from_r8(std::nan("")).get(), ".2f"), "NaN");
-    EXPECT_EQ(qrv410::format_number(platform::variant::from_r4(-HUGE_VALF).get(), ".2f"), "-Infinity");
+        EXPECT_FALSE(host_operations::value_problem(unlimited, context, platform::variant::from_r8(number).get())) << number;
+    EXPECT_EQ(host_operations::format_number(platform::variant::from_r8(std::nan("")).get(), ".2f"), "NaN");
+    EXPECT_EQ(host_operations::format_number(platform::variant::from_r4(-HUGE_VALF).get(), ".2f"), "-Infinity");
 
-    qrv410::computed_variable bounded = variable("bias");
+    host_operations::computed_variable bounded = variable("bias");
     float_with_limits(*bounded.attrs.get(), *this);
     const DDTypeSpec& limited = *bounded.attrs->type_spec->get();
-    EXPECT_EQ(qrv410::value_problem(limited, context, platform::variant::from_r8(std::nan("")).get()), "NaN is no value within its limits");
-    EXPECT_NE(qrv410::value_problem(limited, context, platform::variant::from_r8(HUGE_VAL).get()).value_or("").find("above its upper limit"),
+    EXPECT_EQ(host_operations::value_problem(limited, context, platform::variant::from_r8(std::nan("")).get()), "NaN is no value within its limits");
+    EXPECT_NE(host_operations::value_problem(limited, context, platform::variant::from_r8(HUGE_VAL).get()).value_or("").find("above its upper limit"),
               std::string::npos);
-    EXPECT_NE(qrv410::value_problem(unlimited, context, platform::variant::from_r8(1e300).get()).value_or("").find("beyond the range of a 4-byte float"),
+    EXPECT_NE(host_operations::value_problem(unlimited, context, platform::variant::from_r8(1e300).get()).value_or("").find("beyond the range of a 4-byte float"),
               std::string::npos);
 }
 
 // Values as a data set may hand them, of any kind: the reason the device cannot hold them.
 TEST_F(edit_check, values_the_device_cannot_hold_are_named) {
-    qrv410::computed_variable computed = variable("unit");
+    host_operations::computed_variable computed = variable("unit");
     units(*computed.attrs.get(), *this);
-    qrv410::edit_context context{"unit", "en", [](const VARIANT& value) { return qrv410::variant_text(value); }, ""};
+    host_operations::edit_context context{"unit", "en", [](const VARIANT& value) { return host_operations::variant_text(value); }, ""};
     const DDTypeSpec& type = *computed.attrs->type_spec->get();
     struct held_case {
         platform::variant value;
@@ -206,26 +206,26 @@ TEST_F(edit_check, values_the_device_cannot_hold_are_named) {
         {platform::variant::from_i4(70000), "does not fit in an unsigned 1-byte integer"},
     };
     for (const held_case& c : cases) {
-        std::optional<std::string> problem = qrv410::value_problem(type, context, c.value.get());
+        std::optional<std::string> problem = host_operations::value_problem(type, context, c.value.get());
         if (!c.problem) {
-            EXPECT_FALSE(problem) << qrv410::variant_text(c.value.get()) << ": " << problem.value_or("");
+            EXPECT_FALSE(problem) << host_operations::variant_text(c.value.get()) << ": " << problem.value_or("");
             continue;
         }
-        ASSERT_TRUE(problem) << qrv410::variant_text(c.value.get());
+        ASSERT_TRUE(problem) << host_operations::variant_text(c.value.get());
         EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
     }
-    qrv410::computed_variable tag = variable("tag");
+    host_operations::computed_variable tag = variable("tag");
     spec_of(*tag.attrs.get(), 8, 8);
-    EXPECT_NE(qrv410::value_problem(*tag.attrs->type_spec->get(), context, platform::variant::from_i2(5).get()).value_or("").find("holds a text"),
+    EXPECT_NE(host_operations::value_problem(*tag.attrs->type_spec->get(), context, platform::variant::from_i2(5).get()).value_or("").find("holds a text"),
               std::string::npos);
 }
 
 TEST_F(edit_check, without_a_type_the_value_follows_the_factory_kind) {
-    qrv410::edit_context sensor{"sensor_type", "en", [](const VARIANT& value) { return qrv410::variant_text(value); }, ""};
-    EXPECT_THROW(qrv410::checked_edit_value(variable("sensor_type"), sensor, "1.5"), qrv410::usage_error);
-    EXPECT_EQ(qrv410::checked_edit_value(variable("sensor_type"), sensor, "4").value.type(), VT_I2);
-    qrv410::edit_context tag{"tag", "en", [](const VARIANT& value) { return qrv410::variant_text(value); }, ""};
-    platform::variant text = qrv410::checked_edit_value(variable("tag"), tag, "123").value;
+    host_operations::edit_context sensor{"sensor_type", "en", [](const VARIANT& value) { return host_operations::variant_text(value); }, ""};
+    EXPECT_THROW(host_operations::checked_edit_value(variable("sensor_type"), sensor, "1.5"), host_operations::usage_error);
+    EXPECT_EQ(host_operations::checked_edit_value(variable("sensor_type"), sensor, "4").value.type(), VT_I2);
+    host_operations::edit_context tag{"tag", "en", [](const VARIANT& value) { return host_operations::variant_text(value); }, ""};
+    platform::variant text = host_operations::checked_edit_value(variable("tag"), tag, "123").value;
     ASSERT_EQ(text.type(), VT_BSTR);
     EXPECT_EQ(platform::to_utf8(platform::bstr_view(text.get().bstrVal)), "123");
 }

@@ -27,12 +27,12 @@
 #include "refhost/object_base.h"
 #include "refhost/session.h"
 #include "simulator/device.h"
-#include "tools/qrv410/json_model.h"
+#include "host_operations/json_model.h"
 
 namespace {
 
 using platform::com_ptr;
-using qrv410::json;
+using host_operations::json;
 
 constexpr HRESULT injected = static_cast<HRESULT>(0x8004D00Du);
 
@@ -167,7 +167,7 @@ std::size_t sweep(const std::string& what, const std::function<prepared_run()>& 
 
 template <host::item_kind Kind>
 json state_of(refhost::item_class_t<Kind>& item, bool validity_answer) {
-    using namespace qrv410;
+    using namespace host_operations;
     if constexpr (Kind == host::item_kind::variable)
         return variable_json(computed_variable{com_ptr<refhost::DDVariable>(&item), validity_answer});
     else if constexpr (Kind == host::item_kind::method)

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/tool/model_fixture.h"
-#include "tools/qrv410/json_model.h"
+#include "host_operations/json_model.h"
 
 namespace {
 
-using qrv410::json;
+using host_operations::json;
 using namespace refhost;
 
 class json_model : public tool_test::host_objects {};
@@ -28,9 +28,9 @@ TEST_F(json_model, variants_name_their_type) {
         {platform::variant::from_string(OLESTR("Ger\u00e4t")), {{"BSTR", "Ger\xc3\xa4t"}}},
         {platform::variant(), {{"EMPTY", nullptr}}},
     };
-    for (const variant_case& c : cases) EXPECT_EQ(qrv410::variant_json(c.value.get()), c.form) << c.form.dump();
+    for (const variant_case& c : cases) EXPECT_EQ(host_operations::variant_json(c.value.get()), c.form) << c.form.dump();
     // The printed form reads back to the same double.
-    json printed = json::parse(qrv410::json_text(qrv410::variant_json(platform::variant::from_r8(73.14999999999998).get())));
+    json printed = json::parse(host_operations::json_text(host_operations::variant_json(platform::variant::from_r8(73.14999999999998).get())));
     EXPECT_EQ(printed["R8"].get<double>(), 73.14999999999998);
 }
 
@@ -38,24 +38,24 @@ TEST(json_text, prints_doubles_in_their_shortest_round_trip_form) {
     // 190.2235649546828 is one that a general-purpose printer writes with 17 digits.
     for (auto [number, text] : {std::pair{190.2235649546828, "190.2235649546828"}, std::pair{73.14999999999998, "73.14999999999998"},
                                 std::pair{25.0, "25.0"}, std::pair{-200.0, "-200.0"}, std::pair{1e21, "1e+21"}, std::pair{0.1, "0.1"}}) {
-        std::string printed = qrv410::json_text(json{{"R8", number}});
+        std::string printed = host_operations::json_text(json{{"R8", number}});
         EXPECT_EQ(printed, std::string("{\n  \"R8\": ") + text + "\n}") << text;
         EXPECT_EQ(json::parse(printed)["R8"].get<double>(), number) << text;
     }
-    EXPECT_EQ(qrv410::json_text(json{{"a", json::array()}, {"b", json::object()}, {"c", {1, "x\u00e4"}}}),
+    EXPECT_EQ(host_operations::json_text(json{{"a", json::array()}, {"b", json::object()}, {"c", {1, "x\u00e4"}}}),
               "{\n  \"a\": [],\n  \"b\": {},\n  \"c\": [\n    1,\n    \"x\u00e4\"\n  ]\n}");
 }
 
 TEST_F(json_model, variable_carries_only_what_was_set_even_at_initial_values) {
-    qrv410::computed_variable untouched = variable("measured_temp");
-    EXPECT_EQ(qrv410::variable_json(untouched), (json{{"name", "measured_temp"}, {"kind", 0}, {"validity_request", true}}));
+    host_operations::computed_variable untouched = variable("measured_temp");
+    EXPECT_EQ(host_operations::variable_json(untouched), (json{{"name", "measured_temp"}, {"kind", 0}, {"validity_request", true}}));
 
-    qrv410::computed_variable initial = variable("bias", false);
+    host_operations::computed_variable initial = variable("bias", false);
     initial.attrs->label.set("");
     initial.attrs->validity.set(true);
     initial.attrs->handling.set({true, true});
     initial.attrs->class_flags->touched = true;
-    EXPECT_EQ(qrv410::variable_json(initial), (json{{"name", "bias"},
+    EXPECT_EQ(host_operations::variable_json(initial), (json{{"name", "bias"},
                                                     {"kind", 0},
                                                     {"label", ""},
                                                     {"class_flags", json::array()},
@@ -65,7 +65,7 @@ TEST_F(json_model, variable_carries_only_what_was_set_even_at_initial_values) {
 }
 
 TEST_F(json_model, variable_with_every_attribute) {
-    qrv410::computed_variable computed = variable("measured_unit");
+    host_operations::computed_variable computed = variable("measured_unit");
     DDVariable& v = *computed.attrs.get();
     v.label.set("Unit|de|Einheit");
     v.help.set("Help");
@@ -115,7 +115,7 @@ TEST_F(json_model, variable_with_every_attribute) {
     indexes->entries.push_back(platform::variant::from_i2(153));
     type.index_values.set(indexes);
 
-    EXPECT_EQ(qrv410::variable_json(computed),
+    EXPECT_EQ(host_operations::variable_json(computed),
               (json{{"name", "measured_unit"},
                     {"kind", 0},
                     {"label", "Unit|de|Einheit"},
@@ -145,9 +145,9 @@ TEST_F(json_model, variable_with_every_attribute) {
 }
 
 TEST_F(json_model, replaced_but_empty_type_description_is_present) {
-    qrv410::computed_variable computed = variable("bias");
+    host_operations::computed_variable computed = variable("bias");
     computed.attrs->type_spec.set(make<DDTypeSpec>());
-    EXPECT_EQ(qrv410::variable_json(computed)["type"], json::object());
+    EXPECT_EQ(host_operations::variable_json(computed)["type"], json::object());
 }
 
 // A reply list of data items for the byte-count cases.
@@ -179,13 +179,13 @@ protected:
         }
         return list;
     }
-    static qrv410::variable_type type_of(std::string_view name) {
-        static const std::map<std::string, qrv410::variable_type, std::less<>> types{
+    static host_operations::variable_type type_of(std::string_view name) {
+        static const std::map<std::string, host_operations::variable_type, std::less<>> types{
             {"float", {0, 0}},      {"u8", {3, 1}},          {"u24", {3, 3}},         {"enum8", {4, 1}},      {"bits8", {5, 1}},
             {"i16", {2, 2}},        {"index", {6, 1}},        {"ascii8", {7, 8}},      {"packed8", {8, 8}},    {"packed32", {8, 32}},
             {"date", {11, 3}},      {"untyped", {}}};
         auto found = types.find(name);
-        return found == types.end() ? qrv410::variable_type{} : found->second;
+        return found == types.end() ? host_operations::variable_type{} : found->second;
     }
 };
 
@@ -195,7 +195,7 @@ TEST_P(command_layout, counts_the_bytes_of_the_data) {
     transaction->request.set(make<DDDataItemList>());
     transaction->reply.set(items_of(GetParam().items));
     command->transactions->entries.push_back(transaction);
-    json model = qrv410::command_json(*command.get(), type_of);
+    json model = host_operations::command_json(*command.get(), type_of);
     EXPECT_EQ(model["transactions"][0]["reply_size"], GetParam().bytes) << GetParam().what;
     EXPECT_EQ(model["transactions"][0]["request_size"], 0);
 }
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(json_model, command_forms) {
     auto untouched = item<DDHartCommand>("read_pv", host::item_kind::command);
-    EXPECT_EQ(qrv410::command_json(*untouched.get(), [](std::string_view) { return qrv410::variable_type{}; }),
+    EXPECT_EQ(host_operations::command_json(*untouched.get(), [](std::string_view) { return host_operations::variable_type{}; }),
               (json{{"name", "read_pv"}, {"kind", 1}}));
 
     auto command = item<DDHartCommand>("read_unit_parameter", host::item_kind::command);
@@ -256,7 +256,7 @@ TEST_F(json_model, command_forms) {
     codes->entries.push_back(code);
     command->response_codes.set(codes);
 
-    EXPECT_EQ(qrv410::command_json(*command.get(), [](std::string_view) { return qrv410::variable_type{6, 1}; }),
+    EXPECT_EQ(host_operations::command_json(*command.get(), [](std::string_view) { return host_operations::variable_type{6, 1}; }),
               (json{{"name", "read_unit_parameter"},
                     {"kind", 1},
                     {"number", 144},
@@ -274,7 +274,7 @@ TEST_F(json_model, command_forms) {
 
 TEST_F(json_model, presentation_relation_and_method_forms) {
     auto menu = item<DDMenu>("service_menu", host::item_kind::menu);
-    EXPECT_EQ(qrv410::menu_json(*menu.get()), (json{{"name", "service_menu"}, {"kind", 2}}));
+    EXPECT_EQ(host_operations::menu_json(*menu.get()), (json{{"name", "service_menu"}, {"kind", 2}}));
     menu->label.set("Service|de|Service");
     auto entries = make<DDMenuItemList>();
     auto plain = make<DDMenuItem>();
@@ -284,7 +284,7 @@ TEST_F(json_model, presentation_relation_and_method_forms) {
     qualified->qualifiers = {{0, false}, {1, true}};
     entries->entries = {plain, qualified};
     menu->items.set(entries);
-    EXPECT_EQ(qrv410::menu_json(*menu.get()),
+    EXPECT_EQ(host_operations::menu_json(*menu.get()),
               (json{{"name", "service_menu"},
                     {"kind", 2},
                     {"label", "Service|de|Service"},
@@ -292,11 +292,11 @@ TEST_F(json_model, presentation_relation_and_method_forms) {
                      {{{"ref", {{"name", "diagnostic_code"}, {"kind", 0}}}, {"qualifiers", json::array()}},
                       {{"ref", {{"name", "min_indicator"}, {"kind", 0}}}, {"qualifiers", {1}}}}}}));
 
-    qrv410::computed_method method{item<DDMethod>("__XDL__post_download", host::item_kind::method), true};
+    host_operations::computed_method method{item<DDMethod>("__XDL__post_download", host::item_kind::method), true};
     method.attrs->label.set("");
     method.attrs->class_flags->flags[8] = true;
     method.attrs->class_flags->touched = true;
-    EXPECT_EQ(qrv410::method_json(method),
+    EXPECT_EQ(host_operations::method_json(method),
               (json{{"name", "__XDL__post_download"}, {"kind", 4}, {"label", ""}, {"class_flags", {8}}, {"validity_request", true}}));
 
     auto unit = item<DDUnitRelation>("unit_ohm_relation", host::item_kind::unit_relation);
@@ -304,7 +304,7 @@ TEST_F(json_model, presentation_relation_and_method_forms) {
     auto dependents = make<DDItemRefSet>();
     dependents->entries = {ref("rtd_value_2_wire", host::item_kind::variable)};
     unit->dependents.set(dependents);
-    EXPECT_EQ(qrv410::unit_relation_json(*unit.get()),
+    EXPECT_EQ(host_operations::unit_relation_json(*unit.get()),
               (json{{"name", "unit_ohm_relation"}, {"kind", 6}, {"unit", "unit_ohm"}, {"dependents", {"rtd_value_2_wire"}}}));
 
     auto refresh = item<DDRefreshRelation>("sim_mode_refresh", host::item_kind::refresh_relation);
@@ -313,7 +313,7 @@ TEST_F(json_model, presentation_relation_and_method_forms) {
     refreshed->entries = {ref("simulation_value", host::item_kind::variable)};
     refresh->triggers.set(triggers);
     refresh->refreshed.set(refreshed);
-    EXPECT_EQ(qrv410::refresh_relation_json(*refresh.get()),
+    EXPECT_EQ(host_operations::refresh_relation_json(*refresh.get()),
               (json{{"name", "sim_mode_refresh"}, {"kind", 5}, {"triggers", {"simulation_mode"}}, {"refreshed", {"simulation_value"}}}));
 
     auto array = item<DDArray>("dynamic_variables", host::item_kind::array);
@@ -325,7 +325,7 @@ TEST_F(json_model, presentation_relation_and_method_forms) {
     element->help.set("");
     elements->entries = {element};
     array->elements.set(elements);
-    EXPECT_EQ(qrv410::array_json(*array.get()),
+    EXPECT_EQ(host_operations::array_json(*array.get()),
               (json{{"name", "dynamic_variables"},
                     {"kind", 8},
                     {"elements", {{{"index", 1}, {"ref", {{"name", "pv"}, {"kind", 9}}}, {"description", "PV|kt|.b.PV.e."}, {"help", ""}}}}}));
@@ -338,7 +338,7 @@ TEST_F(json_model, presentation_relation_and_method_forms) {
     member->description.set("");
     members->entries = {member};
     collection->members.set(members);
-    EXPECT_EQ(qrv410::collection_json(*collection.get()),
+    EXPECT_EQ(host_operations::collection_json(*collection.get()),
               (json{{"name", "DTMData"},
                     {"kind", 9},
                     {"members", {{{"name", "TAG"}, {"ref", {{"name", "tag"}, {"kind", 0}}}, {"description", ""}}}}}));
@@ -349,7 +349,7 @@ TEST_F(json_model, trace_entries_in_the_contract_form) {
     entries[0] = {"DDTypeSpec", "SetMinValue", {i32(0), trace_variant{VT_I2, std::int64_t{-200}}}, {}, S_OK, "DDTypeSpec", 0};
     entries[1] = {"DDBuiltinCall", "CallBuiltin", {i32(3001), ref_value("tag", 0), trace_bytes{{0x51, 0x52}}, object_value("DDTypeSpec")},
                   trace_value(true), S_OK, "DDBuiltinCall", 1};
-    EXPECT_EQ(qrv410::trace_json(entries),
+    EXPECT_EQ(host_operations::trace_json(entries),
               (json{{{"class", "DDTypeSpec"}, {"op", "SetMinValue"}, {"args", {0, {{"I2", -200}}}}, {"result", nullptr}, {"depth", 0},
                      {"receiver", "DDTypeSpec"}},
                     {{"class", "DDBuiltinCall"},

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "refhost/objects.h"
-#include "tools/qrv410/menu_tree.h"
+#include "host_operations/menu_tree.h"
 
 namespace {
 
-using qrv410::menu_entry;
-using qrv410::menu_node;
+using host_operations::menu_entry;
+using host_operations::menu_node;
 
 menu_entry variable(std::string label, std::string value, std::string unit, bool read_only = false, bool valid = true) {
     menu_entry entry;
@@ -43,7 +43,7 @@ TEST(menu_tree, prints_entries_aligned_with_marks_actions_and_sub_menus) {
     menu_node root{"root_menu", "QRV410", true, {working, variable("Tag", "QRV410", ""), method, empty_menu}};
 
     std::ostringstream out;
-    qrv410::print_menu_tree(root, out);
+    host_operations::print_menu_tree(root, out);
     EXPECT_EQ(out.str(),
               "QRV410  (root_menu)\n"
               "  Working parameters  (working_parameters_menu)\n"
@@ -57,10 +57,10 @@ TEST(menu_tree, prints_entries_aligned_with_marks_actions_and_sub_menus) {
 
 TEST(menu_tree, says_so_when_the_module_gave_no_entries) {
     std::ostringstream out;
-    qrv410::print_menu_tree(menu_node{"root_menu_OFFLINE", "", false, {}}, out);
+    host_operations::print_menu_tree(menu_node{"root_menu_OFFLINE", "", false, {}}, out);
     EXPECT_EQ(out.str(), "root_menu_OFFLINE\n  (the module gave this menu no entries)\n");
 
-    qrv410::json tree = qrv410::menu_tree_json(menu_node{"reset_menu", "Reset", true, {variable("default_values", "0", "")}});
+    host_operations::json tree = host_operations::menu_tree_json(menu_node{"reset_menu", "Reset", true, {variable("default_values", "0", "")}});
     EXPECT_EQ(tree["entries"][0]["kind"], "variable");
     EXPECT_EQ(tree["entries"][0]["value"], "0");
     EXPECT_EQ(tree["entries"][0]["read_only"], false);

@@ -8,7 +8,7 @@
 
 #include "refhost/objects.h"
 #include "refhost/session.h"
-#include "tools/qrv410/device_host.h"
+#include "host_operations/device_host.h"
 
 namespace tool_test {
 
@@ -46,7 +46,7 @@ protected:
         result->kind.set(host::code_of(kind));
         return result;
     }
-    qrv410::computed_variable variable(const std::string& name, bool validity_request = true) {
+    host_operations::computed_variable variable(const std::string& name, bool validity_request = true) {
         return {item<refhost::DDVariable>(name, host::item_kind::variable), validity_request};
     }
 

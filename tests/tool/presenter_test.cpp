@@ -8,7 +8,7 @@
 
 #include "refhost/loaded_module.h"
 #include "tests/tool/model_fixture.h"
-#include "tools/qrv410/presenter.h"
+#include "host_operations/presenter.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ protected:
         return values;
     }
     std::string upper_limit(const std::string& name) {
-        const qrv410::computed_variable& variable = view_.variable(name);
+        const host_operations::computed_variable& variable = view_.variable(name);
         return view_.format_value(variable, variable.attrs->type_spec->get()->max_values.at(0).get());
     }
     bool marked_not_valid(const std::string& name) {
@@ -57,8 +57,8 @@ protected:
         return std::find(marks.begin(), marks.end(), "[not valid]") != marks.end();
     }
 
-    qrv410::device_host host_;
-    qrv410::presenter view_;
+    host_operations::device_host host_;
+    host_operations::presenter view_;
 };
 
 TEST_P(presenter_values, show_the_attributes_of_the_values_after_a_change) {

@@ -1,7 +1,7 @@
 // Language sections of multi-language texts as the tool shows them.
 #include <gtest/gtest.h>
 
-#include "tools/qrv410/texts.h"
+#include "host_operations/texts.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ struct section_case {
 class language_section : public testing::TestWithParam<section_case> {};
 
 TEST_P(language_section, is_found_by_tag_with_the_default_section_as_fallback) {
-    EXPECT_EQ(qrv410::display_text(GetParam().text, GetParam().lang), GetParam().shown);
+    EXPECT_EQ(host_operations::display_text(GetParam().text, GetParam().lang), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(language_section, selection_keeps_the_markers_that_only_display_removes) {
-    EXPECT_EQ(qrv410::select_language("PV|kt|.b.PV.e.", "kt"), ".b.PV.e.");
+    EXPECT_EQ(host_operations::select_language("PV|kt|.b.PV.e.", "kt"), ".b.PV.e.");
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include "platform/bstr.h"
 #include "platform/utf.h"
 #include "platform/variant.h"
-#include "tools/qrv410/errors.h"
-#include "tools/qrv410/literals.h"
-#include "tools/qrv410/value_format.h"
+#include "host_operations/errors.h"
+#include "host_operations/literals.h"
+#include "host_operations/value_format.h"
 
 namespace {
 
-using qrv410::parse_literal;
+using host_operations::parse_literal;
 
 struct literal_case {
     const char* title;
@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(cases, literal,
                          [](const auto& info) { return std::string(info.param.title); });
 
 TEST(literal, integer_beyond_thirty_two_bits_is_refused) {
-    EXPECT_THROW(parse_literal("2147483648", "--set x"), qrv410::usage_error);
-    EXPECT_THROW(parse_literal("-99999999999999999999999", "--set x"), qrv410::usage_error);
+    EXPECT_THROW(parse_literal("2147483648", "--set x"), host_operations::usage_error);
+    EXPECT_THROW(parse_literal("-99999999999999999999999", "--set x"), host_operations::usage_error);
     EXPECT_EQ(parse_literal("-2147483648", "--set x").type(), VT_I4);
 }
 
@@ -59,7 +59,7 @@ TEST(literal, long_input_is_refused_with_a_cut_echo) {
         try {
             parse_literal(typed, "--set x");
             ADD_FAILURE() << "a value of " << typed.size() << " characters was taken";
-        } catch (const qrv410::usage_error& refused) {
+        } catch (const host_operations::usage_error& refused) {
             const std::string message = refused.what();
             std::string count = "(";  // appended in place: GCC 12 at -O3 reports operator+ on a literal as a false overflow
             count += std::to_string(typed.size());
@@ -73,18 +73,18 @@ TEST(literal, long_input_is_refused_with_a_cut_echo) {
     try {
         parse_literal(std::string(4000, '9'), "--set x");
         ADD_FAILURE() << "a 4000-digit integer was taken";
-    } catch (const qrv410::usage_error& refused) {
+    } catch (const host_operations::usage_error& refused) {
         EXPECT_NE(std::string(refused.what()).find("...\" (4000 characters) of --set x does not fit"), std::string::npos) << refused.what();
     }
 }
 
 TEST(literal, assignment_splits_at_the_first_equals_sign) {
-    qrv410::assignment set = qrv410::split_assignment("message=a=b", "--set");
+    host_operations::assignment set = host_operations::split_assignment("message=a=b", "--set");
     EXPECT_EQ(set.name, "message");
     EXPECT_EQ(set.value, "a=b");
-    EXPECT_EQ(qrv410::split_assignment("tag=", "--set").value, "");
-    EXPECT_THROW(qrv410::split_assignment("tag", "--set"), qrv410::usage_error);
-    EXPECT_THROW(qrv410::split_assignment("=5", "--set"), qrv410::usage_error);
+    EXPECT_EQ(host_operations::split_assignment("tag=", "--set").value, "");
+    EXPECT_THROW(host_operations::split_assignment("tag", "--set"), host_operations::usage_error);
+    EXPECT_THROW(host_operations::split_assignment("=5", "--set"), host_operations::usage_error);
 }
 
 struct format_case {
@@ -110,14 +110,14 @@ TEST(display_format, formats_numbers_as_the_module_writes_the_format) {
         {platform::variant::from_string(OLESTR("text")), ".2f", "text"},
         {platform::variant(), "%G", ""},
     };
-    for (const format_case& c : cases) EXPECT_EQ(qrv410::format_number(c.value.get(), c.format), c.shown) << c.format;
+    for (const format_case& c : cases) EXPECT_EQ(host_operations::format_number(c.value.get(), c.format), c.shown) << c.format;
 }
 
 TEST(display_format, shortest_forms_read_back_to_the_same_number) {
     for (double number : {73.14999999999998, 0.1, 1e-7, -200.0, 1.0 / 3.0})
-        EXPECT_EQ(std::stod(qrv410::shortest_double(number)), number);
-    EXPECT_EQ(qrv410::shortest_float(0.1f), "0.1");
-    EXPECT_EQ(qrv410::shortest_double(25.0), "25");
+        EXPECT_EQ(std::stod(host_operations::shortest_double(number)), number);
+    EXPECT_EQ(host_operations::shortest_float(0.1f), "0.1");
+    EXPECT_EQ(host_operations::shortest_double(25.0), "25");
 }
 
 }  // namespace

@@ -24,11 +24,11 @@
 #include "simulator/device.h"
 #include "simulator/hart_ip_server.h"
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/device_store.h"
-#include "tools/qrv410/errors.h"
-#include "tools/qrv410/json_model.h"
-#include "tools/qrv410/literals.h"
-#include "tools/qrv410/text_table.h"
+#include "host_operations/device_store.h"
+#include "host_operations/errors.h"
+#include "host_operations/json_model.h"
+#include "host_operations/literals.h"
+#include "host_operations/text_table.h"
 
 namespace qrv410 {
 namespace {

@@ -6,7 +6,7 @@
 // completed.
 #include "tools/qrv410/commands.h"
 #include "tools/qrv410/online_options.h"
-#include "tools/qrv410/transfers.h"
+#include "host_operations/transfers.h"
 
 namespace qrv410 {
 

@@ -3,11 +3,11 @@
 #include <map>
 
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/edit_check.h"
-#include "tools/qrv410/errors.h"
-#include "tools/qrv410/item_text.h"
-#include "tools/qrv410/json_model.h"
-#include "tools/qrv410/value_format.h"
+#include "host_operations/edit_check.h"
+#include "host_operations/errors.h"
+#include "host_operations/item_text.h"
+#include "host_operations/json_model.h"
+#include "host_operations/value_format.h"
 
 namespace qrv410 {
 namespace {

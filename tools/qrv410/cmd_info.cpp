@@ -8,9 +8,9 @@
 #include "platform/module_resources.h"
 #include "platform/utf.h"
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/errors.h"
-#include "tools/qrv410/json_model.h"
-#include "tools/qrv410/text_table.h"
+#include "host_operations/errors.h"
+#include "host_operations/json_model.h"
+#include "host_operations/text_table.h"
 
 namespace qrv410 {
 namespace {

@@ -1,7 +1,7 @@
 // qrv410 menu [NAME]: a menu tree as a host renders it.
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/errors.h"
-#include "tools/qrv410/menu_tree.h"
+#include "host_operations/errors.h"
+#include "host_operations/menu_tree.h"
 
 namespace qrv410 {
 namespace {

@@ -1,10 +1,10 @@
 // qrv410 read NAME...: variables read from the simulated device with the fewest read requests and
 // printed as show prints their values; nothing is saved.
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/literals.h"
+#include "host_operations/literals.h"
 #include "tools/qrv410/online_options.h"
-#include "tools/qrv410/text_table.h"
-#include "tools/qrv410/transfers.h"
+#include "host_operations/text_table.h"
+#include "host_operations/transfers.h"
 
 namespace qrv410 {
 

@@ -6,7 +6,7 @@
 #include "platform/registration_store.h"
 #include "refhost/loaded_module.h"
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/errors.h"
+#include "host_operations/errors.h"
 
 namespace qrv410 {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "refhost/data_set.h"
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/edit_check.h"
-#include "tools/qrv410/errors.h"
-#include "tools/qrv410/json_model.h"
-#include "tools/qrv410/presenter.h"
-#include "tools/qrv410/value_changes.h"
-#include "tools/qrv410/value_edit.h"
+#include "host_operations/edit_check.h"
+#include "host_operations/errors.h"
+#include "host_operations/json_model.h"
+#include "host_operations/presenter.h"
+#include "host_operations/value_changes.h"
+#include "host_operations/value_edit.h"
 
 namespace qrv410 {
 namespace {

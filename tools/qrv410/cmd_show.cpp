@@ -3,10 +3,10 @@
 #include <iostream>
 
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/errors.h"
-#include "tools/qrv410/fault_options.h"
-#include "tools/qrv410/item_text.h"
-#include "tools/qrv410/json_model.h"
+#include "host_operations/errors.h"
+#include "host_operations/fault_options.h"
+#include "host_operations/item_text.h"
+#include "host_operations/json_model.h"
 
 namespace qrv410 {
 namespace {

@@ -4,9 +4,9 @@
 // write changes nothing but NAME; then the value is written and the variables that refresh
 // relations name for it are asked for again. No file is written.
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/errors.h"
+#include "host_operations/errors.h"
 #include "tools/qrv410/online_options.h"
-#include "tools/qrv410/transfers.h"
+#include "host_operations/transfers.h"
 
 namespace qrv410 {
 

@@ -10,10 +10,18 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/qrv410/network_device.h"
-#include "tools/qrv410/state_options.h"
+#include "tools/qrv410/options.h"
 
 namespace qrv410 {
+
+using namespace host_operations;
+
+// The exit status tells the caller how a command ended: bad usage or input, or a failure of the
+// module or the host.
+inline constexpr int exit_success = 0;
+inline constexpr int exit_failure = 1;
+inline constexpr int exit_usage = 2;
+inline constexpr const char* exit_status_footer = "Exit status: 0 success, 2 bad usage or input, 1 module or host failure.";
 
 // Everything a command line can carry; each command reads the part it declared.
 struct invocation {

@@ -15,7 +15,7 @@
 #include "platform/file_io.h"
 #include "platform/hresult_error.h"
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/errors.h"
+#include "host_operations/errors.h"
 #include "tools/qrv410/output.h"
 
 namespace {

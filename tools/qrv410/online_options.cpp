@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/file_io.h"
-#include "tools/qrv410/errors.h"
+#include "host_operations/errors.h"
 
 namespace qrv410 {
 

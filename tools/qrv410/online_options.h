@@ -11,8 +11,8 @@
 
 #include "platform/end_request.h"
 #include "tools/qrv410/commands.h"
-#include "tools/qrv410/online_run.h"
-#include "tools/qrv410/transfer_report.h"
+#include "host_operations/online_run.h"
+#include "host_operations/transfer_report.h"
 
 namespace qrv410 {
 

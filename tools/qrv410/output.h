@@ -8,14 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "host_operations/printable.h"
+
 namespace qrv410 {
 
-// `text` with every control character (C0 but the line break when `keep_line_breaks`, DEL, and
-// the C1 characters U+0080..U+009F) written as a JSON-style escape ("\u001b"); the escapes are
-// valid inside JSON strings too, so JSON output stays JSON with the same content.
-std::string escape_controls(std::string_view text, bool keep_line_breaks);
-// For one value within a line: line breaks escaped as well.
-inline std::string printable(std::string_view text) { return escape_controls(text, false); }
+using host_operations::c1_lead;
+using host_operations::escape_controls;
+
 
 // A stream buffer over a stdio FILE that escapes control characters (line breaks kept) and
 // remembers the first write failure.

@@ -1,0 +1,98 @@
+// A method run between the run's setup and its end.
+#include "host_operations/method_runs.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "host_operations/errors.h"
+#include "host_operations/literals.h"
+#include "host_operations/text_table.h"
+#include "host_operations/value_changes.h"
+
+namespace host_operations {
+namespace {
+
+std::string method_names_text(device_host& host) {
+    std::string names;
+    for (const std::string& name : host.names(host::code_of(host::item_kind::method))) append_separated(names, name);
+    return names;
+}
+
+}  // namespace
+
+void require_method(device_host& host, const std::string& name, const std::string& where) {
+    if (!host.is_registered(name, host::code_of(host::item_kind::method)))
+        throw usage_error(where + "there is no method named " + quoted_input(name) + "; the methods are " + method_names_text(host));
+}
+
+computed_method prepare_method_run(device_host& host, const std::string& method, const abort_settings& aborts, const operation_control& control) {
+    require_method(host, method, "");
+    for (const std::string& name : aborts.methods) require_method(host, name, "--abort-methods: ");
+    computed_method attributes = host.compute_method(method);
+    refhost::session& session = host.session();
+    refhost::method_settings& settings = session.methods();
+    settings.abort_after_command = aborts.after_command;
+    settings.abort_methods = aborts.methods;
+    settings.abort_request = control.stop_requested;
+    refhost::recorder& calls = session.trace();
+    calls.clear();
+    calls.set_tracing(true);
+    return attributes;
+}
+
+run_record run_method(online_run& run, const std::string& method) {
+    refhost::session& session = run.session;
+    refhost::recorder& calls = session.trace();
+    run_record record;
+    record.before = session.values();
+    try {
+        run.host->execute_method(method);
+    } catch (const host_failure& failure) {
+        record.failure = failure;
+    }
+    calls.set_tracing(false);
+    const std::uint64_t calls_made = run.disconnect(record.not_saved);
+    record.device_saved = run.device_saved;
+    record.trace = calls.take_entries();
+    record.exchanges = std::move(session.methods().exchanges);
+    record.after = session.values();
+    record.changed = changed_names(record.before, record.after);
+    record.lock_changed = lock_left_changed(session, record.before, record.exchanges);
+    if (!record.failure && !record.changed.empty() &&
+        run.save(record.changed, record.after, "the values the run committed were not saved: ", record.not_saved))
+        record.saved = run.options.dataset;
+    if (run.fault && !record.failure) record.unfired_fault_calls = calls_made;
+    return record;
+}
+
+bool is_service_call(const refhost::trace_entry& entry) {
+    return entry.depth == 0 && (entry.class_name == "DDMethodServices" || entry.class_name == "DDByteString");
+}
+
+std::size_t saves_of(const run_record& run) {
+    return static_cast<std::size_t>(std::count_if(run.trace.begin(), run.trace.end(), [](const refhost::trace_entry& entry) {
+        return entry.class_name == "DDMethodServices" && entry.op == "SaveValues" && SUCCEEDED(entry.hr);
+    }));
+}
+
+// Whether the run took the abort path: the path reads the abort method list, and nothing else does.
+bool took_abort_path(const run_record& run) {
+    return std::any_of(run.trace.begin(), run.trace.end(),
+                       [](const refhost::trace_entry& entry) { return entry.class_name == "DDMethodServices" && entry.op == "AbortMethods"; });
+}
+
+// The abort methods that ran: every body asks for its method services with its name, so the
+// bodies after the first are the abort methods that the abort path ran.
+std::vector<std::string> abort_methods_run(const run_record& run) {
+    std::vector<std::string> names;
+    bool first = true;
+    for (const refhost::trace_entry& entry : run.trace) {
+        if (entry.class_name != "ComponentModel" || entry.op != "MethodServices" || !SUCCEEDED(entry.hr)) continue;
+        if (std::exchange(first, false)) continue;
+        const std::string* name = entry.args.size() > 1 ? entry.args[1].get_if<std::string>() : nullptr;
+        names.push_back(name ? *name : std::string("?"));
+    }
+    return names;
+}
+
+}  // namespace host_operations

@@ -1,0 +1,62 @@
+// One method body run as a host runs it, over one online_run: through the reference host's method
+// services, on the values in force, connected to the device; what it did as data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "refhost/data_set.h"
+#include "refhost/trace.h"
+#include "host_operations/online_run.h"
+#include "host_operations/transfer_framing.h"
+
+namespace host_operations {
+
+// Refuses (usage_error) a name that is no method, naming the methods; `where` leads the message.
+void require_method(device_host& host, const std::string& name, const std::string& where);
+
+// What a method run did.
+struct run_record {
+    std::vector<refhost::trace_entry> trace;  // the run's own host calls
+    std::vector<refhost::exchange_record> exchanges;
+    refhost::data_set before, after;
+    std::vector<std::string> changed;
+    std::optional<host_failure> failure;
+    std::vector<std::string> not_saved;  // files that could not be saved at the end, and why
+    std::optional<lock_change> lock_changed;  // the device's lock left otherwise than the run found it
+    std::optional<std::string> saved;         // the data set file, saved with the values the run committed
+    std::optional<std::string> device_saved;  // the simulated device's file
+    // With a --fail-call that never fired: the host calls the run made.
+    std::optional<std::uint64_t> unfired_fault_calls;
+};
+
+
+// The abort controls a host's user sets for a run (the test controls of abort handling).
+struct abort_settings {
+    std::optional<std::uint64_t> after_command;  // the host requests an abort once the run sent this many commands
+    std::vector<std::string> methods;            // what AbortMethods hands out, in this order
+};
+
+// The precheck of a method run's online_run, before the device is connected: `method` and the
+// abort methods checked (require_method), the abort controls set with the run's stop request as
+// the host's abort request, the trace of the run's own host calls begun. Answers the method's
+// attributes.
+computed_method prepare_method_run(device_host& host, const std::string& method, const abort_settings& aborts, const operation_control& control);
+
+// Runs `method` once (ExecuteMethodBody) and ends the run: the device kept, the values the run
+// committed saved into the data set file only when it succeeded and changed a value.
+run_record run_method(online_run& run, const std::string& method);
+
+// A method-service or byte-string call of the run (not one of the module's own further calls).
+bool is_service_call(const refhost::trace_entry& entry);
+// SaveValues calls that succeeded.
+std::size_t saves_of(const run_record& run);
+// Whether the run took the abort path.
+bool took_abort_path(const run_record& run);
+// The abort methods that ran, in order.
+std::vector<std::string> abort_methods_run(const run_record& run);
+
+}  // namespace host_operations

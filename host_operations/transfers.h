@@ -1,0 +1,58 @@
+// The host's transfers with the connected device, each over one online_run and each answering its
+// report as data: upload, download, read and write. Each stops as operation_control asks (see its
+// stop rule) and ends its run: the device kept, the data set file saved only when the transfer
+// completed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_operations/edit_check.h"
+#include "host_operations/online_run.h"
+#include "host_operations/transfer_report.h"
+#include "host_operations/value_edit.h"
+
+namespace host_operations {
+
+// __XDL__abort_process := 0, __XDL__init_upload, the variables of upload_variables read with the
+// fewest read requests (each variable's post-read actions after it), __XDL__post_upload; every
+// variable read goes into the data set file.
+transfer_report upload(online_run& run);
+
+// Refuses (usage_error) a download that would stop on a value no request can carry, before any
+// command goes out: the precheck of a download's online_run.
+void check_values_to_send(presenter& view);
+
+// __XDL__init_download, the variables of download_variables that are valid, writable and carried
+// by a write request written with the fewest write requests, __XDL__post_download (also when the
+// writes stopped, so that a device unlocked for the download is locked again), the written values
+// read back; the data set file takes what the methods changed.
+transfer_report download(online_run& run);
+
+// The variables `names` (registered ones: see check_readable) read from the device, command 0
+// first; nothing is saved.
+transfer_report read_values(online_run& run, const std::vector<std::string>& names);
+// Refuses (usage_error) a name that is no variable: the precheck of a read.
+void check_readable(device_host& host, const std::vector<std::string>& names);
+
+// A write's value checked, and the requests that carry it, before anything is sent.
+struct checked_write {
+    std::string name;
+    converted_value value;
+    write_plan plan;
+};
+// Checks the typed value as set checks it and plans its write; refuses (usage_error) what the
+// device cannot be sent.
+checked_write check_write(presenter& view, const std::string& name, const std::string& typed, const std::string& lang);
+
+// The other values the write request carries read from the device first, then the value written
+// and the refresh relations followed; nothing is saved. `edit` is the edit's outcome when the
+// write completed.
+struct write_result {
+    transfer_report report;
+    std::optional<edit_outcome> edit;
+};
+write_result write_value(online_run& run, checked_write write);
+
+}  // namespace host_operations

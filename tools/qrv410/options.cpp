@@ -1,0 +1,56 @@
+// The options the commands declare alike.
+#include "tools/qrv410/options.h"
+
+namespace qrv410 {
+
+void add_module_option(CLI::App& command, common_options& options) {
+    command.add_option("--module", options.module_path, "Module library file (default: $QRV410_MODULE, else the one beside qrv410)")
+        ->group("State");
+}
+
+void add_common_options(CLI::App& command, common_options& options) {
+    add_module_option(command, options);
+    command.add_option("--dataset", options.dataset, "Data set file (JSON: variable name -> value) loaded over the factory values")
+        ->group("State");
+    command.add_option("--online", options.online, "Sets __XDL__OnlineMode: 0 offline, 1 online, 2 online synchronous")
+        ->check(CLI::Range(0, 2))
+        ->group("State");
+    command.add_option("--set", options.sets, "NAME=VALUE: sets a variable's value (repeatable)")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->group("State");
+    command.add_option("--lang", options.lang, "Language of texts on display: en, de, fr, it, kt")
+        ->check(CLI::IsMember({"en", "de", "fr", "it", "kt"}))
+        ->group("Output");
+    command.add_flag("--json", options.json, "Print JSON")->group("Output");
+}
+
+void add_fault_options(CLI::App& command, std::optional<std::string>& fail_call, std::optional<std::string>& fail_with,
+                       const std::string& whose, const std::string& more) {
+    CLI::Option* call = command.add_option("--fail-call", fail_call, "N - make the N-th host call of " + whose + " fail, " + more);
+    command.add_option("--fail-with", fail_with,
+                       "HRESULT - the failure --fail-call injects, in hex (0x80004005) or by name (E_FAIL, E_OUTOFMEMORY, E_INVALIDARG, "
+                       "...); default E_FAIL")
+        ->needs(call);
+}
+
+void declare_network_options(CLI::App& command, network_options& options) {
+    command.add_option("--hart-ip", options.hart_ip, "HOST[:PORT]: talk to a device or gateway over HART-IP (port 5094 by default) instead of the simulated device");
+    command.add_flag("--udp", options.udp, "With --hart-ip: over UDP instead of TCP");
+    CLI::Option* pcap = command.add_option(
+        "--pcap", options.pcap,
+        "With --hart-ip: write the HART-IP session to FILE as a pcap capture (Wireshark, tshark); FILE is a regular file or a new one, "
+        "replaced at the end of the run");
+    command.add_option("--pcap-limit", options.pcap_limit_mib,
+                       "With --pcap: the capture's limit in MiB, a positive whole number (default " + std::to_string(default_pcap_limit_mib) +
+                           "); packets beyond it are dropped and the report says so")
+        ->check(CLI::Range(1, max_pcap_limit_mib))
+        ->needs(pcap);
+    command.add_option("--polling-address", options.polling_address, "With --hart-ip: find the device by command 0 at this polling address (default 0)")
+        ->check(CLI::Range(0, 15));
+    command.add_option("--tag", options.tag, "With --hart-ip: find the device by command 11 with this tag");
+    command.add_option("--reply-timeout", options.reply_timeout_ms, "With --hart-ip: milliseconds to wait for each answer (default 2000)")
+        ->check(CLI::Range(1, 600000));
+}
+
+}  // namespace qrv410
