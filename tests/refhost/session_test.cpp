@@ -528,6 +528,56 @@ TEST(host_class_factories, create_objects_of_the_current_session_as_traced_host_
     EXPECT_FALSE(failed);
 }
 
+// What CreateInstance leaves in the caller's pointer (started at a value of its own, so that a
+// pointer left as it was shows); a request refused before anything is made is no host call.
+TEST(host_class_factories, create_instance_fills_the_pointer_only_with_the_interface_asked_for) {
+    register_host_classes();
+    session host;
+    host.trace().set_tracing(true);
+    com_ptr<IClassFactory> factory;
+    ASSERT_EQ(CoGetClassObject(CLSID_DDVariable, CLSCTX_INPROC_SERVER, nullptr, platform::iid_of<IClassFactory>(), factory.put_void()), S_OK);
+    com_ptr<IUnknown> outer = platform::create_instance<IUnknown>(CLSID_DDItemRef);
+    struct request {
+        const char* title;
+        bool null_pointer;
+        IUnknown* outer;
+        const IID& iid;
+        HRESULT expected;
+        bool host_call;
+    };
+    const request requests[] = {
+        {"a null out-parameter", true, nullptr, platform::iid_of<IDDVariable>(), E_POINTER, false},
+        {"an outer object", false, outer.get(), platform::iid_of<IUnknown>(), CLASS_E_NOAGGREGATION, false},
+        {"an unsupported interface", false, nullptr, platform::iid_of<IDDMenu>(), E_NOINTERFACE, true},
+        {"IUnknown", false, nullptr, platform::iid_of<IUnknown>(), S_OK, true},
+        {"the class's interface", false, nullptr, platform::iid_of<IDDVariable>(), S_OK, true},
+    };
+    for (const request& r : requests) {
+        SCOPED_TRACE(r.title);
+        host.trace().clear();
+        const std::uint64_t calls_before = host.trace().calls();
+        void* object = reinterpret_cast<void*>(0x1234);
+        EXPECT_EQ(factory->CreateInstance(r.outer, r.iid, r.null_pointer ? nullptr : &object), r.expected);
+        EXPECT_EQ(host.trace().calls() - calls_before, r.host_call ? 1u : 0u);
+        ASSERT_EQ(host.trace().entries().size(), r.host_call ? 1u : 0u);
+        if (r.host_call) {
+            EXPECT_EQ(host.trace().entries()[0].hr, r.expected);
+        }
+        if (r.null_pointer) continue;
+        if (FAILED(r.expected)) {
+            EXPECT_EQ(object, nullptr);
+            continue;
+        }
+        ASSERT_NE(object, nullptr);
+        auto made = com_ptr<IUnknown>::attach(static_cast<IUnknown*>(object));
+        EXPECT_NE(object_of<DDVariable>(made.get()), nullptr);
+        const trace_object* described = host.trace().entries()[0].result.get_if<trace_object>();
+        ASSERT_NE(described, nullptr);
+        EXPECT_EQ(described->class_name, "DDVariable");
+        EXPECT_EQ(described->identity, reinterpret_cast<trace_identity>(object)) << "traced as the pointer handed out";
+    }
+}
+
 TEST(host_class_factories, creating_without_a_session_fails) {
     register_host_classes();
     com_ptr<IDDVariable> variable;
