@@ -4,6 +4,7 @@
 // leave the object as it was, without a host call.
 #include "module_fixture.h"
 #include "module_classes.h"
+#include "tests/class_factory_requests.h"
 
 #include <functional>
 #include <memory>
@@ -181,8 +182,8 @@ TEST_F(bad_input, a_null_pointer_argument_anywhere_is_refused_with_e_pointer_and
     }
 }
 
-// A refused request for a class object or an object leaves a null in the caller's pointer (started
-// at a value of its own, so that a pointer left as it was shows) and error info.
+// A refused request for a class object or an object leaves a null in the caller's pointer and
+// error info.
 TEST_F(bad_input, a_refused_class_request_leaves_a_null_out_parameter_and_error_info) {
     struct refusal {
         std::string title;
@@ -209,7 +210,7 @@ TEST_F(bad_input, a_refused_class_request_leaves_a_null_out_parameter_and_error_
 
     for (const refusal& r : refusals) {
         take_error_info();
-        void* object = reinterpret_cast<void*>(0x1234);
+        void* object = factory_test::untouched;
         EXPECT_EQ(r.call(&object), r.expected) << r.title;
         EXPECT_EQ(object, nullptr) << r.title;
         EXPECT_TRUE(take_error_info().present) << r.title;

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "platform/class_factory.h"
+#include "tests/class_factory_requests.h"
 #include "test_object.h"
 
 using platform::com_ptr;
 
 namespace {
 
-// Distinguishes "left as it was" from "set to null" in an out-parameter.
-void* const untouched = reinterpret_cast<void*>(0x1234);
+using factory_test::untouched;
 
 bool error_info_present() {
     com_ptr<IErrorInfo> info;
@@ -45,33 +45,19 @@ com_ptr<IClassFactory> factory_of(steered_creation& creation, platform::library_
 
 TEST(class_factory, create_instance_fills_the_pointer_only_with_the_interface_asked_for) {
     com_ptr<IUnknown> outer = platform::make_object<test_thing>();
-    struct request {
-        const char* title;
-        bool null_pointer;
-        IUnknown* outer;
-        const IID& iid;
-        HRESULT expected;
-        int creations;
-    };
-    const request requests[] = {
-        {"a null out-parameter", true, nullptr, platform::iid_of<ITestThing>(), E_POINTER, 0},
-        {"an outer object", false, outer.get(), platform::iid_of<IUnknown>(), CLASS_E_NOAGGREGATION, 0},
-        {"an unsupported interface", false, nullptr, platform::iid_of<IErrorInfo>(), E_NOINTERFACE, 1},
-        {"IUnknown", false, nullptr, platform::iid_of<IUnknown>(), S_OK, 1},
-        {"the class's interface", false, nullptr, platform::iid_of<ITestThing>(), S_OK, 1},
-    };
-    for (const request& r : requests) {
+    for (const factory_test::create_request& r :
+         factory_test::create_requests(outer.get(), platform::iid_of<IErrorInfo>(), platform::iid_of<ITestThing>())) {
         SCOPED_TRACE(r.title);
         steered_creation creation;
         com_ptr<IClassFactory> factory = factory_of(creation);
         void* object = untouched;
         EXPECT_EQ(factory->CreateInstance(r.outer, r.iid, r.null_pointer ? nullptr : &object), r.expected);
-        EXPECT_EQ(creation.calls, r.creations);
+        EXPECT_EQ(creation.calls, r.makes_object ? 1 : 0);
         EXPECT_EQ(error_info_present(), FAILED(r.expected));
         if (r.null_pointer) continue;
         if (FAILED(r.expected)) {
             EXPECT_EQ(object, nullptr);
-            EXPECT_EQ(creation.destroyed, r.creations == 1) << "an object made for nothing is released";
+            EXPECT_EQ(creation.destroyed, r.makes_object) << "an object made for nothing is released";
             continue;
         }
         ASSERT_NE(object, nullptr);

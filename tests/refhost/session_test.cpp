@@ -6,6 +6,7 @@
 
 #include "platform/apartment.h"
 #include "refhost/class_factories.h"
+#include "tests/class_factory_requests.h"
 #include "test_support.h"
 
 namespace refhost_test {
@@ -537,30 +538,16 @@ TEST(host_class_factories, create_instance_fills_the_pointer_only_with_the_inter
     com_ptr<IClassFactory> factory;
     ASSERT_EQ(CoGetClassObject(CLSID_DDVariable, CLSCTX_INPROC_SERVER, nullptr, platform::iid_of<IClassFactory>(), factory.put_void()), S_OK);
     com_ptr<IUnknown> outer = platform::create_instance<IUnknown>(CLSID_DDItemRef);
-    struct request {
-        const char* title;
-        bool null_pointer;
-        IUnknown* outer;
-        const IID& iid;
-        HRESULT expected;
-        bool host_call;
-    };
-    const request requests[] = {
-        {"a null out-parameter", true, nullptr, platform::iid_of<IDDVariable>(), E_POINTER, false},
-        {"an outer object", false, outer.get(), platform::iid_of<IUnknown>(), CLASS_E_NOAGGREGATION, false},
-        {"an unsupported interface", false, nullptr, platform::iid_of<IDDMenu>(), E_NOINTERFACE, true},
-        {"IUnknown", false, nullptr, platform::iid_of<IUnknown>(), S_OK, true},
-        {"the class's interface", false, nullptr, platform::iid_of<IDDVariable>(), S_OK, true},
-    };
-    for (const request& r : requests) {
+    for (const factory_test::create_request& r :
+         factory_test::create_requests(outer.get(), platform::iid_of<IDDMenu>(), platform::iid_of<IDDVariable>())) {
         SCOPED_TRACE(r.title);
         host.trace().clear();
         const std::uint64_t calls_before = host.trace().calls();
-        void* object = reinterpret_cast<void*>(0x1234);
+        void* object = factory_test::untouched;
         EXPECT_EQ(factory->CreateInstance(r.outer, r.iid, r.null_pointer ? nullptr : &object), r.expected);
-        EXPECT_EQ(host.trace().calls() - calls_before, r.host_call ? 1u : 0u);
-        ASSERT_EQ(host.trace().entries().size(), r.host_call ? 1u : 0u);
-        if (r.host_call) {
+        EXPECT_EQ(host.trace().calls() - calls_before, r.makes_object ? 1u : 0u);
+        ASSERT_EQ(host.trace().entries().size(), r.makes_object ? 1u : 0u);
+        if (r.makes_object) {
             EXPECT_EQ(host.trace().entries()[0].hr, r.expected);
         }
         if (r.null_pointer) continue;
