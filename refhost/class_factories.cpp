@@ -40,7 +40,7 @@ struct host_class_maker {
 };
 
 // Factories live as long as the process (the class table keeps them): static objects.
-struct host_class {
+struct registered_class {
     const CLSID& clsid;
     platform::class_factory<host_class_maker> factory;
 };
@@ -48,7 +48,7 @@ struct host_class {
 // One per host class, each making the reference host's object of the class's name.
 #define REFHOST_CLASS_FACTORY(class_name, interface_name, ...) \
     {CLSID_##class_name, {host_class_maker{#class_name, &create<class_name>}, error_source}},
-host_class factories[] = {HOST_CLASSES(REFHOST_CLASS_FACTORY)};
+registered_class factories[] = {HOST_CLASSES(REFHOST_CLASS_FACTORY)};
 #undef REFHOST_CLASS_FACTORY
 
 // The OS's COM keeps class objects per apartment: each thread registers the host classes in its
