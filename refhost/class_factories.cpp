@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/class_factory.h"
 #include "platform/thread_exit.h"
 #include "refhost/host_call.h"
 
@@ -18,54 +19,36 @@ com_ptr<IUnknown> create(std::shared_ptr<host_context> context) {
     return com_ptr<IUnknown>(make_object<T>(std::move(context)));
 }
 
-// Factories live as long as the process (the class table keeps them), so they are static objects
-// whose reference count means nothing.
-class class_factory final : public IClassFactory {
-public:
-    constexpr class_factory(const CLSID& clsid, const char* class_name, create_function make) noexcept
-        : clsid_(clsid), class_name_(class_name), make_(make) {}
+// Makes an object of one host class for the current session, as a host call of that class.
+struct host_class_maker {
+    const char* class_name;
+    create_function make;
 
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        if (riid == platform::iid_of<IUnknown>() || riid == platform::iid_of<IClassFactory>()) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHOD_(ULONG, AddRef)() override { return 2; }
-    STDMETHOD_(ULONG, Release)() override { return 1; }
-
-    STDMETHOD(CreateInstance)(IUnknown* outer, REFIID riid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
+    com_ptr<IUnknown> operator()(REFIID riid) const {
         std::shared_ptr<host_context> context = host_context::current();
-        if (!context) {
-            platform::set_error_info(error_source, OLESTR("no refhost session is current on this thread"));
-            return E_UNEXPECTED;
-        }
-        return run_host_call(context.get(), nullptr, class_name_, "CreateInstance", [&] {
-            com_ptr<IUnknown> made = make_(context);
-            platform::check(made->QueryInterface(riid, object), "QueryInterface");
-            // Described by its class (a new object holds nothing yet), with its identity.
-            return described([&] { return trace_value(trace_object{class_name_, reinterpret_cast<trace_identity>(*object)}); });
-        });
+        if (!context) platform::fail(E_UNEXPECTED, "no refhost session is current on this thread");
+        com_ptr<IUnknown> answer;
+        platform::check(run_host_call(context.get(), nullptr, class_name, "CreateInstance", [&] {
+                            com_ptr<IUnknown> made = make(context);
+                            platform::check(made->QueryInterface(riid, answer.put_void()), "QueryInterface");
+                            // Described by its class (a new object holds nothing yet), with its identity.
+                            return described([&] { return trace_value(trace_object{class_name, reinterpret_cast<trace_identity>(answer.get())}); });
+                        }),
+                        "CreateInstance");
+        return answer;
     }
-    STDMETHOD(LockServer)(BOOL) override { return S_OK; }
+};
 
-    const CLSID& clsid() const noexcept { return clsid_; }
-
-private:
-    CLSID clsid_;
-    const char* class_name_;
-    create_function make_;
+// Factories live as long as the process (the class table keeps them): static objects.
+struct registered_class {
+    const CLSID& clsid;
+    platform::class_factory<host_class_maker> factory;
 };
 
 // One per host class, each making the reference host's object of the class's name.
-#define REFHOST_CLASS_FACTORY(class_name, interface_name, ...) {CLSID_##class_name, #class_name, &create<class_name>},
-class_factory factories[] = {HOST_CLASSES(REFHOST_CLASS_FACTORY)};
+#define REFHOST_CLASS_FACTORY(class_name, interface_name, ...) \
+    {CLSID_##class_name, {host_class_maker{#class_name, &create<class_name>}, error_source}},
+registered_class factories[] = {HOST_CLASSES(REFHOST_CLASS_FACTORY)};
 #undef REFHOST_CLASS_FACTORY
 
 // The OS's COM keeps class objects per apartment: each thread registers the host classes in its
@@ -85,13 +68,13 @@ public:
 
     std::size_t index_of(REFCLSID clsid) const {
         for (std::size_t i = 0; i < std::size(factories); ++i)
-            if (factories[i].clsid() == clsid) return i;
+            if (factories[i].clsid == clsid) return i;
         platform::fail(REGDB_E_CLASSNOTREG, "host class override: no host class");
     }
     void register_class(std::size_t index) {
         DWORD cookie = 0;
         platform::check(
-            CoRegisterClassObject(factories[index].clsid(), &factories[index], CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+            CoRegisterClassObject(factories[index].clsid, &factories[index].factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
             "CoRegisterClassObject");
         cookies_[index] = cookie;
     }

@@ -8,8 +8,8 @@ platform::module_lifetime& live_objects() noexcept {
     return count;
 }
 
-server_lock_count& server_locks() noexcept {
-    static server_lock_count count;
+platform::server_lock_count& server_locks() noexcept {
+    static platform::server_lock_count count;
     return count;
 }
 

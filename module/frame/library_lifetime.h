@@ -2,8 +2,6 @@
 // factories included) and every server lock.
 #pragma once
 
-#include <atomic>
-
 #include "platform/module_lifetime.h"
 
 namespace qrv {
@@ -21,23 +19,8 @@ public:
     ~live_object() { live_objects().unlock(); }
 };
 
-// LockServer's locks. An unlock without a lock is refused: letting the count drop below the
-// number of locks taken would let the library unload under a live object.
-class server_lock_count {
-public:
-    void lock() noexcept { count_.fetch_add(1, std::memory_order_relaxed); }
-    bool unlock() noexcept {
-        long held = count_.load(std::memory_order_relaxed);
-        while (held > 0 && !count_.compare_exchange_weak(held, held - 1, std::memory_order_relaxed)) {
-        }
-        return held > 0;
-    }
-    bool none() const noexcept { return count_.load(std::memory_order_relaxed) == 0; }
-
-private:
-    std::atomic<long> count_{0};
-};
-server_lock_count& server_locks() noexcept;
+// LockServer's locks.
+platform::server_lock_count& server_locks() noexcept;
 
 inline bool library_in_use() noexcept { return !live_objects().can_unload() || !server_locks().none(); }
 

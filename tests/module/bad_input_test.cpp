@@ -4,6 +4,7 @@
 // leave the object as it was, without a host call.
 #include "module_fixture.h"
 #include "module_classes.h"
+#include "tests/class_factory_requests.h"
 
 #include <functional>
 #include <memory>
@@ -178,6 +179,41 @@ TEST_F(bad_input, a_null_pointer_argument_anywhere_is_refused_with_e_pointer_and
         if (c.error_info) {
             EXPECT_TRUE(take_error_info().present) << c.title << ": error info";
         }
+    }
+}
+
+// A refused request for a class object or an object leaves a null in the caller's pointer and
+// error info.
+TEST_F(bad_input, a_refused_class_request_leaves_a_null_out_parameter_and_error_info) {
+    struct refusal {
+        std::string title;
+        std::function<HRESULT(void**)> call;
+        HRESULT expected;
+    };
+    std::vector<refusal> refusals;
+    com_ptr<IUnknown> outer = module.create_kernel_information().query<IUnknown>();
+    for (const auto& c : module_classes) {
+        com_ptr<IClassFactory> factory = module.class_factory(c.clsid);
+        refusals.push_back({std::string(c.name) + " CreateInstance with an outer object",
+                            [=](void** out) { return factory->CreateInstance(outer.get(), c.host_interface, out); }, CLASS_E_NOAGGREGATION});
+        refusals.push_back({std::string(c.name) + " CreateInstance of an unsupported interface",
+                            [=](void** out) { return factory->CreateInstance(nullptr, platform::iid_of<IDDMenu>(), out); }, E_NOINTERFACE});
+    }
+    auto library = std::make_shared<platform::library>(platform::library::load(QRV_MODULE_FILE));
+    auto get_class_object = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, void**)>(library->symbol("DllGetClassObject"));
+    ASSERT_NE(get_class_object, nullptr);
+    refusals.push_back({"DllGetClassObject of a class the library lacks",
+                        [=](void** out) { return get_class_object(CLSID_DDMenu, platform::iid_of<IClassFactory>(), out); },
+                        CLASS_E_CLASSNOTAVAILABLE});
+    refusals.push_back({"DllGetClassObject of an interface a factory lacks",
+                        [=](void** out) { return get_class_object(CLSID_DDDataModel, platform::iid_of<IDDDataModel>(), out); }, E_NOINTERFACE});
+
+    for (const refusal& r : refusals) {
+        take_error_info();
+        void* object = factory_test::untouched;
+        EXPECT_EQ(r.call(&object), r.expected) << r.title;
+        EXPECT_EQ(object, nullptr) << r.title;
+        EXPECT_TRUE(take_error_info().present) << r.title;
     }
 }
 

@@ -3,6 +3,7 @@
 // linux_library_test.cpp and tests/windows.)
 #include "module_fixture.h"
 #include "module_classes.h"
+#include "tests/class_factory_requests.h"
 
 #include <map>
 
@@ -38,11 +39,12 @@ TEST_F(library_exports, factories_make_objects_with_their_interfaces_and_refuse_
             EXPECT_EQ(factory->CreateInstance(nullptr, *iid, object.put_void()), S_OK) << c.name;
             EXPECT_TRUE(object) << c.name;
         }
-        com_ptr<IUnknown> object;
-        EXPECT_EQ(factory->CreateInstance(nullptr, platform::iid_of<IDDVariable>(), object.put_void()), E_NOINTERFACE) << c.name;
+        void* object = factory_test::untouched;
+        EXPECT_EQ(factory->CreateInstance(nullptr, platform::iid_of<IDDVariable>(), &object), E_NOINTERFACE) << c.name;
+        EXPECT_EQ(object, nullptr) << c.name;
 
         com_ptr<IUnknown> outer = module.create_kernel_information().query<IUnknown>();
-        void* aggregated = nullptr;
+        void* aggregated = factory_test::untouched;
         EXPECT_EQ(factory->CreateInstance(outer.get(), platform::iid_of<IUnknown>(), &aggregated), CLASS_E_NOAGGREGATION)
             << c.name;
         EXPECT_EQ(aggregated, nullptr) << c.name;

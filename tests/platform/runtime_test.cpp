@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/bstr.h"
+#include "platform/class_factory.h"
 #include "platform/com_ptr.h"
 #include "test_object.h"
 
@@ -60,19 +61,8 @@ TEST(error_info, set_then_get_hands_over_and_clears_the_slot) {
 namespace {
 constexpr CLSID kTestClass{0x7A51C3E0, 0x1111, 0x4222, {0x83, 0x33, 0x44, 0x44, 0x55, 0x55, 0x66, 0x66}};
 
-class test_factory final : public platform::unknown_object<IClassFactory> {
-public:
-    explicit test_factory(LONG value) : value_(value) {}
-    STDMETHOD(CreateInstance)(IUnknown* outer, REFIID riid, void** object) override {
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto thing = com_ptr<ITestThing>::attach(new test_thing(nullptr, value_));
-        return thing->QueryInterface(riid, object);
-    }
-    STDMETHOD(LockServer)(BOOL) override { return S_OK; }
-
-private:
-    LONG value_;
-};
+// The test class makes things of value 7.
+com_ptr<IUnknown> make_seven() { return platform::make_object<test_thing>(nullptr, 7); }
 }  // namespace
 
 TEST(class_table, creates_registered_classes_until_revoked) {
@@ -82,7 +72,7 @@ TEST(class_table, creates_registered_classes_until_revoked) {
     EXPECT_EQ(none, nullptr);
 
     // (Which of two registrations of one class serves is the OS's affair: not relied on.)
-    auto factory = com_ptr<IClassFactory>::attach(new test_factory(7));
+    com_ptr<IClassFactory> factory = platform::make_class_factory(make_seven, OLESTR("test class"));
     DWORD cookie = 0;
     ASSERT_EQ(CoRegisterClassObject(kTestClass, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
 

@@ -6,6 +6,7 @@
 
 #include "platform/apartment.h"
 #include "refhost/class_factories.h"
+#include "tests/class_factory_requests.h"
 #include "test_support.h"
 
 namespace refhost_test {
@@ -526,6 +527,42 @@ TEST(host_class_factories, create_objects_of_the_current_session_as_traced_host_
     EXPECT_EQ(CoCreateInstance(CLSID_DDTypeSpec, nullptr, CLSCTX_INPROC_SERVER, platform::iid_of<IDDTypeSpec>(), failed.put_void()),
               E_OUTOFMEMORY);
     EXPECT_FALSE(failed);
+}
+
+// What CreateInstance leaves in the caller's pointer (started at a value of its own, so that a
+// pointer left as it was shows); a request refused before anything is made is no host call.
+TEST(host_class_factories, create_instance_fills_the_pointer_only_with_the_interface_asked_for) {
+    register_host_classes();
+    session host;
+    host.trace().set_tracing(true);
+    com_ptr<IClassFactory> factory;
+    ASSERT_EQ(CoGetClassObject(CLSID_DDVariable, CLSCTX_INPROC_SERVER, nullptr, platform::iid_of<IClassFactory>(), factory.put_void()), S_OK);
+    com_ptr<IUnknown> outer = platform::create_instance<IUnknown>(CLSID_DDItemRef);
+    for (const factory_test::create_request& r :
+         factory_test::create_requests(outer.get(), platform::iid_of<IDDMenu>(), platform::iid_of<IDDVariable>())) {
+        SCOPED_TRACE(r.title);
+        host.trace().clear();
+        const std::uint64_t calls_before = host.trace().calls();
+        void* object = factory_test::untouched;
+        EXPECT_EQ(factory->CreateInstance(r.outer, r.iid, r.null_pointer ? nullptr : &object), r.expected);
+        EXPECT_EQ(host.trace().calls() - calls_before, r.makes_object ? 1u : 0u);
+        ASSERT_EQ(host.trace().entries().size(), r.makes_object ? 1u : 0u);
+        if (r.makes_object) {
+            EXPECT_EQ(host.trace().entries()[0].hr, r.expected);
+        }
+        if (r.null_pointer) continue;
+        if (FAILED(r.expected)) {
+            EXPECT_EQ(object, nullptr);
+            continue;
+        }
+        ASSERT_NE(object, nullptr);
+        auto made = com_ptr<IUnknown>::attach(static_cast<IUnknown*>(object));
+        EXPECT_NE(object_of<DDVariable>(made.get()), nullptr);
+        const trace_object* described = host.trace().entries()[0].result.get_if<trace_object>();
+        ASSERT_NE(described, nullptr);
+        EXPECT_EQ(described->class_name, "DDVariable");
+        EXPECT_EQ(described->identity, reinterpret_cast<trace_identity>(object)) << "traced as the pointer handed out";
+    }
 }
 
 TEST(host_class_factories, creating_without_a_session_fails) {
