@@ -6,15 +6,16 @@
 
 #include "platform/thread_exit.h"
 #include "refhost/host_call.h"
+#include "refhost/objects.h"
 
 namespace refhost {
 
 namespace {
 
-using create_function = com_ptr<IUnknown> (*)(std::shared_ptr<host_context>);
+using create_function = com_ptr<IUnknown> (*)(std::shared_ptr<call_environment>);
 
 template <class T>
-com_ptr<IUnknown> create(std::shared_ptr<host_context> context) {
+com_ptr<IUnknown> create(std::shared_ptr<call_environment> context) {
     return com_ptr<IUnknown>(make_object<T>(std::move(context)));
 }
 
@@ -41,7 +42,7 @@ public:
         if (!object) return E_POINTER;
         *object = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
-        std::shared_ptr<host_context> context = host_context::current();
+        std::shared_ptr<call_environment> context = call_environment::current();
         if (!context) {
             platform::set_error_info(error_source, OLESTR("no refhost session is current on this thread"));
             return E_UNEXPECTED;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "refhost/request_plan.h"
+#include "hart/request_plan.h"
 
 namespace {
 
-using refhost::device_request;
+using hart::device_request;
 
 device_request request(SHORT command, std::vector<std::string> carries, std::optional<LONG> index = std::nullopt) {
     return {command, index ? "variable_array_index" : "", index, std::move(carries)};
@@ -57,7 +57,7 @@ TEST(request_plan, chooses_the_fewest_requests_that_carry_the_wanted_variables) 
     };
     for (const plan_case& c : cases) {
         SCOPED_TRACE(c.title);
-        const refhost::request_plan plan = refhost::plan_requests(c.candidates, c.wanted);
+        const hart::request_plan plan = hart::plan_requests(c.candidates, c.wanted);
         EXPECT_EQ(plan.chosen, c.chosen);
         EXPECT_EQ(plan.not_carried, c.not_carried);
     }
