@@ -15,60 +15,49 @@ namespace {
 using hart::device_request;
 using hart::command_data::data_item;
 
-data_item value(std::string name, host::type_code type = host::type_code::integer, int size = 1) {
-    data_item item;
-    item.has_reference = true;
-    item.name = std::move(name);
-    item.type_code = host::code_of(type);
-    item.size = size;
-    return item;
+// What a data item of a message stands for.
+enum class role { value, info, index, constant, untyped, unreferenced };
+struct item_row {
+    role what;
+    std::string name;
+    host::type_code type = host::type_code::integer;
+    int size = 1;
+};
+std::vector<data_item> items_of(const std::vector<item_row>& rows) {
+    std::vector<data_item> items;
+    for (const item_row& row : rows) {
+        data_item& item = items.emplace_back();
+        item.constant = row.what == role::constant;
+        item.has_reference = !item.constant && row.what != role::unreferenced;
+        item.name = row.name;
+        if (item.has_reference && row.what != role::untyped) item.type_code = host::code_of(row.type);
+        item.size = row.size;
+        item.info = row.what == role::info;
+        item.index = row.what == role::index;
+    }
+    return items;
 }
-data_item info(std::string name) {
-    data_item item = value(std::move(name));
-    item.info = true;
-    return item;
-}
-data_item index(std::string name) {
-    data_item item = value(std::move(name), host::type_code::index);
-    item.index = true;
-    return item;
-}
-data_item constant(LONG number) {
-    data_item item;
-    item.constant = true;
-    item.constant_value = number;
-    return item;
-}
-data_item untyped(std::string name) {
-    data_item item = value(std::move(name));
-    item.type_code.reset();
-    return item;
-}
-data_item unreferenced() {
-    data_item item = value("");
-    item.has_reference = false;
-    return item;
-}
+const item_row array_index{role::index, "variable_array_index", host::type_code::index};
 
 TEST(request_plan, what_a_request_needs_and_whether_it_serves_a_read_or_a_write) {
     struct inputs_case {
         const char* title;
-        std::vector<data_item> request;
+        std::vector<item_row> request;
         std::string index_variable;
         bool needs_data;
         bool serves_read;
     };
     const std::vector<inputs_case> cases = {
         {"no data: a plain read", {}, "", false, true},
-        {"constants are no data", {constant(0), constant(7)}, "", false, true},
-        {"an index alone (command 144) selects, it is no data", {index("variable_array_index")}, "variable_array_index", false, true},
-        {"a tag to search by (command 11): a search, not a read", {value("tag", host::type_code::packed_ascii, 8)}, "", true, false},
-        {"an index with the values it writes (command 145)", {index("variable_array_index"), value("unit"), info("lower")}, "variable_array_index", true, false},
-        {"an information item is data too", {info("unit")}, "", true, false},
+        {"constants are no data", {{role::constant, ""}, {role::constant, ""}}, "", false, true},
+        {"an index alone (command 144) selects, it is no data", {array_index}, "variable_array_index", false, true},
+        {"a tag to search by (command 11): a search, not a read", {{role::value, "tag", host::type_code::packed_ascii, 8}}, "", true, false},
+        {"an index with the values it writes (command 145)", {array_index, {role::value, "lower", host::type_code::float_, 4}, {role::info, "unit"}}, "variable_array_index", true, false},
+        {"an information item is data too", {{role::info, "unit"}}, "", true, false},
     };
     for (const inputs_case& c : cases) {
         SCOPED_TRACE(c.title);
-        const hart::request_inputs inputs = hart::inputs_of(hart::command_data::make_layout(c.request));
+        const hart::request_inputs inputs = hart::inputs_of(hart::command_data::make_layout(items_of(c.request)));
         EXPECT_EQ(inputs.index_variable, c.index_variable);
         EXPECT_EQ(inputs.needs_data, c.needs_data);
         EXPECT_EQ(hart::serves_transfer(host::command_operation::read, inputs), c.serves_read);
@@ -81,24 +70,24 @@ TEST(request_plan, what_a_request_needs_and_whether_it_serves_a_read_or_a_write)
 TEST(request_plan, a_message_moves_its_usable_values_each_once_without_status_bytes_index_or_information) {
     struct carried_case {
         const char* title;
-        std::vector<data_item> message;
+        std::vector<item_row> message;
         std::string index_variable;
         std::vector<std::string> carried;
     };
     const std::vector<carried_case> cases = {
-        {"the status bytes of a reply stay out", {value("response_code"), value("device_status"), value("pv", host::type_code::float_, 4)}, "", {"pv"}},
-        {"wire order, a value sent twice counted once", {value("b"), value("a"), value("b")}, "", {"b", "a"}},
+        {"the status bytes of a reply stay out", {{role::value, "response_code"}, {role::value, "device_status"}, {role::value, "pv", host::type_code::float_, 4}}, "", {"pv"}},
+        {"wire order, a value sent twice counted once", {{role::value, "b"}, {role::value, "a"}, {role::value, "b"}}, "", {"b", "a"}},
         {"information, index items and constants stay out",
-         {constant(1), index("variable_array_index"), info("unit"), value("lower", host::type_code::float_, 4)},
+         {{role::constant, ""}, array_index, {role::info, "unit"}, {role::value, "lower", host::type_code::float_, 4}},
          "",
          {"lower"}},
-        {"the index variable stays out also where it is no index item", {value("variable_array_index"), value("p")}, "variable_array_index", {"p"}},
-        {"an unusable field moves nothing: no type, no reference", {untyped("lost"), unreferenced(), value("kept")}, "", {"kept"}},
+        {"the index variable stays out also where it is no index item", {{role::value, "variable_array_index"}, {role::value, "p"}}, "variable_array_index", {"p"}},
+        {"an unusable field moves nothing: no type, no reference", {{role::untyped, "lost"}, {role::unreferenced, ""}, {role::value, "kept"}}, "", {"kept"}},
         {"nothing to move", {}, "", {}},
     };
     for (const carried_case& c : cases) {
         SCOPED_TRACE(c.title);
-        EXPECT_EQ(hart::carried_values(hart::command_data::make_layout(c.message), c.index_variable), c.carried);
+        EXPECT_EQ(hart::carried_values(hart::command_data::make_layout(items_of(c.message)), c.index_variable), c.carried);
     }
 }
 
