@@ -76,7 +76,8 @@ public:
     explicit ComponentModel(std::shared_ptr<call_environment> context);
     STDMETHOD(Registry)(IDDItemRegistry** result) override;
     STDMETHOD(Diagnostics)(IDDDiagnostics** result) override;
-    // The services of the running method (method_services.h); E_UNEXPECTED outside a method run.
+    // The services of the running method (call_environment::method_services); E_UNEXPECTED outside a
+    // method run.
     STDMETHOD(MethodServices)(IUnknown* Obj, BSTR Name, IDDMethodServices** result) override;
 };
 

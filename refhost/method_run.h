@@ -1,6 +1,5 @@
-// What the method runs of a session meet: the device link and the test controls of abort handling,
-// the log of every exchange over the link, and the state of one ExecuteMethodBody (its working
-// values, see method_services.h).
+// The plain data of a session's method runs: the settings they meet, the log of their exchanges,
+// and the state of one ExecuteMethodBody (its working values, see method_services.h).
 #pragma once
 
 #include <cstdint>

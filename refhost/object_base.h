@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/item_kinds.h"
 #include "platform/com_ptr.h"
 #include "platform/unknown_object.h"
 #include "refhost/trace.h"
