@@ -53,7 +53,7 @@ const std::vector<SHORT>& command_numbers() {
         std::vector<SHORT> found;
         for (int number = 0; number < 256; ++number) {
             try {
-                (void)refhost::command_numbered(*fuzz::shared_session().context(), static_cast<SHORT>(number), "fuzz");
+                (void)fuzz::shared_session().command_numbered(static_cast<SHORT>(number), "fuzz");
                 found.push_back(static_cast<SHORT>(number));
             } catch (const platform::hresult_error&) {
             }
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         std::vector<std::string> names;
         const refhost::command_outcome outcome =
-            refhost::exchange_command(*host.context(), number, "fuzz", [&](const std::string& name, platform::variant) { names.push_back(name); });
+            host.exchange_command(number, "fuzz", [&](const std::string& name, platform::variant) { names.push_back(name); });
         // A reply with data stores what the outcome names; an error reply its two status bytes only.
         const std::vector<std::string> status{"response_code", "device_status"};
         const bool as_named = names == outcome.stored;

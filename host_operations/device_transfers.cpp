@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/hresult_error.h"
-#include "refhost/request_plan.h"
+#include "hart/request_plan.h"
 #include "host_operations/errors.h"
 #include "host_operations/exchange_text.h"
 
@@ -17,7 +17,7 @@ std::string stopped_text(std::size_t sent, std::size_t planned, const char* kind
     return "stopped after " + std::to_string(sent) + " of " + std::to_string(planned) + " " + kind + (planned == 1 ? " request" : " requests");
 }
 
-std::string request_text(const command_names& names, const refhost::device_request& request) {
+std::string request_text(const command_names& names, const hart::device_request& request) {
     std::string text = names.named(request.command);
     if (request.index) text += " (" + request.index_variable + " " + std::to_string(*request.index) + ")";
     return text;
@@ -35,12 +35,11 @@ struct request_result {
 
 // Sends one request (its index put into the values in force first) and names in a failure the
 // variable it is about: the first wanted one the request carries. `doing` is "reading" or "writing".
-request_result send_request(refhost::session& session, const command_names& names, const refhost::device_request& request,
+request_result send_request(refhost::session& session, const command_names& names, const hart::device_request& request,
                             const std::vector<std::string>& wanted, const char* doing, const refhost::value_store& store) {
-    refhost::host_context& context = *session.context();
     if (request.index) session.set_value(request.index_variable, platform::variant::from_i2(static_cast<SHORT>(*request.index)));
     const std::size_t logged = session.methods().exchanges.size();
-    request_result result{refhost::exchange_command(context, request.command, host_request_sender, store), std::nullopt};
+    request_result result{session.exchange_command(request.command, host_request_sender, store), std::nullopt};
     auto named = std::find_if(wanted.begin(), wanted.end(), [&](const std::string& name) { return contains(request.carries, name); });
     const std::string variable = named == wanted.end() ? (request.carries.empty() ? std::string("?") : request.carries.front()) : *named;
     const std::string what = std::string(doing) + " " + variable + " with " + request_text(names, request) + " failed: ";
@@ -60,7 +59,7 @@ request_result send_request(refhost::session& session, const command_names& name
 }
 
 // The chosen requests in the order of the first wanted variable each carries.
-std::vector<std::size_t> in_wanted_order(const std::vector<refhost::device_request>& candidates, std::vector<std::size_t> chosen,
+std::vector<std::size_t> in_wanted_order(const std::vector<hart::device_request>& candidates, std::vector<std::size_t> chosen,
                                          const std::vector<std::string>& wanted) {
     auto first_wanted = [&](std::size_t candidate) {
         for (std::size_t i = 0; i < wanted.size(); ++i)
@@ -79,12 +78,12 @@ device_read read_from_device(presenter& view, const std::vector<std::string>& wa
     const refhost::value_store into = store ? store : [&](const std::string& name, platform::variant value) { session.set_value(name, std::move(value)); };
     device_read result;
     try {
-        const std::vector<refhost::device_request> candidates = refhost::read_requests(*session.context());
-        const refhost::request_plan plan = refhost::plan_requests(candidates, wanted);
+        const std::vector<hart::device_request> candidates = session.read_requests();
+        const hart::request_plan plan = hart::plan_requests(candidates, wanted);
         result.not_carried = plan.not_carried;
         std::vector<std::size_t> order = plan.chosen;
         if (identify_first) {
-            auto identify = std::find_if(candidates.begin(), candidates.end(), [](const refhost::device_request& r) { return r.command == 0 && !r.index; });
+            auto identify = std::find_if(candidates.begin(), candidates.end(), [](const hart::device_request& r) { return r.command == 0 && !r.index; });
             if (identify != candidates.end()) {
                 const std::size_t at = static_cast<std::size_t>(identify - candidates.begin());
                 std::erase(order, at);
@@ -93,7 +92,7 @@ device_read read_from_device(presenter& view, const std::vector<std::string>& wa
         }
         const command_names names(view);
         for (std::size_t step = 0; step < order.size(); ++step) {
-            const refhost::device_request& request = candidates[order[step]];
+            const hart::device_request& request = candidates[order[step]];
             if (control.stopping()) {
                 result.failure = stopped_text(step, order.size(), "read");
                 result.stopped = true;
@@ -125,7 +124,7 @@ device_read read_from_device(presenter& view, const std::vector<std::string>& wa
 
 std::vector<std::string> write_plan::companions() const {
     std::vector<std::string> names;
-    for (const refhost::device_request& request : requests)
+    for (const hart::device_request& request : requests)
         for (const std::string& name : request.carries)
             if (!contains(wanted, name) && !contains(names, name)) names.push_back(name);
     return names;
@@ -133,8 +132,8 @@ std::vector<std::string> write_plan::companions() const {
 
 write_plan plan_writes(presenter& view, const std::vector<std::string>& wanted) {
     try {
-        std::vector<refhost::device_request> candidates = refhost::write_requests(*view.host().session().context());
-        const refhost::request_plan plan = refhost::plan_requests(candidates, wanted);
+        std::vector<hart::device_request> candidates = view.host().session().write_requests();
+        const hart::request_plan plan = hart::plan_requests(candidates, wanted);
         write_plan result{wanted, {}, plan.not_carried};
         for (std::size_t chosen : in_wanted_order(candidates, plan.chosen, wanted)) result.requests.push_back(std::move(candidates[chosen]));
         return result;
@@ -156,7 +155,7 @@ device_write write_to_device(presenter& view, const write_plan& plan, const oper
         // The device's echo of a write is not taken: the values in force keep what was sent.
         const refhost::value_store discard = [](const std::string&, platform::variant) {};
         for (std::size_t step = 0; step < plan.requests.size(); ++step) {
-            const refhost::device_request& request = plan.requests[step];
+            const hart::device_request& request = plan.requests[step];
             if (request.index && !index_before) {
                 index_variable = request.index_variable;
                 const platform::variant* held = session.value(index_variable);

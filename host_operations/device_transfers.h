@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "refhost/command_exchange.h"
-#include "refhost/request_plan.h"
+#include "hart/request_plan.h"
 #include "host_operations/operation_control.h"
 #include "host_operations/presenter.h"
 
@@ -34,7 +34,7 @@ struct device_read {
 using after_read = std::function<void(const std::string& variable)>;
 
 // Reads `wanted` from the device the session is connected to, through the module's read requests
-// (refhost::read_requests, refhost::plan_requests); with `identify_first`, command 0 goes first (a
+// (refhost::session::read_requests, hart::plan_requests); with `identify_first`, command 0 goes first (a
 // host that has not met the device learns its long address so). The replies' values go to `store`,
 // or into the values in force when it is empty. Stops at the first request that brings no usable
 // reply or an error reply, or when `control` asks to stop before the next request. `control` is
@@ -54,12 +54,12 @@ struct device_write {
     bool stopped = false;  // a stop request ended them
 };
 
-// The write requests chosen for `wanted` (refhost::write_requests, refhost::plan_requests), a
+// The write requests chosen for `wanted` (refhost::session::write_requests, hart::plan_requests), a
 // request that carries several variables once with all of them, in the order of the first wanted
 // variable each carries; and the wanted variables that no write request carries.
 struct write_plan {
     std::vector<std::string> wanted;
-    std::vector<refhost::device_request> requests;
+    std::vector<hart::device_request> requests;
     std::vector<std::string> not_carried;
     // The variables the requests carry beside the wanted ones: they go out with the values in force.
     std::vector<std::string> companions() const;

@@ -162,11 +162,11 @@ constexpr LONG lock_code_parameter = 153;
 // values `values` give; nothing when it can. The index variable keeps its value.
 std::optional<std::string> request_problem(refhost::session& session, SHORT command, const std::string& index_name, std::optional<LONG> index,
                                            const hart::command_data::value_lookup& values) {
-    if (!index) return refhost::request_problem(*session.context(), command, values);
+    if (!index) return session.request_problem(command, values);
     const platform::variant* held = session.value(index_name);
     const std::optional<platform::variant> kept = held ? std::optional(*held) : std::nullopt;
     session.set_value(index_name, platform::variant::from_i4(*index));
-    std::optional<std::string> problem = refhost::request_problem(*session.context(), command, values);
+    std::optional<std::string> problem = session.request_problem(command, values);
     session.put_back_value(index_name, kept ? &*kept : nullptr);
     return problem;
 }
@@ -187,7 +187,7 @@ void check_values_to_send(presenter& view) {
         throw usage_error("cannot download: " + problem + " (" + where + "); nothing was sent to the device");
     };
     const auto in_force = [&](std::string_view name) { return session.value(name); };
-    for (const refhost::device_request& request : plan.requests)
+    for (const hart::device_request& request : plan.requests)
         if (const std::optional<std::string> problem = request_problem(session, request.command, request.index_variable, request.index, in_force))
             refuse(*problem, names.named(request.command));
     const platform::variant* code = session.value(data_set_lock_code);

@@ -7,15 +7,16 @@
 #include "platform/class_factory.h"
 #include "platform/thread_exit.h"
 #include "refhost/host_call.h"
+#include "refhost/objects.h"
 
 namespace refhost {
 
 namespace {
 
-using create_function = com_ptr<IUnknown> (*)(std::shared_ptr<host_context>);
+using create_function = com_ptr<IUnknown> (*)(std::shared_ptr<call_environment>);
 
 template <class T>
-com_ptr<IUnknown> create(std::shared_ptr<host_context> context) {
+com_ptr<IUnknown> create(std::shared_ptr<call_environment> context) {
     return com_ptr<IUnknown>(make_object<T>(std::move(context)));
 }
 
@@ -25,7 +26,7 @@ struct host_class_maker {
     create_function make;
 
     com_ptr<IUnknown> operator()(REFIID riid) const {
-        std::shared_ptr<host_context> context = host_context::current();
+        std::shared_ptr<call_environment> context = call_environment::current();
         if (!context) platform::fail(E_UNEXPECTED, "no refhost session is current on this thread");
         com_ptr<IUnknown> answer;
         platform::check(run_host_call(context.get(), nullptr, class_name, "CreateInstance", [&] {

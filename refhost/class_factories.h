@@ -12,7 +12,7 @@ namespace refhost {
 // CLSID_DDByteString) in the calling thread's apartment (join one first), once per thread; they
 // are revoked when the thread ends. Objects made through a factory belong to the session whose
 // request into the module is running on the calling thread, else to the newest session made on
-// that thread (host_context::current()); without one CreateInstance fails with E_UNEXPECTED. Each
+// that thread (call_environment::current()); without one CreateInstance fails with E_UNEXPECTED. Each
 // creation is a host call of that class with operation "CreateInstance" (traced, subject to fault
 // injection).
 void register_host_classes();

@@ -9,9 +9,9 @@
 #include "hart/resend.h"
 #include "platform/hresult_error.h"
 #include "refhost/hart_layout.h"
-#include "refhost/host_call.h"
+#include "refhost/host_context.h"
 #include "refhost/kernel.h"
-#include "refhost/method_services.h"
+#include "refhost/objects.h"
 
 namespace refhost {
 namespace {
@@ -70,7 +70,7 @@ platform::variant stored_float(FLOAT value) {
 }
 
 DDHartCommand& command_numbered(host_context& context, SHORT number, const std::string& where) {
-    for (const registered_item& entry : context.registry->of_kind(host::item_kind::command)) {
+    for (const registered_item& entry : context.registry()->of_kind(host::item_kind::command)) {
         auto* command = entry.item->as<DDHartCommand>();
         // A command's number does not follow any value: once computed, it is known.
         if (!entry.item->computed) context.ensure_computed(*entry.item);
@@ -85,7 +85,7 @@ DDHartCommand& command_numbered(host_context& context, SHORT number, const std::
 namespace {
 hart::command_data::type_lookup variable_types(host_context& context) {
     return [&context](std::string_view name) {
-        item_object* found = context.registry->find(name, host::item_kind::variable);
+        item_object* found = context.registry()->find(name, host::item_kind::variable);
         if (!found) return hart::command_data::variable_type{};
         context.ensure_computed(*found);
         return hart_layout::type_of(*found->as<DDVariable>());

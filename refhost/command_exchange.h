@@ -13,9 +13,10 @@
 #include "platform/variant.h"
 #include "refhost/commands.h"
 #include "refhost/hart_layout.h"
-#include "refhost/host_context.h"
 
 namespace refhost {
+
+class host_context;
 
 // A single-precision value as the data set holds values of FLOAT variables: the shortest decimal
 // that reads back as it, in a double (as qrv410 set stores them).

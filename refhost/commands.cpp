@@ -6,7 +6,7 @@
 
 namespace refhost {
 
-DDDataItem::DDDataItem(std::shared_ptr<host_context> context) : host_class("DDDataItem", std::move(context)) {}
+DDDataItem::DDDataItem(std::shared_ptr<call_environment> context) : host_class("DDDataItem", std::move(context)) {}
 HRESULT DDDataItem::SetKind(LONG* Kind) {
     return call("SetKind", [&] {
         if (!Kind) platform::fail(E_POINTER, "DDDataItem.SetKind: null argument");
@@ -29,7 +29,7 @@ HRESULT DDDataItem::SetIndexFlag(VARIANT_BOOL Value) {
     return call("SetIndexFlag", [&] { index_flag.set(boolean_value(Value, "DDDataItem.SetIndexFlag")); }, boolean_arg{Value});
 }
 
-DDDataItemList::DDDataItemList(std::shared_ptr<host_context> context) : host_class("DDDataItemList", std::move(context)) {}
+DDDataItemList::DDDataItemList(std::shared_ptr<call_environment> context) : host_class("DDDataItemList", std::move(context)) {}
 HRESULT DDDataItemList::Add(IDDDataItem** Item, LONG* Before, LONG* After) {
     return call("Add", [&] {
         if (!Item) platform::fail(E_POINTER, "DDDataItemList.Add: null argument");
@@ -37,7 +37,7 @@ HRESULT DDDataItemList::Add(IDDDataItem** Item, LONG* Before, LONG* After) {
     }, Item, Before, After);
 }
 
-DDTransaction::DDTransaction(std::shared_ptr<host_context> context) : host_class("DDTransaction", std::move(context)) {}
+DDTransaction::DDTransaction(std::shared_ptr<call_environment> context) : host_class("DDTransaction", std::move(context)) {}
 HRESULT DDTransaction::SetNumber(SHORT Number) { return call("SetNumber", [&] { number.set(Number); }, Number); }
 HRESULT DDTransaction::SetRequest(IDDDataItemList* List) {
     return call("SetRequest", [&] { request.set(own_or_null<DDDataItemList>(List, "DDTransaction.SetRequest")); }, List);
@@ -52,23 +52,23 @@ HRESULT DDTransaction::Reply(IDDDataItemList** result) {
     return call("Reply", [&] { return put_out(result, reply.get(), "DDTransaction.Reply"); });
 }
 
-DDTransactionList::DDTransactionList(std::shared_ptr<host_context> context) : host_class("DDTransactionList", std::move(context)) {}
+DDTransactionList::DDTransactionList(std::shared_ptr<call_environment> context) : host_class("DDTransactionList", std::move(context)) {}
 HRESULT DDTransactionList::Add(IDDTransaction* Transaction) {
     return call("Add", [&] { entries.push_back(own<DDTransaction>(Transaction, "DDTransactionList.Add")); }, Transaction);
 }
 
-DDResponseCode::DDResponseCode(std::shared_ptr<host_context> context) : host_class("DDResponseCode", std::move(context)) {}
+DDResponseCode::DDResponseCode(std::shared_ptr<call_environment> context) : host_class("DDResponseCode", std::move(context)) {}
 HRESULT DDResponseCode::SetCode(SHORT Code) { return call("SetCode", [&] { code.set(Code); }, Code); }
 HRESULT DDResponseCode::SetType(LONG Type) { return call("SetType", [&] { type.set(Type); }, Type); }
 REFHOST_TEXT_SETTER(DDResponseCode, SetDescription, description)
 REFHOST_TEXT_SETTER(DDResponseCode, SetHelp, help)
 
-DDResponseCodeList::DDResponseCodeList(std::shared_ptr<host_context> context) : host_class("DDResponseCodeList", std::move(context)) {}
+DDResponseCodeList::DDResponseCodeList(std::shared_ptr<call_environment> context) : host_class("DDResponseCodeList", std::move(context)) {}
 HRESULT DDResponseCodeList::Add(IDDResponseCode* Code) {
     return call("Add", [&] { entries.push_back(own<DDResponseCode>(Code, "DDResponseCodeList.Add")); }, Code);
 }
 
-DDHartCommand::DDHartCommand(std::shared_ptr<host_context> context)
+DDHartCommand::DDHartCommand(std::shared_ptr<call_environment> context)
     : item_class(std::move(context)) {
     reset_attributes();
 }

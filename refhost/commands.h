@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/variant.h"
-#include "refhost/references.h"
+#include "refhost/item_object.h"
 
 namespace refhost {
 
 class DDDataItem final : public host_class<IDDDataItem> {
 public:
-    explicit DDDataItem(std::shared_ptr<host_context> context);
+    explicit DDDataItem(std::shared_ptr<call_environment> context);
     // Only host::data_item_kind codes (0 constant, 1 reference).
     STDMETHOD(SetKind)(LONG* Kind) override;
     STDMETHOD(SetConstant)(VARIANT Value) override;
@@ -31,7 +31,7 @@ public:
 
 class DDDataItemList final : public host_class<IDDDataItemList> {
 public:
-    explicit DDDataItemList(std::shared_ptr<host_context> context);
+    explicit DDDataItemList(std::shared_ptr<call_environment> context);
     STDMETHOD(Add)(IDDDataItem** Item, LONG* Before, LONG* After) override;
 
     std::vector<com_ptr<DDDataItem>> entries;
@@ -39,7 +39,7 @@ public:
 
 class DDTransaction final : public host_class<IDDTransaction> {
 public:
-    explicit DDTransaction(std::shared_ptr<host_context> context);
+    explicit DDTransaction(std::shared_ptr<call_environment> context);
     STDMETHOD(SetNumber)(SHORT Number) override;
     STDMETHOD(SetRequest)(IDDDataItemList* List) override;
     STDMETHOD(SetReply)(IDDDataItemList* List) override;
@@ -54,7 +54,7 @@ public:
 
 class DDTransactionList final : public host_class<IDDTransactionList> {
 public:
-    explicit DDTransactionList(std::shared_ptr<host_context> context);
+    explicit DDTransactionList(std::shared_ptr<call_environment> context);
     STDMETHOD(Add)(IDDTransaction* Transaction) override;
 
     std::vector<com_ptr<DDTransaction>> entries;
@@ -62,7 +62,7 @@ public:
 
 class DDResponseCode final : public host_class<IDDResponseCode> {
 public:
-    explicit DDResponseCode(std::shared_ptr<host_context> context);
+    explicit DDResponseCode(std::shared_ptr<call_environment> context);
     STDMETHOD(SetCode)(SHORT Code) override;
     STDMETHOD(SetType)(LONG Type) override;
     STDMETHOD(SetDescription)(BSTR Text) override;
@@ -76,7 +76,7 @@ public:
 
 class DDResponseCodeList final : public host_class<IDDResponseCodeList> {
 public:
-    explicit DDResponseCodeList(std::shared_ptr<host_context> context);
+    explicit DDResponseCodeList(std::shared_ptr<call_environment> context);
     STDMETHOD(Add)(IDDResponseCode* Code) override;
 
     std::vector<com_ptr<DDResponseCode>> entries;
@@ -91,7 +91,7 @@ struct command_attributes {
 
 class DDHartCommand final : public item_class<IDDHartCommand>, public command_attributes {
 public:
-    explicit DDHartCommand(std::shared_ptr<host_context> context);
+    explicit DDHartCommand(std::shared_ptr<call_environment> context);
     STDMETHOD(SetNumber)(SHORT Number) override;
     STDMETHOD(SetOperation)(LONG Operation) override;
     STDMETHOD(Transactions)(IDDTransactionList** result) override;

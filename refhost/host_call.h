@@ -13,8 +13,8 @@
 #include "platform/bstr.h"
 #include "platform/utf.h"
 #include "refhost/host_call_depth.h"
-#include "refhost/host_context.h"
-#include "refhost/objects.h"
+#include "refhost/call_environment.h"
+#include "refhost/object_base.h"
 #include "refhost/trace.h"
 
 namespace refhost {
@@ -61,11 +61,11 @@ trace_value trace_arg(T* const* object) {
     return object ? describe_object(*object) : trace_value{};
 }
 
-// Runs one host call of `class_name`.`op` against the context's recorder (none: just the body).
+// Runs one host call of `class_name`.`op` against the environment's recorder (none: just the body).
 // `object` is the receiver (null for a creation through a class factory). The body returns
 // nothing or the trace_value of its result.
 template <class Body, class... Args>
-HRESULT run_host_call(host_context* context, const host_object* object, const char* class_name, const char* op, Body&& body,
+HRESULT run_host_call(call_environment* context, const host_object* object, const char* class_name, const char* op, Body&& body,
                       const Args&... args) noexcept {
     detail::host_call_scope running;
     recorder* calls = context ? &context->trace : nullptr;

@@ -1,37 +1,19 @@
-// The session's shared state, the calls into the module, and the session that new objects join.
+// The session's shared state, the calls into the module, and the call environment of its objects.
 #include "refhost/host_context.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "platform/bstr.h"
-#include "platform/thread_exit.h"
+#include "platform/hresult_error.h"
 #include "platform/utf.h"
-#include "refhost/host_call.h"
 #include "refhost/kernel.h"
+#include "refhost/references.h"
 #include "refhost/quoted.h"
 
 namespace refhost {
 
 namespace {
-
-// Contexts whose call into the module runs on this thread, innermost last.
-struct running_call_list : std::vector<std::shared_ptr<host_context>> {};
-// Contexts made (or made default) on this thread, newest last.
-struct thread_default_list : std::vector<std::weak_ptr<host_context>> {};
-
-running_call_list& running_calls() { return platform::thread_instance<running_call_list>(); }
-thread_default_list& thread_defaults() { return platform::thread_instance<thread_default_list>(); }
-
-// This context current on this thread for as long as the call into the module runs.
-class running_call {
-public:
-    explicit running_call(std::shared_ptr<host_context> context) { running_calls().push_back(std::move(context)); }
-    ~running_call() { running_calls().pop_back(); }
-    running_call(const running_call&) = delete;
-    running_call& operator=(const running_call&) = delete;
-};
 
 // Runs the kind's compute operation (Traits::compute) or, with Validity, its validity operation on
 // the item's object.
@@ -74,14 +56,14 @@ VARIANT_BOOL call_compute(host_context& context, item_object& item) {
 
 }  // namespace
 
-host_context::host_context() = default;
+host_context::host_context(method_services_maker make_services) : make_services_(make_services) {}
 
 host_context::~host_context() = default;
 
-std::shared_ptr<host_context> host_context::create() {
-    std::shared_ptr<host_context> context(new host_context());
-    context->registry = make_object<DDItemRegistry>(context);
-    context->diagnostics = make_object<DDDiagnostics>(context);
+std::shared_ptr<host_context> host_context::create(method_services_maker make_services) {
+    std::shared_ptr<host_context> context(new host_context(make_services));
+    context->registry_ = make_object<DDItemRegistry>(context);
+    context->diagnostics_ = make_object<DDDiagnostics>(context);
     context->kernel = make_object<Kernel>(context);
     context->component_model = make_object<ComponentModel>(context);
     context->command_list = make_object<DDItemRefList>(context);
@@ -90,15 +72,15 @@ std::shared_ptr<host_context> host_context::create() {
 }
 
 void host_context::close() noexcept {
-    if (registry) registry->clear();
+    if (registry_) registry_->clear();
     // Release in an order that lets nothing call into a released part.
     data_model = nullptr;
     command_list = nullptr;
     relation_list = nullptr;
     component_model = nullptr;
     kernel = nullptr;
-    diagnostics = nullptr;
-    registry = nullptr;
+    diagnostics_ = nullptr;
+    registry_ = nullptr;
     values_ = data_set();
     ++values_version_;
 }
@@ -123,27 +105,17 @@ void host_context::put_back_value(std::string_view name, const platform::variant
     ++values_version_;
 }
 
-// ---- the session that new objects join
+// ---- the call environment
 
-std::shared_ptr<host_context> host_context::current() {
-    if (!running_calls().empty()) return running_calls().back();
-    while (!thread_defaults().empty()) {
-        if (auto context = thread_defaults().back().lock(); context && !context->closed()) return context;
-        thread_defaults().pop_back();
-    }
-    return nullptr;
-}
+DDItemRegistry* host_context::registry() const noexcept { return registry_.get(); }
 
-void host_context::make_default_on_this_thread() {
-    drop_default_on_this_thread();
-    thread_defaults().push_back(weak_from_this());
-}
+DDDiagnostics* host_context::diagnostics() const noexcept { return diagnostics_.get(); }
 
-void host_context::drop_default_on_this_thread() noexcept {
-    std::erase_if(thread_defaults(), [&](const std::weak_ptr<host_context>& entry) {
-        auto context = entry.lock();
-        return !context || context.get() == this;
-    });
+bool host_context::closed() const noexcept { return !registry_; }
+
+com_ptr<IDDMethodServices> host_context::method_services(std::string method) {
+    if (runs_.empty()) return nullptr;
+    return make_services_(std::static_pointer_cast<host_context>(shared_from_this()), runs_.back(), std::move(method));
 }
 
 // ---- calls into the module
@@ -151,7 +123,7 @@ void host_context::drop_default_on_this_thread() noexcept {
 void host_context::initialise() {
     IDDDataModel* model = data_model.get();
     if (!model) platform::fail(E_UNEXPECTED, "initialise: no module data model is set");
-    running_call current(shared_from_this());
+    running_call current(*this);
     static constexpr std::pair<host::init_call, const char*> steps[] = {
 #define REFHOST_INIT_STEP(init_operation, ...) {&IDDDataModel::init_operation, #init_operation},
         HOST_INIT_CALLS(REFHOST_INIT_STEP)
@@ -169,7 +141,7 @@ void host_context::ensure_computed(item_object& item) {
 
 void host_context::compute(item_object& item) {
     if (!data_model) platform::fail(E_UNEXPECTED, "no module data model is set to compute " + in_quotes(item.name()));
-    running_call current(shared_from_this());
+    running_call current(*this);
     struct computing_flag {
         item_object& item;
         bool previous;
@@ -185,7 +157,7 @@ void host_context::compute(item_object& item) {
 
 bool host_context::compute_validity(item_object& item) {
     if (!data_model) platform::fail(E_UNEXPECTED, "no module data model is set to compute the validity of " + in_quotes(item.name()));
-    running_call current(shared_from_this());
+    running_call current(*this);
     const char* op = nullptr;
     VARIANT_BOOL answer = host::visit_kind(item.kind(), [&]<host::item_kind Kind>() -> VARIANT_BOOL {
         if constexpr (host::kind_traits<Kind>::has_validity) {
@@ -219,7 +191,7 @@ void host_context::run_actions(const DDItemRefList* actions) {
     const std::vector<com_ptr<DDItemRef>> entries = actions->entries;
     for (const com_ptr<DDItemRef>& ref : entries) {
         const std::string name = ref ? ref->name.get() : std::string();
-        item_object* method = registry ? registry->find(name, host::item_kind::method) : nullptr;
+        item_object* method = registry_ ? registry_->find(name, host::item_kind::method) : nullptr;
         if (!method) platform::fail(E_INVALIDARG, "the action " + in_quotes(name) + " is no registered method");
         execute_method(*method, false);
     }
@@ -229,7 +201,7 @@ void host_context::execute_method(item_object& method, bool in_abort) {
     if (!data_model) platform::fail(E_UNEXPECTED, "no module data model is set to run " + in_quotes(method.name()));
     if (method.kind() != host::item_kind::method)
         platform::fail(E_INVALIDARG, std::string("only a method has a body, not the ") + method.class_name() + " " + in_quotes(method.name()));
-    running_call current(shared_from_this());
+    running_call current(*this);
     // One run for the body; whatever it leaves unsaved goes with it.
     struct run_scope {
         host_context& context;

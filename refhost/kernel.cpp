@@ -6,8 +6,7 @@
 #include <limits>
 
 #include "refhost/host_call.h"
-#include "refhost/host_context.h"
-#include "refhost/method_services.h"
+#include "refhost/objects.h"
 #include "refhost/quoted.h"
 
 namespace refhost {
@@ -30,7 +29,7 @@ std::pair<std::string, LONG> ref_parts(IDDItemRef* ref, const char* where) {
 
 // ---- registry
 
-DDItemRegistry::DDItemRegistry(std::shared_ptr<host_context> context) : host_class("DDItemRegistry", std::move(context)) {}
+DDItemRegistry::DDItemRegistry(std::shared_ptr<call_environment> context) : host_class("DDItemRegistry", std::move(context)) {}
 
 void DDItemRegistry::add(item_object& item) {
     DDItemRef* ref = item.ref();
@@ -80,7 +79,7 @@ void DDItemRegistry::clear() noexcept {
 
 // ---- diagnostics
 
-DDDiagnostics::DDDiagnostics(std::shared_ptr<host_context> context) : host_class("DDDiagnostics", std::move(context)) {}
+DDDiagnostics::DDDiagnostics(std::shared_ptr<call_environment> context) : host_class("DDDiagnostics", std::move(context)) {}
 
 HRESULT DDDiagnostics::AddMessage(BSTR Message) {
     return call("AddMessage", [&] { messages.push_back(utf8_of(Message)); }, Message);
@@ -88,7 +87,7 @@ HRESULT DDDiagnostics::AddMessage(BSTR Message) {
 
 // ---- kernel
 
-Kernel::Kernel(std::shared_ptr<host_context> context) : host_class("Kernel", std::move(context)) {}
+Kernel::Kernel(std::shared_ptr<call_environment> context) : host_class("Kernel", std::move(context)) {}
 
 template <class Item, class Interface>
 HRESULT Kernel::resolve(const char* op, host::item_kind kind, IDDItemRef* ref, Interface** result) {
@@ -99,7 +98,7 @@ HRESULT Kernel::resolve(const char* op, host::item_kind kind, IDDItemRef* ref, I
         if (ref_kind != host::code_of(kind))
             platform::fail(E_INVALIDARG, where + ": the reference to " + in_quotes(name) + " has kind " + std::to_string(ref_kind) + ", not " +
                                              std::to_string(host::code_of(kind)));
-        item_object* found = context()->registry->find(name, kind);
+        item_object* found = context()->registry()->find(name, kind);
         if (!found) platform::fail(E_INVALIDARG, where + ": no " + host::class_name_of(kind) + " named " + in_quotes(name) + " is registered");
         context()->ensure_computed(*found);
         return put_out(result, com_ptr<Item>(found->as<Item>()), where.c_str());
@@ -120,8 +119,8 @@ HRESULT Kernel::ResolveMethod(IDDItemRef* Ref, IDDMethod** result) {
 namespace {
 // The registered item that an element's or member's reference names, computed, as a new view;
 // null when the reference is missing or names nothing registered.
-trace_value put_referenced_item(host_context& context, DDItemRef* ref, IDDItem** result) {
-    item_object* found = ref ? context.registry->find(ref->name.get(), host::item_kind{ref->kind.get()}) : nullptr;
+trace_value put_referenced_item(call_environment& context, DDItemRef* ref, IDDItem** result) {
+    item_object* found = ref ? context.registry()->find(ref->name.get(), host::item_kind{ref->kind.get()}) : nullptr;
     if (!found) {
         *result = nullptr;
         return {};
@@ -178,24 +177,22 @@ HRESULT Kernel::ResolveCollectionMember(IDDItemCollection* Collection, VARIANT M
 
 // ---- component model
 
-ComponentModel::ComponentModel(std::shared_ptr<host_context> context) : host_class("ComponentModel", std::move(context)) {}
+ComponentModel::ComponentModel(std::shared_ptr<call_environment> context) : host_class("ComponentModel", std::move(context)) {}
 
 HRESULT ComponentModel::Registry(IDDItemRegistry** result) {
-    return call("Registry", [&] { return put_out(result, context()->registry, "ComponentModel.Registry"); });
+    return call("Registry", [&] { return put_out(result, com_ptr<DDItemRegistry>(context()->registry()), "ComponentModel.Registry"); });
 }
 
 HRESULT ComponentModel::Diagnostics(IDDDiagnostics** result) {
-    return call("Diagnostics", [&] { return put_out(result, context()->diagnostics, "ComponentModel.Diagnostics"); });
+    return call("Diagnostics", [&] { return put_out(result, com_ptr<DDDiagnostics>(context()->diagnostics()), "ComponentModel.Diagnostics"); });
 }
 
 HRESULT ComponentModel::MethodServices(IUnknown* Obj, BSTR Name, IDDMethodServices** result) {
     return call("MethodServices", [&] {
         require_out(result, "ComponentModel.MethodServices");
-        std::shared_ptr<method_run> run = context()->running_method();
-        if (!run) platform::fail(E_UNEXPECTED, "ComponentModel.MethodServices: no method is running");
-        // Abort methods ask with their own name and run inside the run that took the abort path.
-        com_ptr<DDMethodServices> services = make_object<DDMethodServices>(context(), std::move(run), utf8_of(Name));
-        return put_out(result, com_ptr<IDDMethodServices>(services.get()), "ComponentModel.MethodServices");
+        com_ptr<IDDMethodServices> services = context()->method_services(utf8_of(Name));
+        if (!services) platform::fail(E_UNEXPECTED, "ComponentModel.MethodServices: no method is running");
+        return put_out(result, services, "ComponentModel.MethodServices");
     }, Obj, Name);
 }
 

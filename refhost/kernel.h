@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "refhost/object_base.h"
+#include "refhost/item_object.h"
 
 namespace refhost {
 
@@ -22,7 +22,7 @@ struct registered_item {
 
 class DDItemRegistry final : public host_class<IDDItemRegistry> {
 public:
-    explicit DDItemRegistry(std::shared_ptr<host_context> context);
+    explicit DDItemRegistry(std::shared_ptr<call_environment> context);
     // Adds the item that the view (or item object) stands for; its reference must be bound.
     STDMETHOD(Add)(IDDItem* Item) override;
     // A new view of the item the reference names (latest registration), or null.
@@ -43,7 +43,7 @@ private:
 
 class DDDiagnostics final : public host_class<IDDDiagnostics> {
 public:
-    explicit DDDiagnostics(std::shared_ptr<host_context> context);
+    explicit DDDiagnostics(std::shared_ptr<call_environment> context);
     STDMETHOD(AddMessage)(BSTR Message) override;
 
     std::vector<std::string> messages;  // in order, UTF-8
@@ -56,7 +56,7 @@ public:
 // collection has no such entry or its reference names no registered item.
 class Kernel final : public host_class<IKernel> {
 public:
-    explicit Kernel(std::shared_ptr<host_context> context);
+    explicit Kernel(std::shared_ptr<call_environment> context);
     STDMETHOD(ResolveVariable)(IDDItemRef* Ref, IDDVariable** result) override;
     STDMETHOD(ResolveArray)(IDDItemRef* Ref, IDDArray** result) override;
     STDMETHOD(ResolveCollection)(IDDItemRef* Ref, IDDItemCollection** result) override;
@@ -73,10 +73,11 @@ private:
 
 class ComponentModel final : public host_class<IComponentModel> {
 public:
-    explicit ComponentModel(std::shared_ptr<host_context> context);
+    explicit ComponentModel(std::shared_ptr<call_environment> context);
     STDMETHOD(Registry)(IDDItemRegistry** result) override;
     STDMETHOD(Diagnostics)(IDDDiagnostics** result) override;
-    // The services of the running method (method_services.h); E_UNEXPECTED outside a method run.
+    // The services of the running method (call_environment::method_services); E_UNEXPECTED outside a
+    // method run.
     STDMETHOD(MethodServices)(IUnknown* Obj, BSTR Name, IDDMethodServices** result) override;
 };
 

@@ -8,7 +8,7 @@ namespace refhost {
 
 // ---- arrays and collections
 
-DDArrayElement::DDArrayElement(std::shared_ptr<host_context> context) : host_class("DDArrayElement", std::move(context)) {}
+DDArrayElement::DDArrayElement(std::shared_ptr<call_environment> context) : host_class("DDArrayElement", std::move(context)) {}
 
 HRESULT DDArrayElement::Index(LONG* result) {
     return call("Index", [&] {
@@ -24,7 +24,7 @@ HRESULT DDArrayElement::SetItemRef(IDDItemRef* Ref) {
     return call("SetItemRef", [&] { item_ref.set(own_or_null<DDItemRef>(Ref, "DDArrayElement.SetItemRef")); }, Ref);
 }
 
-DDArrayElementList::DDArrayElementList(std::shared_ptr<host_context> context)
+DDArrayElementList::DDArrayElementList(std::shared_ptr<call_environment> context)
     : host_class("DDArrayElementList", std::move(context)) {}
 
 HRESULT DDArrayElementList::Add(IDDArrayElement** Element, LONG* Before, LONG* After) {
@@ -47,7 +47,7 @@ HRESULT DDArrayElementList::Item(LONG Position, IDDArrayElement** result) {
     }, Position);
 }
 
-DDArray::DDArray(std::shared_ptr<host_context> context) : item_class(std::move(context)) {}
+DDArray::DDArray(std::shared_ptr<call_environment> context) : item_class(std::move(context)) {}
 REFHOST_TEXT_SETTER(DDArray, SetLabel, label)
 REFHOST_TEXT_SETTER(DDArray, SetHelp, help)
 HRESULT DDArray::Elements(IDDArrayElementList** result) {
@@ -59,7 +59,7 @@ HRESULT DDArray::SetElements(IDDArrayElementList* List) {
 REFHOST_ITEM_BINDING(DDArray)
 void DDArray::reset_attributes() { static_cast<array_attributes&>(*this) = array_attributes(); }
 
-DDItemCollectionMember::DDItemCollectionMember(std::shared_ptr<host_context> context)
+DDItemCollectionMember::DDItemCollectionMember(std::shared_ptr<call_environment> context)
     : host_class("DDItemCollectionMember", std::move(context)) {}
 HRESULT DDItemCollectionMember::SetName(BSTR Name) { return call("SetName", [&] { name.set(utf8_of(Name)); }, Name); }
 REFHOST_TEXT_SETTER(DDItemCollectionMember, SetDescription, description)
@@ -68,7 +68,7 @@ HRESULT DDItemCollectionMember::SetItemRef(IDDItemRef* Ref) {
     return call("SetItemRef", [&] { item_ref.set(own_or_null<DDItemRef>(Ref, "DDItemCollectionMember.SetItemRef")); }, Ref);
 }
 
-DDItemCollectionMemberList::DDItemCollectionMemberList(std::shared_ptr<host_context> context)
+DDItemCollectionMemberList::DDItemCollectionMemberList(std::shared_ptr<call_environment> context)
     : host_class("DDItemCollectionMemberList", std::move(context)) {}
 HRESULT DDItemCollectionMemberList::Add(IDDItemCollectionMember** Member) {
     return call("Add", [&] {
@@ -77,7 +77,7 @@ HRESULT DDItemCollectionMemberList::Add(IDDItemCollectionMember** Member) {
     }, Member);
 }
 
-DDItemCollection::DDItemCollection(std::shared_ptr<host_context> context)
+DDItemCollection::DDItemCollection(std::shared_ptr<call_environment> context)
     : item_class(std::move(context)) {}
 HRESULT DDItemCollection::Members(IDDItemCollectionMemberList** result) {
     return call("Members", [&] { return put_out(result, members.get(), "DDItemCollection.Members"); });
@@ -91,7 +91,7 @@ REFHOST_ITEM_BINDING(DDItemCollection)
 void DDItemCollection::reset_attributes() { static_cast<collection_attributes&>(*this) = collection_attributes(); }
 
 // ---- menus
-DDMenuItem::DDMenuItem(std::shared_ptr<host_context> context) : host_class("DDMenuItem", std::move(context)) {}
+DDMenuItem::DDMenuItem(std::shared_ptr<call_environment> context) : host_class("DDMenuItem", std::move(context)) {}
 HRESULT DDMenuItem::SetItemRef(IDDItemRef* Ref) {
     return call("SetItemRef", [&] { item_ref.set(own_or_null<DDItemRef>(Ref, "DDMenuItem.SetItemRef")); }, Ref);
 }
@@ -103,7 +103,7 @@ HRESULT DDMenuItem::SetQualifier(LONG* Index, VARIANT_BOOL Value) {
     }, Index, boolean_arg{Value});
 }
 
-DDMenuItemList::DDMenuItemList(std::shared_ptr<host_context> context) : host_class("DDMenuItemList", std::move(context)) {}
+DDMenuItemList::DDMenuItemList(std::shared_ptr<call_environment> context) : host_class("DDMenuItemList", std::move(context)) {}
 HRESULT DDMenuItemList::Add(IDDMenuItem** Item, LONG* Before, LONG* After) {
     return call("Add", [&] {
         if (!Item) platform::fail(E_POINTER, "DDMenuItemList.Add: null argument");
@@ -111,7 +111,7 @@ HRESULT DDMenuItemList::Add(IDDMenuItem** Item, LONG* Before, LONG* After) {
     }, Item, Before, After);
 }
 
-DDMenu::DDMenu(std::shared_ptr<host_context> context) : item_class(std::move(context)) {}
+DDMenu::DDMenu(std::shared_ptr<call_environment> context) : item_class(std::move(context)) {}
 HRESULT DDMenu::Items(IDDMenuItemList** result) {
     return call("Items", [&] { return put_out(result, items.get(), "DDMenu.Items"); });
 }
@@ -124,7 +124,7 @@ void DDMenu::reset_attributes() { static_cast<menu_attributes&>(*this) = menu_at
 
 // ---- relations
 
-DDUnitRelation::DDUnitRelation(std::shared_ptr<host_context> context)
+DDUnitRelation::DDUnitRelation(std::shared_ptr<call_environment> context)
     : item_class(std::move(context)) {}
 HRESULT DDUnitRelation::Dependents(IDDItemRefSet** result) {
     return call("Dependents", [&] { return put_out(result, dependents.get(), "DDUnitRelation.Dependents"); });
@@ -141,7 +141,7 @@ HRESULT DDUnitRelation::SetUnitVariable(IDDItemRef** Ref) {
 REFHOST_ITEM_BINDING(DDUnitRelation)
 void DDUnitRelation::reset_attributes() { static_cast<unit_relation_attributes&>(*this) = unit_relation_attributes(); }
 
-DDRefreshRelation::DDRefreshRelation(std::shared_ptr<host_context> context)
+DDRefreshRelation::DDRefreshRelation(std::shared_ptr<call_environment> context)
     : item_class(std::move(context)) {}
 HRESULT DDRefreshRelation::Refreshed(IDDItemRefSet** result) {
     return call("Refreshed", [&] { return put_out(result, refreshed.get(), "DDRefreshRelation.Refreshed"); });

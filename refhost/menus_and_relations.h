@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "refhost/references.h"
+#include "refhost/item_object.h"
 
 namespace refhost {
 
@@ -14,7 +14,7 @@ namespace refhost {
 
 class DDArrayElement final : public host_class<IDDArrayElement> {
 public:
-    explicit DDArrayElement(std::shared_ptr<host_context> context);
+    explicit DDArrayElement(std::shared_ptr<call_environment> context);
     STDMETHOD(Index)(LONG* result) override;
     STDMETHOD(SetIndex)(LONG Index) override;
     STDMETHOD(SetDescription)(BSTR Text) override;
@@ -29,7 +29,7 @@ public:
 
 class DDArrayElementList final : public host_class<IDDArrayElementList> {
 public:
-    explicit DDArrayElementList(std::shared_ptr<host_context> context);
+    explicit DDArrayElementList(std::shared_ptr<call_environment> context);
     STDMETHOD(Add)(IDDArrayElement** Element, LONG* Before, LONG* After) override;
     STDMETHOD(Count)(LONG* result) override;
     STDMETHOD(Item)(LONG Position, IDDArrayElement** result) override;
@@ -45,7 +45,7 @@ struct array_attributes {
 
 class DDArray final : public item_class<IDDArray>, public array_attributes {
 public:
-    explicit DDArray(std::shared_ptr<host_context> context);
+    explicit DDArray(std::shared_ptr<call_environment> context);
     STDMETHOD(SetLabel)(BSTR Text) override;
     STDMETHOD(SetHelp)(BSTR Text) override;
     // The list installed with SetElements: null before that (success with null).
@@ -62,7 +62,7 @@ private:
 
 class DDItemCollectionMember final : public host_class<IDDItemCollectionMember> {
 public:
-    explicit DDItemCollectionMember(std::shared_ptr<host_context> context);
+    explicit DDItemCollectionMember(std::shared_ptr<call_environment> context);
     STDMETHOD(SetName)(BSTR Name) override;
     STDMETHOD(SetDescription)(BSTR Text) override;
     STDMETHOD(SetHelp)(BSTR Text) override;
@@ -76,7 +76,7 @@ public:
 
 class DDItemCollectionMemberList final : public host_class<IDDItemCollectionMemberList> {
 public:
-    explicit DDItemCollectionMemberList(std::shared_ptr<host_context> context);
+    explicit DDItemCollectionMemberList(std::shared_ptr<call_environment> context);
     STDMETHOD(Add)(IDDItemCollectionMember** Member) override;
 
     std::vector<com_ptr<DDItemCollectionMember>> entries;
@@ -90,7 +90,7 @@ struct collection_attributes {
 
 class DDItemCollection final : public item_class<IDDItemCollection>, public collection_attributes {
 public:
-    explicit DDItemCollection(std::shared_ptr<host_context> context);
+    explicit DDItemCollection(std::shared_ptr<call_environment> context);
     // The list installed with SetMembers: null before that (success with null).
     STDMETHOD(Members)(IDDItemCollectionMemberList** result) override;
     STDMETHOD(SetMembers)(IDDItemCollectionMemberList* List) override;
@@ -107,7 +107,7 @@ private:
 
 class DDMenuItem final : public host_class<IDDMenuItem> {
 public:
-    explicit DDMenuItem(std::shared_ptr<host_context> context);
+    explicit DDMenuItem(std::shared_ptr<call_environment> context);
     STDMETHOD(SetItemRef)(IDDItemRef* Ref) override;
     // Index >= 0; Value only VARIANT_TRUE or VARIANT_FALSE.
     STDMETHOD(SetQualifier)(LONG* Index, VARIANT_BOOL Value) override;
@@ -118,7 +118,7 @@ public:
 
 class DDMenuItemList final : public host_class<IDDMenuItemList> {
 public:
-    explicit DDMenuItemList(std::shared_ptr<host_context> context);
+    explicit DDMenuItemList(std::shared_ptr<call_environment> context);
     STDMETHOD(Add)(IDDMenuItem** Item, LONG* Before, LONG* After) override;
 
     std::vector<com_ptr<DDMenuItem>> entries;
@@ -131,7 +131,7 @@ struct menu_attributes {
 
 class DDMenu final : public item_class<IDDMenu>, public menu_attributes {
 public:
-    explicit DDMenu(std::shared_ptr<host_context> context);
+    explicit DDMenu(std::shared_ptr<call_environment> context);
     // The list installed with SetItems: null before that (success with null).
     STDMETHOD(Items)(IDDMenuItemList** result) override;
     STDMETHOD(SetItems)(IDDMenuItemList* List) override;
@@ -152,7 +152,7 @@ struct unit_relation_attributes {
 
 class DDUnitRelation final : public item_class<IDDUnitRelation>, public unit_relation_attributes {
 public:
-    explicit DDUnitRelation(std::shared_ptr<host_context> context);
+    explicit DDUnitRelation(std::shared_ptr<call_environment> context);
     // The set installed with SetDependents: null before that (success with null).
     STDMETHOD(Dependents)(IDDItemRefSet** result) override;
     STDMETHOD(SetDependents)(IDDItemRefSet* Set) override;
@@ -171,7 +171,7 @@ struct refresh_relation_attributes {
 
 class DDRefreshRelation final : public item_class<IDDRefreshRelation>, public refresh_relation_attributes {
 public:
-    explicit DDRefreshRelation(std::shared_ptr<host_context> context);
+    explicit DDRefreshRelation(std::shared_ptr<call_environment> context);
     // The sets installed with SetRefreshed and SetTriggers: null before that (success with null).
     STDMETHOD(Refreshed)(IDDItemRefSet** result) override;
     STDMETHOD(SetRefreshed)(IDDItemRefSet* Set) override;

@@ -6,7 +6,7 @@
 
 namespace refhost {
 
-DDMethodClassFlags::DDMethodClassFlags(std::shared_ptr<host_context> context)
+DDMethodClassFlags::DDMethodClassFlags(std::shared_ptr<call_environment> context)
     : host_class("DDMethodClassFlags", std::move(context)) {}
 HRESULT DDMethodClassFlags::Set(LONG* Index, VARIANT_BOOL Value) {
     return call("Set", [&] {
@@ -16,7 +16,7 @@ HRESULT DDMethodClassFlags::Set(LONG* Index, VARIANT_BOOL Value) {
     }, Index, boolean_arg{Value});
 }
 
-DDMethod::DDMethod(std::shared_ptr<host_context> context)
+DDMethod::DDMethod(std::shared_ptr<call_environment> context)
     : item_class(std::move(context)) {
     reset_attributes();
 }
@@ -37,7 +37,7 @@ HRESULT DDMethod::Validity(VARIANT_BOOL* result) {
 }
 REFHOST_ITEM_BINDING(DDMethod)
 
-DDByteString::DDByteString(std::shared_ptr<host_context> context) : host_class("DDByteString", std::move(context)) {}
+DDByteString::DDByteString(std::shared_ptr<call_environment> context) : host_class("DDByteString", std::move(context)) {}
 HRESULT DDByteString::SetLength(LONG Count) {
     return call("SetLength", [&] {
         if (Count < 0 || Count > max_length)

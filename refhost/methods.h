@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "refhost/references.h"
+#include "refhost/item_object.h"
 
 namespace refhost {
 
@@ -15,7 +15,7 @@ namespace refhost {
 class DDMethodClassFlags final : public host_class<IDDMethodClassFlags> {
 public:
     static constexpr LONG count = host::method_class_flag_count;
-    explicit DDMethodClassFlags(std::shared_ptr<host_context> context);
+    explicit DDMethodClassFlags(std::shared_ptr<call_environment> context);
     STDMETHOD(Set)(LONG* Index, VARIANT_BOOL Value) override;
 
     std::array<bool, count> flags{};
@@ -30,7 +30,7 @@ struct method_attributes {
 
 class DDMethod final : public item_class<IDDMethod>, public method_attributes {
 public:
-    explicit DDMethod(std::shared_ptr<host_context> context);
+    explicit DDMethod(std::shared_ptr<call_environment> context);
     STDMETHOD(ClassFlags)(IDDMethodClassFlags** result) override;
     STDMETHOD(SetLabel)(BSTR Text) override;
     STDMETHOD(Validity)(VARIANT_BOOL* result) override;
@@ -46,12 +46,14 @@ class DDByteString final : public host_class<IDDByteString> {
 public:
     // Longest string SetLength accepts (HART byte strings are far shorter).
     static constexpr LONG max_length = 65535;
-    explicit DDByteString(std::shared_ptr<host_context> context);
+    explicit DDByteString(std::shared_ptr<call_environment> context);
     // Count bytes: kept bytes stay, new ones are 0.
     STDMETHOD(SetLength)(LONG Count) override;
     STDMETHOD(SetByte)(LONG Index, BYTE Value) override;  // 0-based
     STDMETHOD(Length)(LONG* result) override;
     STDMETHOD(Byte)(LONG Index, BYTE* result) override;
+    // Described by the bytes it holds.
+    trace_value description(trace_identity identity) const override { return trace_bytes{bytes, identity}; }
 
     std::vector<std::uint8_t> bytes;
 };

@@ -1,12 +1,14 @@
-// The host-object and item bases, and the helpers every object family uses.
+// The host-object base and the descriptions of objects and variants that the trace keeps.
 #include "refhost/object_base.h"
 
 #include <atomic>
 #include <mutex>
 #include <vector>
 
+#include "platform/bstr.h"
 #include "platform/thread_exit.h"
-#include "refhost/host_call.h"
+#include "platform/utf.h"
+#include "platform/variant.h"
 
 namespace refhost {
 
@@ -50,19 +52,6 @@ object_counter& own_counter() {
 }
 }  // namespace
 
-bool boolean_value(VARIANT_BOOL value, const char* where) {
-    if (value == VARIANT_TRUE) return true;
-    if (value == VARIANT_FALSE) return false;
-    platform::fail(E_INVALIDARG, std::string(where) + ": " + std::to_string(value) + " is no Boolean (VARIANT_TRUE -1 or VARIANT_FALSE 0)");
-}
-
-platform::variant stored_variant(const VARIANT& value, const char* where) {
-    platform::variant copy;
-    platform::check(VariantCopyInd(copy.address(), const_cast<VARIANT*>(&value)), "VariantCopyInd");
-    if (copy.type() == VT_BOOL) boolean_value(copy.get().boolVal, where);
-    return copy;
-}
-
 long live_objects() noexcept {
     std::lock_guard lock(counters_mutex);
     long sum = 0;
@@ -70,46 +59,48 @@ long live_objects() noexcept {
     return sum;
 }
 
-host_object::host_object(const char* class_name, std::shared_ptr<host_context> context)
+host_object::host_object(const char* class_name, std::shared_ptr<call_environment> context)
     : class_name_(class_name), context_(std::move(context)) {
     own_counter().count.fetch_add(1, std::memory_order_relaxed);
 }
 
 host_object::~host_object() { own_counter().count.fetch_sub(1, std::memory_order_relaxed); }
 
-item_object::item_object(const char* class_name, host::item_kind kind, std::shared_ptr<host_context> context)
-    : host_object(class_name, std::move(context)), kind_(kind) {}
-
-item_object::~item_object() = default;
-
-std::string item_object::name() const { return ref_ ? ref_->name.get() : std::string(); }
-
-std::string item_object::receiver() const {
-    return ref_ ? std::string(class_name()) + "(" + ref_->name.get() + ")" : std::string(class_name());
+trace_value describe_object(IUnknown* object) {
+    if (!object) return {};
+    const auto identity = reinterpret_cast<trace_identity>(object);
+    if (auto* mine = dynamic_cast<host_object*>(object)) return mine->description(identity);
+    return trace_object{"foreign", identity};
 }
 
-void item_object::bind_ref(com_ptr<DDItemRef> ref) { ref_ = std::move(ref); }
-
-void item_object::bind(IDDItemRef** ref) {
-    if (!ref) platform::fail(E_POINTER, std::string(class_name()) + ".SetRef: null argument");
-    ref_ = own<DDItemRef>(*ref, "SetRef");
-}
-
-trace_value item_object::view_out(IDDItem** result) {
-    require_out(result, "Item");
-    *result = make_item_view(*this).detach();
-    return described([&] { return describe_object(*result); });
-}
-
-void item_object::begin_compute() {
-    if (filled_) reset_attributes();
-    filled_ = true;
-    computed = false;
-}
-
-void item_object::end_compute(std::uint64_t values_version) noexcept {
-    computed = true;
-    computed_version_ = values_version;
+trace_value describe_variant(const VARIANT& value) {
+    platform::variant plain;
+    if (FAILED(VariantCopyInd(plain.address(), const_cast<VARIANT*>(&value)))) return trace_variant{static_cast<VARTYPE>(value.vt & VT_TYPEMASK), {}};
+    const VARIANT& v = plain.get();
+    trace_variant out{v.vt, {}};
+    switch (v.vt) {
+    case VT_I2: out.content = std::int64_t{v.iVal}; break;
+    case VT_I4: out.content = std::int64_t{v.lVal}; break;
+    case VT_UI1: out.content = std::int64_t{v.bVal}; break;
+    case VT_R4: out.content = double{v.fltVal}; break;
+    case VT_R8: out.content = v.dblVal; break;
+    case VT_BOOL: out.content = trace_boolean{v.boolVal}; break;
+    case VT_BSTR: out.content = platform::to_utf8(platform::bstr_view(v.bstrVal)); break;
+    case VT_UNKNOWN:
+    case VT_DISPATCH: {
+        trace_value object = describe_object(v.punkVal);
+        std::visit(
+            [&](auto&& described) {
+                using T = std::decay_t<decltype(described)>;
+                if constexpr (std::is_same_v<T, trace_ref> || std::is_same_v<T, trace_bytes> || std::is_same_v<T, trace_object>)
+                    out.content = described;
+            },
+            object.content);
+        break;
+    }
+    default: break;
+    }
+    return out;
 }
 
 }  // namespace refhost

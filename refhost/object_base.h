@@ -1,6 +1,6 @@
 // What every refhost object shares: the stored attribute that knows whether it was set, the
-// host-object base (class name, session context, the one host-call path), the item base of the
-// eight item classes, and the list and failure helpers of the object families.
+// host-object base (class name, call environment, the one host-call path), how the trace describes
+// an object, and the list helper of the object families.
 //
 // The COM methods of refhost objects are the module's way in: each one is a host call, counted,
 // traced and subject to fault injection (see trace.h). The tool and the tests read the public
@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/item_kinds.h"
 #include "platform/com_ptr.h"
 #include "platform/unknown_object.h"
 #include "refhost/trace.h"
@@ -23,9 +22,7 @@ namespace refhost {
 using platform::com_ptr;
 using platform::make_object;
 
-class host_context;
-class item_object;
-class DDItemRef;
+class call_environment;
 
 // A stored attribute that knows whether it was ever set, so that "never set" and "set to the
 // initial value" differ.
@@ -51,8 +48,8 @@ private:
 // Number of refhost COM objects alive in this process (for leak checks in tests).
 long live_objects() noexcept;
 
-// The C++ side of every refhost COM object: its host class name and the session context whose
-// recorder and data set it uses.
+// The C++ side of every refhost COM object: its host class name and the call environment of the
+// session it belongs to.
 class host_object {
 public:
     host_object(const host_object&) = delete;
@@ -61,7 +58,7 @@ public:
 
     // Host class name as the trace shows it ("DDVariable").
     const char* class_name() const noexcept { return class_name_; }
-    const std::shared_ptr<host_context>& context() const noexcept { return context_; }
+    const std::shared_ptr<call_environment>& context() const noexcept { return context_; }
     // The object as the trace names the receiver of a call: its class name, and for an item
     // bound to a name "DDVariable(measured_unit)".
     virtual std::string receiver() const { return class_name_; }
@@ -71,16 +68,21 @@ public:
     T* as() noexcept {
         return dynamic_cast<T*>(this);
     }
+    // How the trace describes the object where it is passed or handed out: by its class name,
+    // unless its class tells more.
+    virtual trace_value description(trace_identity identity) const { return trace_object{class_name_, identity}; }
+    // The object that this one is a view of (an IDDItem view's item), else null.
+    virtual host_object* viewed() noexcept { return nullptr; }
 
 protected:
-    host_object(const char* class_name, std::shared_ptr<host_context> context);
+    host_object(const char* class_name, std::shared_ptr<call_environment> context);
     // Runs one host operation through the session's recorder (defined in host_call.h).
     template <class Body, class... Args>
     HRESULT call(const char* op, Body&& body, const Args&... args) noexcept;
 
 private:
     const char* class_name_;
-    std::shared_ptr<host_context> context_;
+    std::shared_ptr<call_environment> context_;
 };
 
 // A refhost class with one interface: reference counting and QueryInterface from the platform,
@@ -95,75 +97,23 @@ protected:
     explicit host_class(Args&&... args) : Base(std::forward<Args>(args)...) {}
 };
 
-// A new IDDItem view of an item (references.cpp).
-com_ptr<IDDItem> make_item_view(item_object& item);
+// The refhost object behind an interface pointer (also through an IDDItem view to its item), or
+// null for a null pointer or an object of another class.
+template <class T>
+T* object_of(IUnknown* object) noexcept {
+    if (!object) return nullptr;
+    if (T* found = dynamic_cast<T*>(object)) return found;
+    auto* mine = dynamic_cast<host_object*>(object);
+    host_object* viewed = mine ? mine->viewed() : nullptr;
+    return viewed ? dynamic_cast<T*>(viewed) : nullptr;
+}
 
-// ---- Items: the part common to the eight item classes
-
-class item_object : public host_object {
-public:
-    ~item_object() override;
-
-    host::item_kind kind() const noexcept { return kind_; }
-    // Reference bound with SetRef (null until then) and the name it gives ("" without one).
-    DDItemRef* ref() const noexcept { return ref_.get(); }
-    std::string name() const;
-    std::string receiver() const override;
-    // Whether the attributes were computed through the module (Kernel computes them on the first
-    // resolve, and again after a value changed; session::compute sets it too).
-    bool computed = false;
-    // Set while the attributes are being computed, so that a resolve inside that computation
-    // does not start it again.
-    bool computing = false;
-
-    // Binds the item to a reference directly (what SetRef does, without a host call).
-    void bind_ref(com_ptr<DDItemRef> ref);
-
-    // ---- the session's computations
-    // Whether the attributes were computed for the values of that version of the data set.
-    bool computed_for(std::uint64_t values_version) const noexcept { return computed && computed_version_ == values_version; }
-    // Before a computation: an object that an earlier computation filled starts over from what
-    // a new object holds, so that nothing of the earlier values' attributes stays behind.
-    void begin_compute();
-    void end_compute(std::uint64_t values_version) noexcept;
-
-protected:
-    item_object(const char* class_name, host::item_kind kind, std::shared_ptr<host_context> context);
-    void bind(IDDItemRef** ref);
-    trace_value view_out(IDDItem** result);
-    // Puts every attribute back to what a new object of the class holds (the reference stays).
-    virtual void reset_attributes() = 0;
-
-private:
-    host::item_kind kind_;
-    com_ptr<DDItemRef> ref_;
-    bool filled_ = false;
-    std::uint64_t computed_version_ = 0;
-};
-
-// An item class: a host class that also answers QueryInterface for IDDItem with a new view.
-template <class Interface>
-class item_class : public host_class<Interface, item_object> {
-public:
-    STDMETHOD(QueryInterface)(REFIID riid, void** object) override {
-        if (object && riid == platform::iid_of<IDDItem>()) {
-            try {
-                *object = make_item_view(*this).detach();
-                return S_OK;
-            } catch (...) {
-                *object = nullptr;
-                return E_OUTOFMEMORY;
-            }
-        }
-        return platform::unknown_object<Interface>::QueryInterface(riid, object);
-    }
-
-protected:
-    // The class's name and kind are the host's for the interface (DDMenu, menu for IDDMenu).
-    explicit item_class(std::shared_ptr<host_context> context)
-        : host_class<Interface, item_object>(host::class_of<Interface>::name, host::item_kind_of<Interface>::kind,
-                                             std::move(context)) {}
-};
+// Description of an interface pointer as the trace keeps it: a refhost object as it describes
+// itself (a reference by name and kind, a byte string by its bytes, any other by its class name),
+// another object as "foreign", null as nothing.
+trace_value describe_object(IUnknown* object);
+// Description of a VARIANT as the trace keeps it (by-reference variants by the value they point to).
+trace_value describe_variant(const VARIANT& value);
 
 // ---- Helpers of the object families
 

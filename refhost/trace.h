@@ -102,12 +102,6 @@ inline trace_value ref_value(std::string name, LONG kind) { return trace_ref{std
 inline trace_value object_value(std::string class_name) { return trace_object{std::move(class_name)}; }
 inline trace_value raw_boolean(VARIANT_BOOL raw) { return trace_boolean{raw}; }
 
-// Description of a VARIANT as the trace keeps it (by-reference variants by the value they point to).
-trace_value describe_variant(const VARIANT& value);
-// Description of an interface pointer: a reference by name and kind, a byte string by its bytes,
-// any other object by its class name, null as nothing.
-trace_value describe_object(IUnknown* object);
-
 // One host call: class ("DDVariable"), the receiving object ("DDVariable(measured_unit)" for an
 // item bound to a name, else the class) and its identity, operation (the interface member's name, "SetLabel", or
 // "CreateInstance" for creation through a class factory), arguments in declaration order

@@ -3,6 +3,7 @@
 
 #include "platform/hresult_error.h"
 #include "refhost/data_set.h"
+#include "refhost/object_base.h"
 
 namespace refhost {
 

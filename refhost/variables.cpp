@@ -3,11 +3,10 @@
 #include "refhost/variables.h"
 
 #include "refhost/host_call.h"
-#include "refhost/host_context.h"
 
 namespace refhost {
 
-DDVariableClassFlags::DDVariableClassFlags(std::shared_ptr<host_context> context)
+DDVariableClassFlags::DDVariableClassFlags(std::shared_ptr<call_environment> context)
     : host_class("DDVariableClassFlags", std::move(context)) {}
 HRESULT DDVariableClassFlags::Set(LONG Index, VARIANT_BOOL Value) {
     return call("Set", [&] {
@@ -16,7 +15,7 @@ HRESULT DDVariableClassFlags::Set(LONG Index, VARIANT_BOOL Value) {
     }, Index, boolean_arg{Value});
 }
 
-DDEnumValue::DDEnumValue(std::shared_ptr<host_context> context) : host_class("DDEnumValue", std::move(context)) {}
+DDEnumValue::DDEnumValue(std::shared_ptr<call_environment> context) : host_class("DDEnumValue", std::move(context)) {}
 HRESULT DDEnumValue::SetValue(LONG Value) { return call("SetValue", [&] { value.set(Value); }, Value); }
 REFHOST_TEXT_SETTER(DDEnumValue, SetDescription, description)
 REFHOST_TEXT_SETTER(DDEnumValue, SetHelp, help)
@@ -28,7 +27,7 @@ HRESULT DDEnumValue::Description(BSTR* result) {
     });
 }
 
-DDOutputClass::DDOutputClass(std::shared_ptr<host_context> context) : host_class("DDOutputClass", std::move(context)) {}
+DDOutputClass::DDOutputClass(std::shared_ptr<call_environment> context) : host_class("DDOutputClass", std::move(context)) {}
 HRESULT DDOutputClass::SetKind(LONG Kind) { return call("SetKind", [&] { kind.set(Kind); }, Kind); }
 HRESULT DDOutputClass::Set(LONG Index, VARIANT_BOOL Value) {
     return call("Set", [&] {
@@ -37,12 +36,12 @@ HRESULT DDOutputClass::Set(LONG Index, VARIANT_BOOL Value) {
     }, Index, boolean_arg{Value});
 }
 
-DDOutputClassList::DDOutputClassList(std::shared_ptr<host_context> context) : host_class("DDOutputClassList", std::move(context)) {}
+DDOutputClassList::DDOutputClassList(std::shared_ptr<call_environment> context) : host_class("DDOutputClassList", std::move(context)) {}
 HRESULT DDOutputClassList::Add(IDDOutputClass* OutputClass) {
     return call("Add", [&] { entries.push_back(own<DDOutputClass>(OutputClass, "DDOutputClassList.Add")); }, OutputClass);
 }
 
-DDStatusClass::DDStatusClass(std::shared_ptr<host_context> context) : host_class("DDStatusClass", std::move(context)) {}
+DDStatusClass::DDStatusClass(std::shared_ptr<call_environment> context) : host_class("DDStatusClass", std::move(context)) {}
 HRESULT DDStatusClass::SetOutputClasses(IDDOutputClassList* List) {
     return call("SetOutputClasses", [&] { output_classes.set(own_or_null<DDOutputClassList>(List, "DDStatusClass.SetOutputClasses")); }, List);
 }
@@ -56,7 +55,7 @@ HRESULT DDStatusClass::Set(LONG Index, VARIANT_BOOL Value) {
     }, Index, boolean_arg{Value});
 }
 
-DDBitEnumValue::DDBitEnumValue(std::shared_ptr<host_context> context) : host_class("DDBitEnumValue", std::move(context)) {}
+DDBitEnumValue::DDBitEnumValue(std::shared_ptr<call_environment> context) : host_class("DDBitEnumValue", std::move(context)) {}
 HRESULT DDBitEnumValue::SetValue(LONG Mask) { return call("SetValue", [&] { value.set(Mask); }, Mask); }
 REFHOST_TEXT_SETTER(DDBitEnumValue, SetDescription, description)
 REFHOST_TEXT_SETTER(DDBitEnumValue, SetHelp, help)
@@ -75,12 +74,12 @@ HRESULT DDBitEnumValue::StatusClass(IDDStatusClass** result) {
     return call("StatusClass", [&] { return put_out(result, status_class.get(), "DDBitEnumValue.StatusClass"); });
 }
 
-DDIndexValueList::DDIndexValueList(std::shared_ptr<host_context> context) : host_class("DDIndexValueList", std::move(context)) {}
+DDIndexValueList::DDIndexValueList(std::shared_ptr<call_environment> context) : host_class("DDIndexValueList", std::move(context)) {}
 HRESULT DDIndexValueList::Add(VARIANT Value) {
     return call("Add", [&] { entries.push_back(stored_variant(Value, "DDIndexValueList.Add")); }, Value);
 }
 
-DDTypeSpec::DDTypeSpec(std::shared_ptr<host_context> context) : host_class("DDTypeSpec", std::move(context)) {}
+DDTypeSpec::DDTypeSpec(std::shared_ptr<call_environment> context) : host_class("DDTypeSpec", std::move(context)) {}
 HRESULT DDTypeSpec::SetTypeCode(LONG Code) { return call("SetTypeCode", [&] { type_code.set(Code); }, Code); }
 HRESULT DDTypeSpec::SetSize(SHORT Size) { return call("SetSize", [&] { size.set(Size); }, Size); }
 HRESULT DDTypeSpec::SetScalingFactor(VARIANT Factor) {
@@ -134,7 +133,7 @@ HRESULT DDTypeSpec::IndexValues(IDDIndexValueList** result) {
     return call("IndexValues", [&] { return put_out(result, index_values.get(), "DDTypeSpec.IndexValues"); });
 }
 
-DDVariable::DDVariable(std::shared_ptr<host_context> context)
+DDVariable::DDVariable(std::shared_ptr<call_environment> context)
     : item_class(std::move(context)) {
     reset_attributes();
 }

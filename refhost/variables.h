@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/variant.h"
+#include "refhost/item_object.h"
 #include "refhost/menus_and_relations.h"
-#include "refhost/references.h"
 
 namespace refhost {
 
@@ -21,7 +21,7 @@ namespace refhost {
 class DDVariableClassFlags final : public host_class<IDDVariableClassFlags> {
 public:
     static constexpr LONG count = host::variable_class_flag_count;
-    explicit DDVariableClassFlags(std::shared_ptr<host_context> context);
+    explicit DDVariableClassFlags(std::shared_ptr<call_environment> context);
     STDMETHOD(Set)(LONG Index, VARIANT_BOOL Value) override;
 
     std::array<bool, count> flags{};
@@ -30,7 +30,7 @@ public:
 
 class DDEnumValue final : public host_class<IDDEnumValue> {
 public:
-    explicit DDEnumValue(std::shared_ptr<host_context> context);
+    explicit DDEnumValue(std::shared_ptr<call_environment> context);
     STDMETHOD(SetValue)(LONG Value) override;
     STDMETHOD(SetDescription)(BSTR Text) override;
     STDMETHOD(SetHelp)(BSTR Text) override;
@@ -43,7 +43,7 @@ public:
 
 class DDOutputClass final : public host_class<IDDOutputClass> {
 public:
-    explicit DDOutputClass(std::shared_ptr<host_context> context);
+    explicit DDOutputClass(std::shared_ptr<call_environment> context);
     STDMETHOD(SetKind)(LONG Kind) override;
     // Index 0 or 1.
     STDMETHOD(Set)(LONG Index, VARIANT_BOOL Value) override;
@@ -54,7 +54,7 @@ public:
 
 class DDOutputClassList final : public host_class<IDDOutputClassList> {
 public:
-    explicit DDOutputClassList(std::shared_ptr<host_context> context);
+    explicit DDOutputClassList(std::shared_ptr<call_environment> context);
     STDMETHOD(Add)(IDDOutputClass* OutputClass) override;
 
     std::vector<com_ptr<DDOutputClass>> entries;
@@ -62,7 +62,7 @@ public:
 
 class DDStatusClass final : public host_class<IDDStatusClass> {
 public:
-    explicit DDStatusClass(std::shared_ptr<host_context> context);
+    explicit DDStatusClass(std::shared_ptr<call_environment> context);
     STDMETHOD(SetOutputClasses)(IDDOutputClassList* List) override;
     // The list installed with SetOutputClasses: null before that (success with null).
     STDMETHOD(OutputClasses)(IDDOutputClassList** result) override;
@@ -75,7 +75,7 @@ public:
 
 class DDBitEnumValue final : public host_class<IDDBitEnumValue> {
 public:
-    explicit DDBitEnumValue(std::shared_ptr<host_context> context);
+    explicit DDBitEnumValue(std::shared_ptr<call_environment> context);
     STDMETHOD(SetValue)(LONG Mask) override;
     STDMETHOD(SetDescription)(BSTR Text) override;
     STDMETHOD(SetHelp)(BSTR Text) override;
@@ -95,7 +95,7 @@ public:
 
 class DDIndexValueList final : public host_class<IDDIndexValueList> {
 public:
-    explicit DDIndexValueList(std::shared_ptr<host_context> context);
+    explicit DDIndexValueList(std::shared_ptr<call_environment> context);
     STDMETHOD(Add)(VARIANT Value) override;
 
     std::vector<platform::variant> entries;
@@ -103,7 +103,7 @@ public:
 
 class DDTypeSpec final : public host_class<IDDTypeSpec> {
 public:
-    explicit DDTypeSpec(std::shared_ptr<host_context> context);
+    explicit DDTypeSpec(std::shared_ptr<call_environment> context);
     // Any code: the module's code is kept as given (host::type_code names the known ones).
     STDMETHOD(SetTypeCode)(LONG Code) override;
     STDMETHOD(SetSize)(SHORT Size) override;
@@ -164,7 +164,7 @@ struct variable_attributes {
 
 class DDVariable final : public item_class<IDDVariable>, public variable_attributes {
 public:
-    explicit DDVariable(std::shared_ptr<host_context> context);
+    explicit DDVariable(std::shared_ptr<call_environment> context);
     STDMETHOD(SetLabel)(BSTR Text) override;
     STDMETHOD(SetHelp)(BSTR Text) override;
     STDMETHOD(SetConstantUnit)(BSTR Text) override;

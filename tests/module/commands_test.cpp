@@ -34,7 +34,7 @@ protected:
         BSTR raw = bstr_name.get();
         IDDHartCommand* in = command_interface.get();
         IDDHartCommand* out = nullptr;
-        HRESULT hr = model->ComputeCmdAttrs(host.context()->kernel.get(), host.context()->component_model.get(), &raw, &in, &out);
+        HRESULT hr = model->ComputeCmdAttrs(&host.kernel(), &host.component_model(), &raw, &in, &out);
         if (out) out->Release();
         return hr;
     }

@@ -48,7 +48,7 @@ protected:
         BSTR raw = bstr_name.get();
         IDDHartCommand* in = command_interface.get();
         IDDHartCommand* out = nullptr;
-        EXPECT_EQ(model->ComputeCmdAttrs(host.context()->kernel.get(), host.context()->component_model.get(), &raw, &in, &out), S_OK);
+        EXPECT_EQ(model->ComputeCmdAttrs(&host.kernel(), &host.component_model(), &raw, &in, &out), S_OK);
         if (out) out->Release();
         const refhost::DDHartCommand& command = *refhost::object_of<refhost::DDHartCommand>(created.get());
         const refhost::DDTransaction& transaction = *command.transactions->entries.at(0).get();

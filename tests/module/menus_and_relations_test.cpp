@@ -230,7 +230,7 @@ TEST_F(menus_and_relations_test, a_failing_condition_read_fails_the_menu_and_kee
     BSTR raw = name.get();
     IDDMenu* in_raw = in.get();
     IDDMenu* out = nullptr;
-    EXPECT_EQ(model->ComputeMenuAttrs(host.context()->kernel.get(), host.context()->component_model.get(), &raw, &in_raw, &out), E_FAIL);
+    EXPECT_EQ(model->ComputeMenuAttrs(&host.kernel(), &host.component_model(), &raw, &in_raw, &out), E_FAIL);
     if (out) out->Release();
     EXPECT_EQ(object->items->get()->entries.size(), 8u);
 }

@@ -61,7 +61,7 @@ protected:
         BSTR raw = bstr_name.get();
         IDDVariable* in = object_interface.get();
         IDDVariable* out = nullptr;
-        HRESULT hr = this->model->ComputeVarAttrs(this->host.context()->kernel.get(), this->host.context()->component_model.get(), &raw, &in, &out);
+        HRESULT hr = this->model->ComputeVarAttrs(&this->host.kernel(), &this->host.component_model(), &raw, &in, &out);
         if (out) out->Release();
         return hr;
     }
@@ -75,7 +75,7 @@ protected:
         BSTR raw = bstr_name.get();
         IDDVariable* in = object_interface.get();
         VARIANT_BOOL result = 0x7777;
-        HRESULT hr = this->model->ComputeVarValidity(this->host.context()->kernel.get(), this->host.context()->component_model.get(), &raw, &in, &result);
+        HRESULT hr = this->model->ComputeVarValidity(&this->host.kernel(), &this->host.component_model(), &raw, &in, &result);
         EXPECT_EQ(hr, S_OK) << name << ": " << take_error_info().description;
         EXPECT_TRUE(result == VARIANT_TRUE || result == VARIANT_FALSE) << "raw Boolean " << result;
         return result == VARIANT_TRUE;

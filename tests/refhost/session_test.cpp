@@ -392,7 +392,7 @@ com_ptr<fake_data_model> creating_model() {
 
 // Computes a new variable in the session: the session its type description joined, and the own
 // calls the session counted meanwhile.
-std::pair<std::shared_ptr<host_context>, std::uint64_t> computed_in(session& host) {
+std::pair<std::shared_ptr<call_environment>, std::uint64_t> computed_in(session& host) {
     com_ptr<IUnknown> object = host.create_item("bias", item_kind::variable);
     auto* variable = object_of<DDVariable>(object.get());
     std::uint64_t before = host.trace().calls();
