@@ -10,7 +10,7 @@
 
 #include "host/contract_codes.h"
 #include "refhost/hart_layout.h"
-#include "host_operations/item_text.h"
+#include "host_operations/byte_map.h"
 #include "host_operations/value_format.h"
 
 namespace host_operations {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host_operations/json_model.h"
+#include "host_operations/json_values.h"
 #include "host_operations/presenter.h"
 #include "host_operations/text_table.h"
 

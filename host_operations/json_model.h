@@ -1,5 +1,5 @@
 // The JSON forms of the device model: what the module put into the host's objects, with every
-// attribute it never set left out and texts exactly as it passed them.
+// attribute it never set left out and texts exactly as it passed them (the attribute tables walked).
 #pragma once
 
 #include <functional>
@@ -7,29 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "refhost/hart_layout.h"
 #include "refhost/objects.h"
-#include "refhost/trace.h"
 #include "host_operations/device_host.h"
+#include "host_operations/json_values.h"
 
 namespace host_operations {
-
-using json = nlohmann::ordered_json;
-
-// {"I2": 5}, {"R8": 73.14999999999998}, {"BSTR": "text"}, {"EMPTY": null}, ...
-json variant_json(const VARIANT& value);
-// {"name": ..., "kind": ...}, or null for no reference.
-json ref_json(const refhost::DDItemRef* ref);
-// The trace of host calls: [{"class", "op", "args", "result", "depth", "receiver"}, ...].
-json trace_json(const std::vector<refhost::trace_entry>& entries);
-
-// Type code and size of a variable's type description, and the lookup by name that lays out
-// command data: the reference host's, shared with everything that lays out HART messages.
-using hart::command_data::type_lookup;
-using refhost::hart_layout::type_of;
-using hart::command_data::variable_type;
 
 json variable_json(const computed_variable& variable);
 json command_json(const refhost::DDHartCommand& command, const type_lookup& types);
@@ -39,10 +21,5 @@ json unit_relation_json(const refhost::DDUnitRelation& relation);
 json refresh_relation_json(const refhost::DDRefreshRelation& relation);
 json array_json(const refhost::DDArray& array);
 json collection_json(const refhost::DDItemCollection& collection);
-
-// The text of a JSON document as the tool prints it: two-space indentation, doubles in their
-// shortest round-trip form (always with a decimal point or exponent), invalid UTF-8 replaced
-// rather than failing.
-std::string json_text(const json& document);
 
 }  // namespace host_operations

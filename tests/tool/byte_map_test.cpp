@@ -4,7 +4,7 @@
 
 #include "tests/tool/model_fixture.h"
 #include "tests/tool/program_run.h"
-#include "host_operations/item_text.h"
+#include "host_operations/byte_map.h"
 
 namespace {
 
