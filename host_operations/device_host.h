@@ -38,6 +38,8 @@ struct computed_method {
 // one, else the failure's own message.
 std::string error_text(const platform::hresult_error& failure);
 
+// A host is used from one thread at a time; hosts on several threads, each with its own session,
+// are independent.
 class device_host {
 public:
     // Loads the module (host_failure when it cannot), registers the host classes and starts a

@@ -13,6 +13,7 @@
 #include "refhost/loaded_module.h"
 #include "tests/tool/program_run.h"
 #include "host_operations/online_run.h"
+#include "host_operations/method_runs.h"
 #include "host_operations/transfers.h"
 
 namespace {
@@ -142,6 +143,32 @@ TEST_F(transfer_stop, an_upload_stopped_at_any_step_leaves_the_data_set_file_as_
         EXPECT_EQ(read_file(data_set_file()), edited_data_set);
         EXPECT_FALSE(report.saved);
         EXPECT_EQ(report.exchanges.empty(), stop_at == 0);
+    }
+}
+
+// A method run meets a stop as the host's abort request: the body takes its abort path after the
+// command in progress, and nothing it did is saved.
+TEST_F(transfer_stop, a_stopped_method_run_takes_its_abort_path) {
+    write_file(device_file(), "{}");
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "not stopped");
+        write_file(data_set_file(), "{}");
+        host_operations::online_request request;
+        request.options.module_path = module_path();
+        request.options.dataset = data_set_file();
+        request.options.online = 1;
+        request.device.file = device_file();
+        request.control.stop_requested = [stop] { return stop; };
+        std::optional<host_operations::computed_method> attributes;
+        host_operations::online_run run(request, "run", host_operations::online_kind::method_run, [&](host_operations::presenter& view) {
+            attributes = host_operations::prepare_method_run(view.host(), "__XDL__init_upload", {}, request.control);
+        });
+        const host_operations::run_record record = host_operations::run_method(run, "__XDL__init_upload");
+        EXPECT_FALSE(record.failure);
+        EXPECT_EQ(host_operations::took_abort_path(record), stop);
+        // The body asks for an abort after its first command; unstopped it goes on to its lock handling.
+        EXPECT_EQ(record.exchanges.size(), stop ? 1u : 3u);
+        EXPECT_EQ(read_file(data_set_file()) == "{}", stop) << read_file(data_set_file());
     }
 }
 

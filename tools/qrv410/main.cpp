@@ -156,11 +156,8 @@ int run(const std::vector<std::string>& given) {
             return exit_success;
         } catch (const usage_error& failure) {
             return report(failure.what(), exit_usage);
-        } catch (const host_failure& failure) {
-            return report(failure.what(), exit_failure);
-        } catch (const platform::hresult_error& failure) {
-            return report(failure.what(), exit_failure);
         } catch (const std::exception& failure) {
+            // The module's or the host's failures (host_failure, platform::hresult_error) and anything else.
             return report(failure.what(), exit_failure);
         }
     }
