@@ -124,10 +124,11 @@ done
 
 echo "== the Windows test suites"
 # The library under the OS's COM, then the suites shared with Linux: the platform contracts, the
-# reference host, the module's procedures called directly, the module through its exports driven
-# by the reference host, and the qrv410 tool. One after the other: with two tool_tests shards side
+# reference host, the protocol library, the simulated transmitter, the module's procedures called
+# directly, the module through its exports driven by the reference host, the host's operations and
+# the qrv410 tool. One after the other: with two tool_tests shards side
 # by side, Wine once failed to start a qrv410.exe of one of them.
-for suite in windows_module_tests platform_tests refhost_tests hart_tests simulator_tests module_internal_tests module_tests tool_tests; do
+for suite in windows_module_tests platform_tests refhost_tests hart_tests simulator_tests module_internal_tests module_tests host_operations_tests tool_tests; do
   if (cd "$bin" && wine64 "$suite.exe" --gtest_brief=1); then pass "$suite"; else fail "$suite"; fi
 done
 
