@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -34,14 +35,15 @@ namespace qrv410 {
 namespace {
 
 // What the device command reads of the command line.
-struct device_arguments {
-    const std::vector<std::string>& words;  // ACTION and its arguments
-    const std::optional<std::string>& file;
-    bool json = false;
-    bool short_address = false;
-    std::uint16_t port = 0;
-    const std::string& listen;
-    std::optional<std::size_t> silent_after;
+struct device_words {
+    std::vector<std::string> action_words;    // ACTION and its arguments
+    std::optional<std::string> file;          // --device FILE
+    bool json = false;                        // --json
+    bool short_address = false;               // send: --short
+    std::uint16_t port = 5094;                // serve: --port N (0: any free port)
+    std::string listen = "127.0.0.1";         // serve: --listen ADDRESS
+    std::optional<std::string> silent_after;  // serve: --silent-after N
+    network_options network;                  // send: --hart-ip and its options
 };
 
 // ---- texts
@@ -65,7 +67,7 @@ std::string status_text(std::uint8_t status) {
 
 // ---- show
 
-void run_show_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
+void run_show_device(device_store& store, const device_words& arguments, std::ostream& out) {
     const simulator::device device(store.state());
     if (arguments.json) {
         out << json_text(device_json(device)) << '\n';
@@ -88,10 +90,10 @@ void run_show_device(device_store& store, const device_arguments& arguments, std
 
 // ---- set
 
-void run_set_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
-    if (arguments.words.size() != 3) throw usage_error("device set takes a field name and a value: qrv410 device set NAME VALUE");
-    const std::string& name = arguments.words[1];
-    set_device_field(store.state(), name, arguments.words[2]);
+void run_set_device(device_store& store, const device_words& arguments, std::ostream& out) {
+    if (arguments.action_words.size() != 3) throw usage_error("device set takes a field name and a value: qrv410 device set NAME VALUE");
+    const std::string& name = arguments.action_words[1];
+    set_device_field(store.state(), name, arguments.action_words[2]);
     const std::optional<std::string> saved = store.save();
     const simulator::field_value stored = simulator::get_field(store.state(), *simulator::find_field(name));
     if (arguments.json) {
@@ -171,17 +173,17 @@ struct send_request {
     hart::bytes data;
 };
 
-send_request send_words(const device_arguments& arguments) {
-    if (arguments.words.size() < 2 || arguments.words.size() > 3)
+send_request send_words(const device_words& arguments) {
+    if (arguments.action_words.size() < 2 || arguments.action_words.size() > 3)
         throw usage_error("device send takes a command number and optionally its data in hex: qrv410 device send COMMAND [HEX-DATA]");
-    const std::string& typed = arguments.words[1];
+    const std::string& typed = arguments.action_words[1];
     char* end = nullptr;
     const long command = std::strtol(typed.c_str(), &end, 10);
     if (typed.empty() || *end != '\0' || command < 0 || command > 255) throw usage_error("\"" + typed + "\" is no command number (0 to 255)");
     send_request result{static_cast<std::uint8_t>(command), {}};
-    if (arguments.words.size() == 3) {
-        auto parsed = hart::parse_hex(arguments.words[2]);
-        if (!parsed) throw usage_error("\"" + arguments.words[2] + "\" is no hex data (two hex digits a byte, blanks allowed between bytes)");
+    if (arguments.action_words.size() == 3) {
+        auto parsed = hart::parse_hex(arguments.action_words[2]);
+        if (!parsed) throw usage_error("\"" + arguments.action_words[2] + "\" is no hex data (two hex digits a byte, blanks allowed between bytes)");
         if (parsed->size() > 255) throw usage_error("a HART frame carries at most 255 data bytes");
         result.data = std::move(*parsed);
     }
@@ -223,7 +225,7 @@ void print_exchange(const hart::bytes& request, const hart::exchange& exchange, 
     out << "Wire time of the exchange: " << milliseconds(exchange.wire_time.count()) << '\n';
 }
 
-void run_send_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
+void run_send_device(device_store& store, const device_words& arguments, std::ostream& out) {
     const send_request given = send_words(arguments);
     simulator::device device(store.state());
     const hart::address to = arguments.short_address
@@ -240,7 +242,8 @@ void run_send_device(device_store& store, const device_arguments& arguments, std
 
 // device send --hart-ip: the device found over HART-IP (or, with --short, its polling address)
 // gets the request.
-void run_send_network(const device_arguments& arguments, const network_options& network, std::ostream& out) {
+void run_send_network(const device_words& arguments, std::ostream& out) {
+    const network_options& network = arguments.network;
     const send_request given = send_words(arguments);
     network_device device(network);
     std::vector<refhost::exchange_record> finding;
@@ -274,12 +277,12 @@ std::size_t pdu_count(const std::string& text) {
     return number;
 }
 
-void run_serve_device(device_store& store, const device_arguments& arguments, std::ostream& out) {
+void run_serve_device(device_store& store, const device_words& arguments, std::optional<std::size_t> silent_after, std::ostream& out) {
     simulator::device device(store.state());
     simulator::hart_ip_server_options options;
     options.listen_address = arguments.listen;
     options.port = arguments.port;
-    options.silent_after_pdus = arguments.silent_after;
+    options.silent_after_pdus = silent_after;
     std::optional<simulator::hart_ip_server> server;
     try {
         server.emplace(device, options);
@@ -303,46 +306,21 @@ void run_serve_device(device_store& store, const device_arguments& arguments, st
     out << "Stopped (" << end_requests.request() << ")." << (saved ? " Saved to " + *saved + "." : std::string()) << '\n';
 }
 
-}  // namespace
-
-void declare_device(CLI::App& command, invocation& given) {
-    command.add_option("ACTION", given.device.words, "show (the default), set NAME VALUE, send COMMAND [HEX-DATA], or serve");
-    command.add_option("--device", given.device.file, "Keep the device in FILE between runs (a new FILE starts as the factory device)");
-    command.add_flag("--json", given.common.json, "Print JSON");
-    command.add_flag("--short", given.device.short_address, "send: address the device by its polling address (command 0)");
-    command.add_option("--port", given.device.port, "serve: the TCP and UDP port (default 5094; 0: any free port)");
-    command.add_option("--listen", given.device.listen, "serve: the address to listen on (default 127.0.0.1, loopback only)");
-    command.add_option("--silent-after", given.device.silent_after, "serve: go silent after answering N token-passing PDUs, as a gateway that hangs");
-    declare_network_options(command, given.network);
-    command.footer(std::string("show prints the device's fields and what it measures and reports now. set changes one field (any\n"
-                               "field show lists: configuration, process inputs, faults for tests). send frames one HART request\n"
-                               "(long address, or the polling address with --short; data as hex, e.g. \"99 FB 02 47\") and prints\n"
-                               "both frames byte by byte; with --json it prints {\"request\", \"reply\", ...} as hex, preambles\n"
-                               "included. serve answers HART-IP version 1 sessions (TCP and UDP) as the device until Ctrl-C,\n"
-                               "then keeps the device in FILE; HART-IP version 1 has no authentication, so it listens on\n"
-                               "loopback unless --listen names another address. Runs that use one FILE at the same time take\n"
-                               "turns (a serving run holds FILE until it stops).\n\n") +
-                   exit_status_footer);
-}
-
-void run_device(const invocation& given, std::ostream& out) {
-    const std::optional<std::size_t> silent_after =
-        given.device.silent_after ? std::optional(pdu_count(*given.device.silent_after)) : std::nullopt;
-    const device_arguments arguments{given.device.words, given.device.file,   given.common.json, given.device.short_address,
-                                     given.device.port,  given.device.listen, silent_after};
-    const std::string action = arguments.words.empty() ? "show" : arguments.words.front();
+void run_device(const device_words& arguments, std::ostream& out) {
+    const std::optional<std::size_t> silent_after = arguments.silent_after ? std::optional(pdu_count(*arguments.silent_after)) : std::nullopt;
+    const std::string action = arguments.action_words.empty() ? "show" : arguments.action_words.front();
     if (action != "show" && action != "set" && action != "send" && action != "serve")
         throw usage_error("\"" + action + "\" is no action of device: show, set NAME VALUE, send COMMAND [HEX-DATA], or serve");
-    if (action == "serve" && arguments.words.size() > 1) throw usage_error("device serve takes no further words");
+    if (action == "serve" && arguments.action_words.size() > 1) throw usage_error("device serve takes no further words");
     if (action == "serve" && arguments.json) throw usage_error("device serve prints no JSON");
-    if (action == "show" && arguments.words.size() > 1) throw usage_error("device show takes no further words");
+    if (action == "show" && arguments.action_words.size() > 1) throw usage_error("device show takes no further words");
     if (arguments.short_address && action != "send") throw usage_error("--short is an option of device send");
     if (arguments.silent_after && action != "serve") throw usage_error("--silent-after is an option of device serve");
-    const network_options& network = given.network;
+    const network_options& network = arguments.network;
     if (network.hart_ip || network.udp || network.pcap || network.polling_address || network.tag) {
         if (action != "send") throw usage_error("--hart-ip and its options go with device send");
         check_network_options(network, arguments.file.has_value(), false);
-        run_send_network(arguments, network, out);
+        run_send_network(arguments, out);
         return;
     }
     if (action == "serve" && arguments.file && !std::filesystem::exists(*arguments.file)) {
@@ -356,7 +334,32 @@ void run_device(const invocation& given, std::ostream& out) {
     if (action == "show") run_show_device(store, arguments, out);
     if (action == "set") run_set_device(store, arguments, out);
     if (action == "send") run_send_device(store, arguments, out);
-    if (action == "serve") run_serve_device(store, arguments, out);
+    if (action == "serve") run_serve_device(store, arguments, silent_after, out);
+}
+
+}  // namespace
+
+command_run declare_device(CLI::App& command, const common_options&, const typed_words& typed) {
+    auto given = std::make_shared<device_words>();
+    command.add_option("ACTION", given->action_words, "show (the default), set NAME VALUE, send COMMAND [HEX-DATA], or serve")
+        ->transform(typed.restore());
+    command.add_option("--device", given->file, "Keep the device in FILE between runs (a new FILE starts as the factory device)");
+    command.add_flag("--json", given->json, "Print JSON");
+    command.add_flag("--short", given->short_address, "send: address the device by its polling address (command 0)");
+    command.add_option("--port", given->port, "serve: the TCP and UDP port (default 5094; 0: any free port)");
+    command.add_option("--listen", given->listen, "serve: the address to listen on (default 127.0.0.1, loopback only)");
+    command.add_option("--silent-after", given->silent_after, "serve: go silent after answering N token-passing PDUs, as a gateway that hangs");
+    declare_network_options(command, given->network);
+    command.footer(std::string("show prints the device's fields and what it measures and reports now. set changes one field (any\n"
+                               "field show lists: configuration, process inputs, faults for tests). send frames one HART request\n"
+                               "(long address, or the polling address with --short; data as hex, e.g. \"99 FB 02 47\") and prints\n"
+                               "both frames byte by byte; with --json it prints {\"request\", \"reply\", ...} as hex, preambles\n"
+                               "included. serve answers HART-IP version 1 sessions (TCP and UDP) as the device until Ctrl-C,\n"
+                               "then keeps the device in FILE; HART-IP version 1 has no authentication, so it listens on\n"
+                               "loopback unless --listen names another address. Runs that use one FILE at the same time take\n"
+                               "turns (a serving run holds FILE until it stops).\n\n") +
+                   exit_status_footer);
+    return [given](std::ostream& out) { run_device(*given, out); };
 }
 
 }  // namespace qrv410

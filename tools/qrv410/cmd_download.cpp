@@ -10,24 +10,22 @@
 
 namespace qrv410 {
 
-void declare_download(CLI::App& command, invocation& arguments) {
-    declare_transfer_options(command, arguments, "download", "the methods', the writes' and the read-back's calls",
-                             "Runs online (__XDL__OnlineMode 1 for this run only, never saved) against the simulated device:\n"
-                             "__XDL__abort_process := 0, __XDL__init_download, the variables of download_variables that are\n"
-                             "valid, writable and carried by a write command written with the fewest write commands (the others\n"
-                             "listed as skipped), __XDL__post_download (also after a refused write, so that a device unlocked for\n"
-                             "the download is locked again; not for a device of another type, which gets no write), and the\n"
-                             "written values read back. A download of a freshly uploaded data set locks an unlocked device with\n"
-                             "code 0: set XDLsingleStorage__security_locking_OFFLINE first (583 leaves it unlocked). With\n"
-                             "--dataset FILE what the methods changed is saved into FILE only when the download completed; a\n"
-                             "failure half-way leaves FILE as it was and names the variable and command (exit 1).\n\n");
-}
-
-void run_download(const invocation& arguments, std::ostream& out) {
-    const terminal_control terminal(arguments.common.json);
-    online_run run(online_request_of(arguments, terminal.control()), "download", online_kind::transfer, check_values_to_send);
-    const transfer_report report = download(run);
-    print_transfer(run, report, "Download", out, true);
+command_run declare_download(CLI::App& command, const common_options& common, const typed_words&) {
+    return declare_transfer(command, common,
+                            {.operation = "download",
+                             .title = "Download",
+                             .transfer = download,
+                             .before_sending = check_values_to_send,
+                             .calls_counted = "the methods', the writes' and the read-back's calls",
+                             .footer = "Runs online (__XDL__OnlineMode 1 for this run only, never saved) against the simulated device:\n"
+                                       "__XDL__abort_process := 0, __XDL__init_download, the variables of download_variables that are\n"
+                                       "valid, writable and carried by a write command written with the fewest write commands (the others\n"
+                                       "listed as skipped), __XDL__post_download (also after a refused write, so that a device unlocked for\n"
+                                       "the download is locked again; not for a device of another type, which gets no write), and the\n"
+                                       "written values read back. A download of a freshly uploaded data set locks an unlocked device with\n"
+                                       "code 0: set XDLsingleStorage__security_locking_OFFLINE first (583 leaves it unlocked). With\n"
+                                       "--dataset FILE what the methods changed is saved into FILE only when the download completed; a\n"
+                                       "failure half-way leaves FILE as it was and names the variable and command (exit 1).\n\n"});
 }
 
 }  // namespace qrv410

@@ -17,9 +17,9 @@ struct trace_request {
     std::string name;
 };
 
-std::optional<trace_request> parse_trace(const invocation& arguments, const device_host& host) {
-    if (!arguments.trace) return std::nullopt;
-    const std::string& text = *arguments.trace;
+std::optional<trace_request> parse_trace(const std::optional<std::string>& given, const device_host& host) {
+    if (!given) return std::nullopt;
+    const std::string& text = *given;
     std::size_t colon = text.find(':');
     if (colon == std::string::npos)
         throw usage_error("--trace expects ITEMKIND:NAME, got \"" + text + "\"");
@@ -142,8 +142,8 @@ private:
     std::map<std::string, variable_type, std::less<>> types_;
 };
 
-void print_text(device_host& host, const invocation& arguments, const std::optional<trace_request>& trace, std::ostream& out) {
-    presenter view(host, arguments.common.lang);
+void print_text(device_host& host, const common_options& common, const std::optional<trace_request>& trace, std::ostream& out) {
+    presenter view(host, common.lang);
     std::size_t first_message = host.session().messages().size();
     for (LONG kind : registration_kinds()) {
         std::vector<refhost::registered_item> items = host.session().items(host::item_kind{kind});
@@ -158,7 +158,7 @@ void print_text(device_host& host, const invocation& arguments, const std::optio
     for (std::size_t i = first_message; i < messages.size(); ++i) out << "  " << messages[i] << '\n';
     if (!trace) return;
     // The calls of one computation of the item on fresh objects, as the JSON form records them.
-    json calls = model_dump(host, trace, arguments.common.lang).run()["trace"];
+    json calls = model_dump(host, trace, common.lang).run()["trace"];
     out << "\n== trace of " << kind_name(trace->kind) << ' ' << trace->name << " (" << calls.size() << " host calls)\n";
     for (const json& call : calls) {
         std::string args = call["args"].dump();
@@ -167,21 +167,23 @@ void print_text(device_host& host, const invocation& arguments, const std::optio
     }
 }
 
-}  // namespace
-
-void declare_dump(CLI::App& command, invocation& arguments) {
-    command.add_option("--trace", arguments.trace,
-                       "ITEMKIND:NAME - add the host calls made while computing that item (ITEMKIND: variable, command, menu, method, "
-                       "unit_relation, refresh_relation, array, collection)");
+void run_dump(const common_options& common, const std::optional<std::string>& trace_given, std::ostream& out) {
+    std::unique_ptr<device_host> host = open_host(common);
+    std::optional<trace_request> trace = parse_trace(trace_given, *host);
+    if (common.json)
+        out << json_text(model_dump(*host, trace, common.lang).run()) << '\n';
+    else
+        print_text(*host, common, trace, out);
 }
 
-void run_dump(const invocation& arguments, std::ostream& out) {
-    std::unique_ptr<device_host> host = open_host(arguments.common);
-    std::optional<trace_request> trace = parse_trace(arguments, *host);
-    if (arguments.common.json)
-        out << json_text(model_dump(*host, trace, arguments.common.lang).run()) << '\n';
-    else
-        print_text(*host, arguments, trace, out);
+}  // namespace
+
+command_run declare_dump(CLI::App& command, const common_options& common, const typed_words&) {
+    auto trace = std::make_shared<std::optional<std::string>>();  // --trace ITEMKIND:NAME
+    command.add_option("--trace", *trace,
+                       "ITEMKIND:NAME - add the host calls made while computing that item (ITEMKIND: variable, command, menu, method, "
+                       "unit_relation, refresh_relation, array, collection)");
+    return [&common, trace](std::ostream& out) { run_dump(common, *trace, out); };
 }
 
 }  // namespace qrv410

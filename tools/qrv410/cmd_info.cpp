@@ -138,24 +138,26 @@ void print_text(const json& answers, std::ostream& out) {
     version.print(out);
 }
 
-}  // namespace
-
-void declare_info(CLI::App&, invocation&) {}
-
-void run_info(const invocation& arguments, std::ostream& out) {
-    std::unique_ptr<device_host> host = open_host(arguments.common);
+void run_info(const common_options& common, std::ostream& out) {
+    std::unique_ptr<device_host> host = open_host(common);
     com_ptr<IKernelInformation> info;
     try {
         info = host->module().create_kernel_information();
     } catch (const platform::hresult_error& failure) {
         throw host_failure(failure.code(), "creating the module's KernelInformation failed: " + error_text(failure));
     }
-    json answers = kernel_information_json(*info.get(), host->module().path(), !arguments.common.json);
+    json answers = kernel_information_json(*info.get(), host->module().path(), !common.json);
     info.reset();
-    if (arguments.common.json)
+    if (common.json)
         out << json_text(answers) << '\n';
     else
         print_text(answers, out);
+}
+
+}  // namespace
+
+command_run declare_info(CLI::App&, const common_options& common, const typed_words&) {
+    return [&common](std::ostream& out) { run_info(common, out); };
 }
 
 }  // namespace qrv410

@@ -1,4 +1,6 @@
 // qrv410 menu [NAME]: a menu tree as a host renders it.
+#include <memory>
+
 #include "tools/qrv410/commands.h"
 #include "host_operations/errors.h"
 #include "host_operations/menu_tree.h"
@@ -13,22 +15,24 @@ std::string default_menu(const device_host& host) {
     return number.value_or(0) == 0 ? "root_menu_OFFLINE" : "root_menu";
 }
 
-}  // namespace
-
-void declare_menu(CLI::App& command, invocation& arguments) {
-    command.add_option("NAME", arguments.name, "Menu to render (default: root_menu_OFFLINE offline, root_menu online)");
-}
-
-void run_menu(const invocation& arguments, std::ostream& out) {
-    std::unique_ptr<device_host> host = open_host(arguments.common);
-    std::string name = arguments.name.empty() ? default_menu(*host) : arguments.name;
+void run_menu(const common_options& common, const std::string& given, std::ostream& out) {
+    std::unique_ptr<device_host> host = open_host(common);
+    std::string name = given.empty() ? default_menu(*host) : given;
     if (!host->is_registered(name, host::code_of(host::item_kind::menu))) throw usage_error("there is no menu named \"" + name + "\"");
-    presenter view(*host, arguments.common.lang);
+    presenter view(*host, common.lang);
     menu_node root = build_menu_tree(view, name);
-    if (arguments.common.json)
+    if (common.json)
         out << json_text(menu_tree_json(root)) << '\n';
     else
         print_menu_tree(root, out);
+}
+
+}  // namespace
+
+command_run declare_menu(CLI::App& command, const common_options& common, const typed_words&) {
+    auto name = std::make_shared<std::string>();  // NAME
+    command.add_option("NAME", *name, "Menu to render (default: root_menu_OFFLINE offline, root_menu online)");
+    return [&common, name](std::ostream& out) { run_menu(common, *name, out); };
 }
 
 }  // namespace qrv410

@@ -1,5 +1,7 @@
 // qrv410 read NAME...: variables read from the simulated device with the fewest read requests and
 // printed as show prints their values; nothing is saved.
+#include <memory>
+
 #include "tools/qrv410/commands.h"
 #include "host_operations/literals.h"
 #include "tools/qrv410/online_options.h"
@@ -7,20 +9,16 @@
 #include "host_operations/transfers.h"
 
 namespace qrv410 {
+namespace {
 
-void declare_read(CLI::App& command, invocation& arguments) {
-    command.add_option("NAME", arguments.names, "Variables to read from the device")->required();
-    command.add_option("--device", arguments.device.file, "Read from the simulated device kept in FILE (a new FILE starts as the factory device)");
-    declare_network_options(command, arguments.network);
-    command.footer(std::string("Needs --online 1. Identifies the device with command 0, then sends the fewest read commands whose\n"
-                               "replies carry the variables (a reply carrying several is requested once) and prints their values\n"
-                               "as show does. No file is written.\n\n") +
-                   exit_status_footer);
-}
+struct read_words {
+    std::vector<std::string> names;  // NAME...
+    online_words online;             // --device and the network options
+};
 
-void run_read(const invocation& arguments, std::ostream& out) {
-    const terminal_control terminal(arguments.common.json);
-    online_run run(online_request_of(arguments, terminal.control()), "read", online_kind::single,
+void run_read(const common_options& common, const read_words& arguments, std::ostream& out) {
+    const terminal_control terminal(common.json);
+    online_run run(online_request_of(common, arguments.online, terminal.control()), "read", online_kind::single,
                    [&](presenter& view) { check_readable(view.host(), arguments.names); });
     const transfer_report report = read_values(run, arguments.names);
 
@@ -37,6 +35,20 @@ void run_read(const invocation& arguments, std::ostream& out) {
     }
     if (!run.options.json) table.print(out);
     print_transfer(run, report, "Read", out, false, json{{"values", values}});
+}
+
+}  // namespace
+
+command_run declare_read(CLI::App& command, const common_options& common, const typed_words&) {
+    auto arguments = std::make_shared<read_words>();
+    command.add_option("NAME", arguments->names, "Variables to read from the device")->required();
+    command.add_option("--device", arguments->online.device_file, "Read from the simulated device kept in FILE (a new FILE starts as the factory device)");
+    declare_network_options(command, arguments->online.network);
+    command.footer(std::string("Needs --online 1. Identifies the device with command 0, then sends the fewest read commands whose\n"
+                               "replies carry the variables (a reply carrying several is requested once) and prints their values\n"
+                               "as show does. No file is written.\n\n") +
+                   exit_status_footer);
+    return [&common, arguments](std::ostream& out) { run_read(common, *arguments, out); };
 }
 
 }  // namespace qrv410

@@ -1,8 +1,8 @@
 // qrv410 register / unregister: the module's own DllRegisterServer and DllUnregisterServer, called
 // through its exports as an installer would, on the default store or the one --store names.
+#include <memory>
 
 #include "platform/hresult_error.h"
-
 #include "platform/registration_store.h"
 #include "refhost/loaded_module.h"
 #include "tools/qrv410/commands.h"
@@ -11,23 +11,17 @@
 namespace qrv410 {
 namespace {
 
-void declare_store(CLI::App& command, invocation& arguments) {
-    command.add_option("--store", arguments.store,
-                       "Registration store file (default: $COMRT_REGISTRY_FILE, else $XDG_DATA_HOME/comrt/registry.txt, else "
-                       "~/.local/share/comrt/registry.txt)");
-}
-
-void run_server_registration(const invocation& arguments, std::ostream& out, bool registering) {
-    if (arguments.store) {
-        if (arguments.store->empty()) throw usage_error("--store: no file given");
+void run_server_registration(const common_options& common, const std::optional<std::string>& store, std::ostream& out, bool registering) {
+    if (store) {
+        if (store->empty()) throw usage_error("--store: no file given");
         // The module reaches the store through the platform runtime that this program shares.
         try {
-            platform::use_registration_store_file(*arguments.store);
+            platform::use_registration_store_file(*store);
         } catch (const platform::hresult_error& failure) {
             throw usage_error("--store: " + error_text(failure));
         }
     }
-    const std::string file = module_file(arguments.common);
+    const std::string file = module_file(common);
     refhost::loaded_module module = [&] {
         try {
             return refhost::loaded_module::load(file);
@@ -45,11 +39,22 @@ void run_server_registration(const invocation& arguments, std::ostream& out, boo
         << '\n';
 }
 
+// --store FILE, and the registration (or its removal) with the store it names.
+command_run declare_server_registration(CLI::App& command, const common_options& common, bool registering) {
+    auto store = std::make_shared<std::optional<std::string>>();
+    command.add_option("--store", *store,
+                       "Registration store file (default: $COMRT_REGISTRY_FILE, else $XDG_DATA_HOME/comrt/registry.txt, else "
+                       "~/.local/share/comrt/registry.txt)");
+    return [&common, store, registering](std::ostream& out) { run_server_registration(common, *store, out, registering); };
+}
+
 }  // namespace
 
-void declare_register(CLI::App& command, invocation& arguments) { declare_store(command, arguments); }
-void run_register(const invocation& arguments, std::ostream& out) { run_server_registration(arguments, out, true); }
-void declare_unregister(CLI::App& command, invocation& arguments) { declare_store(command, arguments); }
-void run_unregister(const invocation& arguments, std::ostream& out) { run_server_registration(arguments, out, false); }
+command_run declare_register(CLI::App& command, const common_options& common, const typed_words&) {
+    return declare_server_registration(command, common, true);
+}
+command_run declare_unregister(CLI::App& command, const common_options& common, const typed_words&) {
+    return declare_server_registration(command, common, false);
+}
 
 }  // namespace qrv410

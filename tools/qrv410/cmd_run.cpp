@@ -11,6 +11,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -36,6 +37,13 @@ namespace qrv410 {
 namespace {
 
 // ---- the command line
+
+struct run_words {
+    std::string method;                              // METHOD
+    online_words online;                             // --device, --device-set, the network and fault options
+    std::optional<std::string> abort_after_command;  // --abort-after-command N
+    std::optional<std::string> abort_methods;        // --abort-methods a,b
+};
 
 // --abort-after-command: a number of commands from 1 on.
 std::uint64_t command_count(const std::string& text) {
@@ -170,37 +178,12 @@ void print_run(presenter& view, const std::string& method, const refhost::DDMeth
         << ")\n";
 }
 
-}  // namespace
-
-void declare_run(CLI::App& command, invocation& arguments) {
-    command.add_option("METHOD", arguments.name, "Method to run, by its exact name (dump --json lists the methods)")->required();
-    command.add_option("--device", arguments.device.file, "Run against the simulated device kept in FILE (a new FILE starts as the factory device)");
-    declare_network_options(command, arguments.network);
-    command.add_option("--device-set", arguments.run.device_sets, "NAME=VALUE: sets a field of the simulated device before the run (repeatable)")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    command.add_option("--abort-after-command", arguments.run.abort_after_command,
-                       "N - the host requests an abort once the run has sent N commands");
-    command.add_option("--abort-methods", arguments.run.abort_methods, "a,b - the abort methods the host hands out, in this order (default: none)");
-    add_fault_options(command, arguments.fail_call, arguments.fail_with, "the method run",
-                      "counted from its first (the body's and its abort methods' own calls alike); prints the report of the run, "
-                      "then the failure (exit 1)");
-    command.footer(std::string("The method runs once, through the method services, on the factory data set with --dataset FILE and\n"
-                               "--set over it, connected to the simulated device (the factory device, or the one kept in --device\n"
-                               "FILE with --device-set applied first). With --dataset FILE the values the run committed that differ\n"
-                               "from those in force before it are saved into FILE, only when the run succeeded and changed a value;\n"
-                               "--online and --set are never saved. The --device FILE is saved after every run, also a failed\n"
-                               "one: the device did receive the commands.\n\n") +
-                   exit_status_footer);
-}
-
-void run_run(const invocation& arguments, std::ostream& out) {
-    const common_options& options = arguments.common;
+void run_run(const common_options& options, const run_words& arguments, std::ostream& out) {
     const terminal_control terminal(options.json);
-    const online_request request = online_request_of(arguments, terminal.control());
-    const abort_settings aborts{arguments.run.abort_after_command ? std::optional(command_count(*arguments.run.abort_after_command)) : std::nullopt,
-                                method_list(arguments.run.abort_methods.value_or(""))};
-    const std::string& method = arguments.name;
+    const online_request request = online_request_of(options, arguments.online, terminal.control());
+    const abort_settings aborts{arguments.abort_after_command ? std::optional(command_count(*arguments.abort_after_command)) : std::nullopt,
+                                method_list(arguments.abort_methods.value_or(""))};
+    const std::string& method = arguments.method;
     std::optional<computed_method> attributes;
     // The data set file stays locked from reading to saving, as set holds it, and must be savable
     // before the method talks to the device.
@@ -231,6 +214,32 @@ void run_run(const invocation& arguments, std::ostream& out) {
     // The method ran to its end on silence; the broken session is still a failure of the run.
     if (const network_device* network = run.connected.network())
         if (const std::optional<std::string> failure = network->failure_text()) throw host_failure(E_FAIL, *failure);
+}
+
+}  // namespace
+
+command_run declare_run(CLI::App& command, const common_options& common, const typed_words&) {
+    auto arguments = std::make_shared<run_words>();
+    command.add_option("METHOD", arguments->method, "Method to run, by its exact name (dump --json lists the methods)")->required();
+    command.add_option("--device", arguments->online.device_file, "Run against the simulated device kept in FILE (a new FILE starts as the factory device)");
+    declare_network_options(command, arguments->online.network);
+    command.add_option("--device-set", arguments->online.device_sets, "NAME=VALUE: sets a field of the simulated device before the run (repeatable)")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command.add_option("--abort-after-command", arguments->abort_after_command,
+                       "N - the host requests an abort once the run has sent N commands");
+    command.add_option("--abort-methods", arguments->abort_methods, "a,b - the abort methods the host hands out, in this order (default: none)");
+    add_fault_options(command, arguments->online.fail_call, arguments->online.fail_with, "the method run",
+                      "counted from its first (the body's and its abort methods' own calls alike); prints the report of the run, "
+                      "then the failure (exit 1)");
+    command.footer(std::string("The method runs once, through the method services, on the factory data set with --dataset FILE and\n"
+                               "--set over it, connected to the simulated device (the factory device, or the one kept in --device\n"
+                               "FILE with --device-set applied first). With --dataset FILE the values the run committed that differ\n"
+                               "from those in force before it are saved into FILE, only when the run succeeded and changed a value;\n"
+                               "--online and --set are never saved. The --device FILE is saved after every run, also a failed\n"
+                               "one: the device did receive the commands.\n\n") +
+                   exit_status_footer);
+    return [&common, arguments](std::ostream& out) { run_run(common, *arguments, out); };
 }
 
 }  // namespace qrv410

@@ -2,6 +2,7 @@
 // says of the variable, stored, the variable's post-edit actions run in the order of the host's
 // list, the variables that refresh relations name for the changed ones are asked for again, and
 // the edit is saved into the data set file.
+#include <memory>
 #include <optional>
 
 #include "refhost/data_set.h"
@@ -15,6 +16,11 @@
 
 namespace qrv410 {
 namespace {
+
+struct set_words {
+    std::string name;   // NAME
+    std::string value;  // VALUE, as typed
+};
 
 // The edit with the variable's post-edit actions, run in the order of the host's list.
 edit_outcome edit_with_actions(device_host& host, presenter& view, const std::string& name, const std::string& typed, const std::string& lang) {
@@ -31,22 +37,7 @@ edit_outcome edit_with_actions(device_host& host, presenter& view, const std::st
     return outcome;
 }
 
-}  // namespace
-
-void declare_set(CLI::App& command, invocation& arguments) {
-    command.add_option("NAME", arguments.name, "Variable to edit")->required();
-    command.add_option("VALUE", arguments.value, "New value (an ENUMERATED variable also takes an enumeration text; after -- when it starts with - and is no number)")->required();
-    command.footer(std::string("A VALUE that starts with '-' and is no number goes after --: qrv410 set tag -- -X. Negative numbers\n"
-                               "need none: qrv410 set bias -.5.\n\n"
-                               "With --dataset FILE the edit is saved into FILE (a new FILE starts from the factory values). A save\n"
-                               "writes the values FILE held, with the edited variable and every value its post-edit actions changed;\n"
-                               "--online and --set apply to this run only and are not saved. Runs that edit one FILE at the same\n"
-                               "time take turns.\n\n") +
-                   exit_status_footer);
-}
-
-void run_set(const invocation& arguments, std::ostream& out) {
-    const common_options& options = arguments.common;
+void run_set(const common_options& options, const set_words& arguments, std::ostream& out) {
     // A saved online mode would make later offline edits follow the device's write protection.
     if (arguments.name == online_mode_variable)
         throw usage_error(std::string("cannot set ") + online_mode_variable + ": the online mode belongs to one run, not to the data set; give it with --online");
@@ -74,6 +65,24 @@ void run_set(const invocation& arguments, std::ostream& out) {
         print_outcome(*host, view, name, outcome, out, "set to");
         if (options.dataset) out << "Saved to " << *options.dataset << ".\n";
     }
+}
+
+}  // namespace
+
+command_run declare_set(CLI::App& command, const common_options& common, const typed_words& typed) {
+    auto arguments = std::make_shared<set_words>();
+    command.add_option("NAME", arguments->name, "Variable to edit")->required();
+    command.add_option("VALUE", arguments->value, "New value (an ENUMERATED variable also takes an enumeration text; after -- when it starts with - and is no number)")
+        ->required()
+        ->transform(typed.restore());
+    command.footer(std::string("A VALUE that starts with '-' and is no number goes after --: qrv410 set tag -- -X. Negative numbers\n"
+                               "need none: qrv410 set bias -.5.\n\n"
+                               "With --dataset FILE the edit is saved into FILE (a new FILE starts from the factory values). A save\n"
+                               "writes the values FILE held, with the edited variable and every value its post-edit actions changed;\n"
+                               "--online and --set apply to this run only and are not saved. Runs that edit one FILE at the same\n"
+                               "time take turns.\n\n") +
+                   exit_status_footer);
+    return [&common, arguments](std::ostream& out) { run_set(common, *arguments, out); };
 }
 
 }  // namespace qrv410

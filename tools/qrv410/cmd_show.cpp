@@ -1,6 +1,7 @@
 // qrv410 show NAME: one item with all its attributes, optionally with one host call of its
 // computation made to fail.
 #include <iostream>
+#include <memory>
 
 #include "tools/qrv410/commands.h"
 #include "host_operations/errors.h"
@@ -11,13 +12,20 @@
 namespace qrv410 {
 namespace {
 
+struct show_words {
+    std::string name;                      // NAME
+    std::optional<std::string> kind;       // --kind
+    std::optional<std::string> fail_call;  // --fail-call N
+    std::optional<std::string> fail_with;  // --fail-with HRESULT
+};
+
 std::string kind_list(const std::vector<LONG>& kinds) {
     std::string text;
     for (LONG kind : kinds) text += (text.empty() ? "" : ", ") + std::string(kind_name(kind));
     return text;
 }
 
-LONG chosen_kind(const invocation& arguments, const device_host& host) {
+LONG chosen_kind(const show_words& arguments, const device_host& host) {
     std::vector<LONG> kinds;
     for (LONG kind : registration_kinds())
         if (host.is_registered(arguments.name, kind)) kinds.push_back(kind);
@@ -67,8 +75,9 @@ json item_json(presenter& view, LONG kind, const std::string& name, std::optiona
 }
 
 // show --fail-call: the item computed with its n-th host call failing.
-void show_with_failure(const invocation& arguments, device_host& host, LONG kind, injected_failure fault, std::ostream& out) {
-    presenter view(host, arguments.common.lang);
+void show_with_failure(const common_options& common, const show_words& arguments, device_host& host, LONG kind, injected_failure fault,
+                       std::ostream& out) {
+    presenter view(host, common.lang);
     host.fail_call_of_next_compute(fault.call, fault.code);
     std::optional<host_failure> failure;
     json item = item_json(view, kind, arguments.name, &failure);
@@ -76,38 +85,40 @@ void show_with_failure(const invocation& arguments, device_host& host, LONG kind
         // The computation ended before its n-th call: nothing failed, the item is complete.
         std::cerr << "qrv410: --fail-call " << fault.call << ": the computation of " << kind_name(kind) << ' ' << arguments.name
                   << " made " << host.calls_of_injected_compute() << " host calls; nothing failed\n";
-        if (arguments.common.json)
+        if (common.json)
             out << json_text(item) << '\n';
         else
             describe_item(view, kind, arguments.name, out);
         return;
     }
-    if (arguments.common.json) out << json_text(item) << '\n';
+    if (common.json) out << json_text(item) << '\n';
     throw *failure;
+}
+
+void run_show(const common_options& common, const show_words& arguments, std::ostream& out) {
+    std::optional<injected_failure> fault = injected_failure_of(arguments.fail_call, arguments.fail_with);
+    std::unique_ptr<device_host> host = open_host(common);
+    LONG kind = chosen_kind(arguments, *host);
+    if (fault) return show_with_failure(common, arguments, *host, kind, *fault, out);
+    presenter view(*host, common.lang);
+    if (common.json)
+        out << json_text(item_json(view, kind, arguments.name)) << '\n';
+    else
+        describe_item(view, kind, arguments.name, out);
 }
 
 }  // namespace
 
-void declare_show(CLI::App& command, invocation& arguments) {
-    command.add_option("NAME", arguments.name, "Item name")->required();
-    command.add_option("--kind", arguments.kind,
+command_run declare_show(CLI::App& command, const common_options& common, const typed_words&) {
+    auto arguments = std::make_shared<show_words>();
+    command.add_option("NAME", arguments->name, "Item name")->required();
+    command.add_option("--kind", arguments->kind,
                        "Item kind, where the name exists in several: variable, command, menu, method, unit_relation, refresh_relation, "
                        "array, collection");
-    add_fault_options(command, arguments.fail_call, arguments.fail_with, "the item's computation",
+    add_fault_options(command, arguments->fail_call, arguments->fail_with, "the item's computation",
                       "counted as dump --trace counts them (the computation's own calls); prints the failure (exit 1) and, with "
                       "--json, the item as it stood");
-}
-
-void run_show(const invocation& arguments, std::ostream& out) {
-    std::optional<injected_failure> fault = injected_failure_of(arguments.fail_call, arguments.fail_with);
-    std::unique_ptr<device_host> host = open_host(arguments.common);
-    LONG kind = chosen_kind(arguments, *host);
-    if (fault) return show_with_failure(arguments, *host, kind, *fault, out);
-    presenter view(*host, arguments.common.lang);
-    if (arguments.common.json)
-        out << json_text(item_json(view, kind, arguments.name)) << '\n';
-    else
-        describe_item(view, kind, arguments.name, out);
+    return [&common, arguments](std::ostream& out) { run_show(common, *arguments, out); };
 }
 
 }  // namespace qrv410

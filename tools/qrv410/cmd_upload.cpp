@@ -8,20 +8,18 @@
 
 namespace qrv410 {
 
-void declare_upload(CLI::App& command, invocation& arguments) {
-    declare_transfer_options(command, arguments, "upload", "the methods', the reads' and the post-read actions' calls",
-                             "Runs online (__XDL__OnlineMode 1 for this run only, never saved) against the simulated device:\n"
-                             "__XDL__abort_process := 0, __XDL__init_upload, the variables of upload_variables read with\n"
-                             "the fewest read commands (each variable's post-read actions after it), __XDL__post_upload.\n"
-                             "With --dataset FILE the values are saved into FILE only when the upload completed; a failure\n"
-                             "half-way leaves FILE as it was and names the variable and command (exit 1).\n\n");
-}
-
-void run_upload(const invocation& arguments, std::ostream& out) {
-    const terminal_control terminal(arguments.common.json);
-    online_run run(online_request_of(arguments, terminal.control()), "upload", online_kind::transfer);
-    const transfer_report report = upload(run);
-    print_transfer(run, report, "Upload", out, true);
+command_run declare_upload(CLI::App& command, const common_options& common, const typed_words&) {
+    return declare_transfer(command, common,
+                            {.operation = "upload",
+                             .title = "Upload",
+                             .transfer = upload,
+                             .before_sending = nullptr,
+                             .calls_counted = "the methods', the reads' and the post-read actions' calls",
+                             .footer = "Runs online (__XDL__OnlineMode 1 for this run only, never saved) against the simulated device:\n"
+                                       "__XDL__abort_process := 0, __XDL__init_upload, the variables of upload_variables read with\n"
+                                       "the fewest read commands (each variable's post-read actions after it), __XDL__post_upload.\n"
+                                       "With --dataset FILE the values are saved into FILE only when the upload completed; a failure\n"
+                                       "half-way leaves FILE as it was and names the variable and command (exit 1).\n\n"});
 }
 
 }  // namespace qrv410

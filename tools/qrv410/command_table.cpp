@@ -7,19 +7,19 @@ namespace qrv410 {
 
 std::span<const command_spec> command_table() {
     static constexpr std::array<command_spec, 13> commands{{
-        {"info", "Print what the module tells about itself (IKernelInformation) and its version block", declare_info, run_info},
-        {"dump", "Print the whole device model: every item as the module computes it for the values in force", declare_dump, run_dump},
-        {"show", "Print one item with all its attributes", declare_show, run_show},
-        {"menu", "Render a menu tree with current values (default: root_menu_OFFLINE offline, root_menu online)", declare_menu, run_menu},
-        {"set", "Edit a variable's value as a host does: checks, post-edit actions, refresh", declare_set, run_set},
-        {"run", "Run a method's body against the simulated QRV 410: commands sent, values committed, the device after", declare_run, run_run},
-        {"upload", "Read the simulated QRV 410's configuration into the data set, as a host uploads it", declare_upload, run_upload},
-        {"download", "Write the data set into the simulated QRV 410, as a host downloads it", declare_download, run_download},
-        {"read", "Read variables from the simulated QRV 410 (--online 1) and print their values", declare_read, run_read},
-        {"write", "Write a variable's value into the simulated QRV 410 (--online 1): checks, the write, refresh", declare_write, run_write},
-        {"register", "Register the module's classes through its DllRegisterServer", declare_register, run_register, false},
-        {"unregister", "Remove the module's registration through its DllUnregisterServer", declare_unregister, run_unregister, false},
-        {"device", "The simulated QRV 410: show or set its state, send it a HART request frame", declare_device, run_device, false},
+        {"info", "Print what the module tells about itself (IKernelInformation) and its version block", declare_info},
+        {"dump", "Print the whole device model: every item as the module computes it for the values in force", declare_dump},
+        {"show", "Print one item with all its attributes", declare_show},
+        {"menu", "Render a menu tree with current values (default: root_menu_OFFLINE offline, root_menu online)", declare_menu},
+        {"set", "Edit a variable's value as a host does: checks, post-edit actions, refresh", declare_set},
+        {"run", "Run a method's body against the simulated QRV 410: commands sent, values committed, the device after", declare_run},
+        {"upload", "Read the simulated QRV 410's configuration into the data set, as a host uploads it", declare_upload},
+        {"download", "Write the data set into the simulated QRV 410, as a host downloads it", declare_download},
+        {"read", "Read variables from the simulated QRV 410 (--online 1) and print their values", declare_read},
+        {"write", "Write a variable's value into the simulated QRV 410 (--online 1): checks, the write, refresh", declare_write},
+        {"register", "Register the module's classes through its DllRegisterServer", declare_register, false},
+        {"unregister", "Remove the module's registration through its DllUnregisterServer", declare_unregister, false},
+        {"device", "The simulated QRV 410: show or set its state, send it a HART request frame", declare_device, false},
     }};
     return commands;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -65,17 +65,15 @@ std::vector<std::string> options_after_command(const CLI::App& app, const std::v
 // Negative numbers that the parser would take for options: written without their leading zero
 // ("-.5", an option named "."), and the negative infinity ("-inf", "-Infinity": an option -i) are
 // handed to it with a zero after the sign ("-0.5", "-0inf"; no option name starts with a digit);
-// the returned map leads back to the words as typed, since a text variable keeps what was typed.
-std::map<std::string, std::string> negative_numbers_with_zero(std::vector<std::string>& words) {
-    std::map<std::string, std::string> typed;
+// `typed` leads back to the words as typed, since a text variable keeps what was typed.
+void negative_numbers_with_zero(std::vector<std::string>& words, qrv410::typed_words& typed) {
     for (std::string& word : words)
         if ((word.size() > 2 && word[0] == '-' && word[1] == '.' && word[2] >= '0' && word[2] <= '9') || word == "-inf" ||
             word == "-Infinity") {
             std::string with_zero = "-0" + word.substr(1);
-            typed[with_zero] = word;
+            typed.as_typed[with_zero] = word;
             word = std::move(with_zero);
         }
-    return typed;
 }
 
 // A first word that is neither an option nor a command: named plainly, with the commands.
@@ -122,20 +120,23 @@ int run(const std::vector<std::string>& given) {
     app.require_subcommand(1, 1);
     app.set_version_flag("--version", std::string("qrv410 ") + QRV410_VERSION);
     app.footer(exit_status_footer);
-    invocation arguments;
+    // The state and output options, which every command reads; each command owns its other words.
+    common_options common;
+    typed_words typed;
+    std::vector<std::pair<const char*, command_run>> runs;
     for (const command_spec& command : command_table()) {
         CLI::App* subcommand = app.add_subcommand(command.name, command.summary);
-        command.declare(*subcommand, arguments);
+        runs.emplace_back(command.name, command.declare(*subcommand, common, typed));
         if (command.device_state)
-            add_common_options(*subcommand, arguments.common);
+            add_common_options(*subcommand, common);
         else
-            add_module_option(*subcommand, arguments.common);
+            add_module_option(*subcommand, common);
     }
 
     app.name("qrv410");
     std::vector<std::string> words = options_after_command(app, given);
     if (unknown_command(words)) return exit_usage;
-    const std::map<std::string, std::string> typed_numbers = negative_numbers_with_zero(words);
+    negative_numbers_with_zero(words, typed);
     try {
         std::reverse(words.begin(), words.end());  // the parser takes the words last first
         app.parse(words);
@@ -143,16 +144,11 @@ int run(const std::vector<std::string>& given) {
         int status = app.exit(failure);
         return status == 0 ? exit_success : exit_usage;
     }
-    auto as_typed = [&](std::string& word) {
-        if (auto typed = typed_numbers.find(word); typed != typed_numbers.end()) word = typed->second;
-    };
-    as_typed(arguments.value);
-    for (std::string& word : arguments.device.words) as_typed(word);
 
-    for (const command_spec& command : command_table()) {
-        if (!app.got_subcommand(command.name)) continue;
+    for (const auto& [name, run_command] : runs) {
+        if (!app.got_subcommand(name)) continue;
         try {
-            command.run(arguments, std::cout);
+            run_command(std::cout);
             return exit_success;
         } catch (const usage_error& failure) {
             return report(failure.what(), exit_usage);

@@ -2,6 +2,7 @@
 #include "tools/qrv410/online_options.h"
 
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/file_io.h"
@@ -9,16 +10,23 @@
 
 namespace qrv410 {
 
-void declare_transfer_options(CLI::App& command, invocation& arguments, const std::string& transfer, const std::string& calls_counted,
-                              const std::string& footer) {
-    command.add_option("--device", arguments.device.file, "The simulated device kept in FILE (a new FILE starts as the factory device)");
-    command.add_option("--device-set", arguments.run.device_sets, "NAME=VALUE: sets a field of the simulated device before the " + transfer + " (repeatable)")
+command_run declare_transfer(CLI::App& command, const common_options& common, const transfer_command& transfer) {
+    auto words = std::make_shared<online_words>();
+    const std::string operation = transfer.operation;
+    command.add_option("--device", words->device_file, "The simulated device kept in FILE (a new FILE starts as the factory device)");
+    command.add_option("--device-set", words->device_sets, "NAME=VALUE: sets a field of the simulated device before the " + operation + " (repeatable)")
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    declare_network_options(command, arguments.network);
-    add_fault_options(command, arguments.fail_call, arguments.fail_with, "the " + transfer,
-                      "counted from its first (" + calls_counted + " alike); prints the report, then the failure (exit 1)");
-    command.footer(footer + exit_status_footer);
+    declare_network_options(command, words->network);
+    add_fault_options(command, words->fail_call, words->fail_with, "the " + operation,
+                      "counted from its first (" + std::string(transfer.calls_counted) + " alike); prints the report, then the failure (exit 1)");
+    command.footer(transfer.footer + std::string(exit_status_footer));
+    return [&common, words, transfer](std::ostream& out) {
+        const terminal_control terminal(common.json);
+        online_run run(online_request_of(common, *words, terminal.control()), transfer.operation, online_kind::transfer, transfer.before_sending);
+        const transfer_report report = transfer.transfer(run);
+        print_transfer(run, report, transfer.title, out, true);
+    };
 }
 
 terminal_control::terminal_control(bool json_output) {
@@ -34,10 +42,10 @@ terminal_control::terminal_control(bool json_output) {
         };
 }
 
-online_request online_request_of(const invocation& arguments, const operation_control& control) {
-    return online_request{arguments.common,
-                          device_choice{arguments.device.file, arguments.run.device_sets, arguments.network},
-                          injected_failure_of(arguments.fail_call, arguments.fail_with),
+online_request online_request_of(const common_options& common, const online_words& words, const operation_control& control) {
+    return online_request{common,
+                          device_choice{words.device_file, words.device_sets, words.network},
+                          injected_failure_of(words.fail_call, words.fail_with),
                           control};
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -16,9 +17,29 @@
 
 namespace qrv410 {
 
-// --device, --device-set and the fault options of a transfer, and its help footer.
-void declare_transfer_options(CLI::App& command, invocation& arguments, const std::string& transfer, const std::string& calls_counted,
-                              const std::string& footer);
+// The device, network and fault words of the online commands (each declares those it takes).
+struct online_words {
+    std::optional<std::string> device_file;   // --device FILE
+    std::vector<std::string> device_sets;     // --device-set NAME=VALUE
+    network_options network;                  // --hart-ip and its options
+    std::optional<std::string> fail_call;     // --fail-call N
+    std::optional<std::string> fail_with;     // --fail-with HRESULT
+};
+
+// What sets one transfer command (upload, download) apart from the other.
+struct transfer_command {
+    const char* operation;                      // "upload": in messages and in the help
+    const char* title;                          // of the report: "Upload"
+    transfer_report (*transfer)(online_run& run);
+    void (*before_sending)(presenter& view);    // checks before the device is talked to, or null
+    const char* calls_counted;                  // the calls --fail-call counts alike
+    const char* footer;                         // the help footer, before the exit statuses
+};
+
+// A transfer's options (--device, --device-set, the network and fault options) and its help
+// footer; and its run: online for this run, the transfer made, its report printed with
+// "Device saved to FILE.".
+command_run declare_transfer(CLI::App& command, const common_options& common, const transfer_command& transfer);
 
 // Progress on standard error when it is a terminal and the output is text: one line per request
 // ("qrv410: [2/5] command 15 ..."); and Ctrl-C (or another request to end the process) taken as
@@ -37,8 +58,8 @@ private:
     operation_control control_;
 };
 
-// The request of an online command: its common options, the device options and the fault options.
-online_request online_request_of(const invocation& arguments, const operation_control& control);
+// The request of an online command: the common options, its device options and its fault options.
+online_request online_request_of(const common_options& common, const online_words& words, const operation_control& control);
 
 // The end of a transfer's output: a --fail-call that never fired said on standard error, the
 // report under `title`, "Device saved to FILE." (text, when `device_saved_line`), and what stopped

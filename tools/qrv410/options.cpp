@@ -3,6 +3,13 @@
 
 namespace qrv410 {
 
+std::function<std::string(std::string)> typed_words::restore() const {
+    return [this](std::string word) {
+        auto typed = as_typed.find(word);
+        return typed == as_typed.end() ? word : typed->second;
+    };
+}
+
 void add_module_option(CLI::App& command, common_options& options) {
     command.add_option("--module", options.module_path, "Module library file (default: $QRV410_MODULE, else the one beside qrv410)")
         ->group("State");

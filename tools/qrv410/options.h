@@ -1,7 +1,10 @@
 // The options the commands declare alike: the module and the state and output options, the fault
-// injection options, and the HART-IP options of the online commands.
+// injection options, the HART-IP options of the online commands, and the words given to the parser
+// in another form than typed.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -14,6 +17,16 @@
 namespace qrv410 {
 
 using namespace host_operations;
+
+// The words that main hands to the parser in another form than typed (negative numbers that would
+// look like options get a zero after the sign), each leading back to the word as typed. Filled
+// before the parse; the options whose text values keep what was typed restore them through it.
+struct typed_words {
+    std::map<std::string, std::string> as_typed;  // the word the parser gets -> the word as typed
+
+    // For CLI::Option::transform: a word handed over in another form back as typed, any other as it is.
+    std::function<std::string(std::string)> restore() const;
+};
 
 // --module alone (commands that load the module without a device state).
 void add_module_option(CLI::App& command, common_options& options);
