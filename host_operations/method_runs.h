@@ -10,6 +10,7 @@
 
 #include "refhost/data_set.h"
 #include "refhost/trace.h"
+#include "host_operations/json_values.h"
 #include "host_operations/online_run.h"
 #include "host_operations/transfer_framing.h"
 
@@ -49,6 +50,12 @@ computed_method prepare_method_run(device_host& host, const std::string& method,
 // Runs `method` once (ExecuteMethodBody) and ends the run: the device kept, the values the run
 // committed saved into the data set file only when it succeeded and changed a value.
 run_record run_method(online_run& run, const std::string& method);
+
+// The run as `run --json` prints it: {"method", "label", "calls" (the method-service calls),
+// "commands", "saves", "changed", "abort_methods", "device" (the simulated device after the run),
+// "hart_ip" (over HART-IP), "wire_time_ms", "saved", "lock_changed" (when it changed), "failure"}.
+json run_json(const std::string& method, const refhost::DDMethod& attributes, const run_record& run, const simulator::device* device,
+              const network_device* network, const std::optional<std::string>& saved);
 
 // A method-service or byte-string call of the run (not one of the module's own further calls).
 bool is_service_call(const refhost::trace_entry& entry);

@@ -96,43 +96,6 @@ std::vector<std::pair<std::string, std::string>> shown_changes(presenter& view, 
 
 // ---- output
 
-json run_json(const std::string& method, const refhost::DDMethod& attributes, const run_record& run, const simulator::device* device,
-              const network_device* network, const std::optional<std::string>& saved) {
-    json document = json::object();
-    document["method"] = method;
-    document["label"] = attributes.label.touched() ? json(*attributes.label) : json(nullptr);
-    json& calls = document["calls"] = json::array();
-    std::vector<refhost::trace_entry> service_calls;
-    std::copy_if(run.trace.begin(), run.trace.end(), std::back_inserter(service_calls), is_service_call);
-    calls = trace_json(service_calls);
-    json& commands = document["commands"] = json::array();
-    for (const refhost::exchange_record& exchange : run.exchanges) {
-        const reply_outcome outcome = outcome_of(exchange);
-        commands.push_back(json{{"method", exchange.method},
-                                {"number", exchange.command},
-                                {"attempt", exchange.attempt},
-                                {"request", hart::hex_text(exchange.request)},
-                                {"reply", exchange.reply ? json(hart::hex_text(*exchange.reply)) : json(nullptr)},
-                                {"response_code", outcome.response_code ? json(*outcome.response_code) : json(nullptr)},
-                                {"wire_time_ms", exchange.wire_time.count()}});
-    }
-    document["saves"] = saves_of(run);
-    json& changed = document["changed"] = json::object();
-    for (const std::string& name : run.changed) {
-        const platform::variant* before = run.before.find(name);
-        const platform::variant* after = run.after.find(name);
-        changed[name] = json{{"before", before ? variant_json(before->get()) : json(nullptr)}, {"after", after ? variant_json(after->get()) : json(nullptr)}};
-    }
-    document["abort_methods"] = took_abort_path(run) ? json(abort_methods_run(run)) : json(nullptr);
-    document["device"] = device ? device_json(*device) : json(nullptr);
-    if (network) document["hart_ip"] = network->report();
-    document["wire_time_ms"] = wire_time_ms(run.exchanges);
-    document["saved"] = saved ? json(*saved) : json(nullptr);
-    if (run.lock_changed) document["lock_changed"] = lock_change_json(*run.lock_changed);
-    document["failure"] = run.failure ? json(run.failure->what()) : !run.not_saved.empty() ? json(run.not_saved.front()) : json(nullptr);
-    return document;
-}
-
 void print_run(presenter& view, const std::string& method, const refhost::DDMethod& attributes, const run_record& run, std::ostream& out) {
     const std::string label = attributes.label.touched() ? view.text(*attributes.label) : std::string();
     out << "Method " << (label.empty() || label == method ? method : label + " (" + method + ")") << '\n';
