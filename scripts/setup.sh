@@ -3,7 +3,8 @@
 #
 #   scripts/setup.sh [SET ...]      SET: tool, tests, clang, windows, or all (the default)
 #
-#   tool     building and running qrv410 (with the module and the reference host)
+#   tool     building and running qrv410 (with the module and the reference host; cpp-httplib for
+#            its browser frame)
 #   tests    the Linux test programs and the benchmark (GoogleTest, Google Benchmark; tshark, which
 #            decodes the HART-IP captures in the simulator's tests; time and python3 for
 #            scripts/bench.sh)
@@ -13,7 +14,7 @@
 #   windows  the Windows cross-build and running it under Wine
 set -euo pipefail
 
-tool=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev)
+tool=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libcli11-dev libcpp-httplib-dev)
 tests=(googletest libgtest-dev libgmock-dev libbenchmark-dev tshark time python3)
 clang=(clang-16 libclang-rt-16-dev)
 # googletest brings the sources the cross compiler builds GoogleTest from; python3 generates the

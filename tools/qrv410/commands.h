@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <span>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -38,7 +39,10 @@ struct command_spec {
     bool device_state = true;
 };
 
+// Every command: the ones of every build, then the optional ones.
 std::span<const command_spec> command_table();
+// The commands only some builds have: qrv410 frame needs a web server library.
+std::span<const command_spec> optional_commands();
 
 command_declaration declare_info, declare_dump, declare_show, declare_menu, declare_set, declare_register, declare_unregister,
     declare_device, declare_run, declare_upload, declare_download, declare_read, declare_write;

@@ -1,0 +1,49 @@
+// qrv410 frame: the device in a web page. Serves the browser frame on the loopback address (or
+// the one --listen names) until Ctrl-C, over the values in force; the page's edits follow the
+// device's rules and are saved into the --dataset file, each under the file's lock.
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "platform/end_request.h"
+#include "tools/frame/frame_server.h"
+#include "tools/qrv410/commands.h"
+
+namespace qrv410 {
+namespace {
+
+struct frame_words {
+    int port = 8410;
+    std::string listen = "127.0.0.1";
+};
+
+void run_frame(const common_options& options, const frame_words& words, std::ostream& out) {
+    if (!frame::is_loopback(words.listen))
+        std::cerr << "qrv410: warning: listening on " << words.listen << ": anyone who reaches this port can configure the device\n";
+    frame::frame_server server(options, {words.listen, words.port, 64 * 1024});
+    platform::end_request_watch end_requests;
+    out << "The frame is at " << server.url() << '\n' << std::flush;
+    std::thread serving([&server] { server.run(); });
+    while (!end_requests.wait(std::chrono::milliseconds(200))) {
+    }
+    server.stop();
+    serving.join();
+    out << "Stopped (" << end_requests.request() << ").\n";
+}
+
+constexpr command_spec frame_command{"frame", "Serve the device's menus, values and edits as a web page (a browser frame)", [](CLI::App& command, const common_options& common, const typed_words&) -> command_run {
+    auto words = std::make_shared<frame_words>();
+    command.add_option("--port", words->port, "Port to serve on (default 8410; 0: any free port, printed)")->check(CLI::Range(0, 65535));
+    command.add_option("--listen", words->listen, "Address to listen on (default 127.0.0.1; another address lets anyone who reaches it configure the device)");
+    command.footer(std::string("Prints the page's address with this run's token; only requests with the token are answered.\n"
+                               "Edits are checked as set checks them and saved into --dataset FILE (each edit under the file's\n"
+                               "lock); without --dataset they last as long as the server. Ctrl-C stops it.\n\n") +
+                   exit_status_footer);
+    return [&common, words](std::ostream& out) { run_frame(common, *words, out); };
+}};
+
+}  // namespace
+
+std::span<const command_spec> optional_commands() { return {&frame_command, 1}; }
+
+}  // namespace qrv410
