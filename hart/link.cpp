@@ -1,6 +1,8 @@
 // Link timing and the in-process link.
 #include "hart/link.h"
 
+#include <thread>
+
 namespace hart {
 
 wire_duration character_time(std::size_t characters) noexcept {
@@ -16,6 +18,7 @@ exchange in_process_link::transfer(std::span<const std::uint8_t> request) {
     exchange result;
     result.reply = device_.answer(request);
     result.wire_time = exchange_time(request.size(), result.reply ? std::optional(result.reply->size()) : std::nullopt);
+    if (turnaround_.count() > 0) std::this_thread::sleep_for(turnaround_);
     return result;
 }
 

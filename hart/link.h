@@ -58,11 +58,14 @@ protected:
 // real loop without waiting for it.
 class in_process_link final : public link {
 public:
-    explicit in_process_link(responder& target) noexcept : device_(target) {}
+    // `turnaround`: how long each exchange takes in real time (none: answered at once; the wire
+    // time is computed either way), so that a front end can be watched at a device's pace.
+    explicit in_process_link(responder& target, std::chrono::milliseconds turnaround = {}) noexcept : device_(target), turnaround_(turnaround) {}
     exchange transfer(std::span<const std::uint8_t> request) override;
 
 private:
     responder& device_;
+    std::chrono::milliseconds turnaround_;
 };
 
 }  // namespace hart

@@ -192,7 +192,8 @@ void apply_device_sets(device_store& store, const std::vector<std::string>& sets
 }
 
 connected_device::connected_device(refhost::session& session, const std::optional<std::string>& file, const std::vector<std::string>& device_sets,
-                                   const network_options& network, std::optional<platform::file_edit_lock> file_lock)
+                                   const network_options& network, std::optional<platform::file_edit_lock> file_lock,
+                                   std::chrono::milliseconds turnaround)
     : session_(session) {
     refhost::method_settings& methods = session_.methods();
     methods.exchanges.clear();
@@ -207,7 +208,7 @@ connected_device::connected_device(refhost::session& session, const std::optiona
     store_->check_savable();
     apply_device_sets(*store_, device_sets);
     device_.emplace(store_->state());
-    link_.emplace(*device_);
+    link_.emplace(*device_, turnaround);
     session_.connect(*link_);
 }
 

@@ -2,6 +2,7 @@
 // lives in, its fields as a person types them, and its JSON form.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,8 +77,10 @@ public:
     // device's file must be savable (device_store::check_savable). A device that HART-IP finds
     // nothing at ends the session (network_device::find_device): every command then goes
     // unanswered and the run reports why.
+    // `turnaround`: how long the simulated device takes to answer each request.
     connected_device(refhost::session& session, const std::optional<std::string>& file, const std::vector<std::string>& device_sets = {},
-                     const network_options& network = {}, std::optional<platform::file_edit_lock> file_lock = std::nullopt);
+                     const network_options& network = {}, std::optional<platform::file_edit_lock> file_lock = std::nullopt,
+                     std::chrono::milliseconds turnaround = {});
     ~connected_device();
     connected_device(const connected_device&) = delete;
     connected_device& operator=(const connected_device&) = delete;

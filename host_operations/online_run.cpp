@@ -28,10 +28,12 @@ online_run::online_run(const online_request& request, std::string operation_name
       control(request.control),
       files(open_run_files(options.dataset, kind != online_kind::single, request.device.file, request.device.network.pcap)),
       file_values(files.dataset && files.dataset->values() ? &*files.dataset->values() : nullptr),
-      host(kind == online_kind::single ? open_host(options) : open_host(options, file_values)),
+      host(!options.dataset && request.values ? open_host(options, request.values)
+           : kind == online_kind::single  ? open_host(options)
+                                          : open_host(options, file_values)),
       view(*host, options.lang),
       session(checked_session(view, before_sending)),
-      connected(session, request.device.file, request.device.sets, request.device.network, std::move(files.device_lock)),
+      connected(session, request.device.file, request.device.sets, request.device.network, std::move(files.device_lock), request.device.turnaround),
       calls_before_(session.trace().calls()) {
     if (fault) session.trace().fail_call(fault->call, fault->code);
 }

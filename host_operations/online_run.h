@@ -5,6 +5,7 @@
 // says so.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ struct device_choice {
     std::optional<std::string> file;
     std::vector<std::string> sets;
     network_options network;
+    std::chrono::milliseconds turnaround{};  // the simulated device's time to answer each request
 };
 
 // Everything an online operation is given.
@@ -38,6 +40,9 @@ struct online_request {
     device_choice device;
     std::optional<injected_failure> fault;
     operation_control control;
+    // The values in force without a data set file (a front end's own, kept between operations);
+    // null: the factory values.
+    const refhost::data_set* values = nullptr;
 };
 
 // How an operation treats the online mode and the data set file.

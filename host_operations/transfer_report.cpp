@@ -16,52 +16,59 @@ std::size_t transfer_report::refused_writes() const noexcept {
     return writes && writes->refused ? 1 : 0;
 }
 
+json transfer_report::to_json(presenter& view, const json& extra) const {
+    const command_names names(view);
+    const double wire_ms = wire_time_ms(exchanges);
+    const std::size_t bytes = wire_bytes(exchanges);
+    json document = json::object();
+    document["variables_read"] = reads.read;
+    document["not_carried"] = reads.not_carried;
+    if (writes) {
+        document["variables_written"] = writes->written;
+        json& left_out = document["skipped"] = json::array();
+        for (const skipped_variable& skip : skipped) left_out.push_back(json{{"name", skip.name}, {"reason", skip.reason}});
+        document["warnings"] = writes->warnings;
+        document["refused_writes"] = refused_writes();
+        document["host_write_requests"] = writes->requests;
+        json& differing = document["held_differently"] = json::array();
+        for (const held_differently& difference : differences)
+            differing.push_back(json{{"name", difference.name}, {"sent", difference.sent}, {"held", difference.held}});
+        document["lock"] = lock ? json(*lock) : json(nullptr);
+        if (lock_changed) document["lock_changed"] = lock_change_json(*lock_changed);
+    }
+    json& commands = document["commands"] = json::array();
+    for (const refhost::exchange_record& exchange : exchanges) {
+        const reply_outcome outcome = outcome_of(exchange);
+        commands.push_back(json{{"method", exchange.method.empty() ? json(nullptr) : json(exchange.method)},
+                                {"number", exchange.command},
+                                {"name", names.name(exchange.command)},
+                                {"attempt", exchange.attempt},
+                                {"request", hart::hex_text(exchange.request)},
+                                {"reply", exchange.reply ? json(hart::hex_text(*exchange.reply)) : json(nullptr)},
+                                {"response_code", outcome.response_code ? json(*outcome.response_code) : json(nullptr)},
+                                {"wire_time_ms", exchange.wire_time.count()}});
+    }
+    document["commands_sent"] = exchanges.size();
+    document["host_requests"] = reads.requests;
+    document["bytes_on_wire"] = bytes;
+    document["wire_time_ms"] = wire_ms;
+    for (const auto& [key, value] : extra.items()) document[key] = value;
+    if (network) document["hart_ip"] = network->report();
+    document["saved"] = saved ? json(*saved) : json(nullptr);
+    if (stopped) document["stopped"] = true;
+    document["failure"] = failure          ? json(*failure)
+                          : module_failure ? json(module_failure->what())
+                          : !save_failures.empty() ? json(save_failures.front())
+                                                   : json(nullptr);
+    return document;
+}
+
 void transfer_report::print(const std::string& title, presenter& view, std::ostream& out, bool as_json, const json& extra) const {
     const command_names names(view);
     const double wire_ms = wire_time_ms(exchanges);
     const std::size_t bytes = wire_bytes(exchanges);
     if (as_json) {
-        json document = json::object();
-        document["variables_read"] = reads.read;
-        document["not_carried"] = reads.not_carried;
-        if (writes) {
-            document["variables_written"] = writes->written;
-            json& left_out = document["skipped"] = json::array();
-            for (const skipped_variable& skip : skipped) left_out.push_back(json{{"name", skip.name}, {"reason", skip.reason}});
-            document["warnings"] = writes->warnings;
-            document["refused_writes"] = refused_writes();
-            document["host_write_requests"] = writes->requests;
-            json& differing = document["held_differently"] = json::array();
-            for (const held_differently& difference : differences)
-                differing.push_back(json{{"name", difference.name}, {"sent", difference.sent}, {"held", difference.held}});
-            document["lock"] = lock ? json(*lock) : json(nullptr);
-            if (lock_changed) document["lock_changed"] = lock_change_json(*lock_changed);
-        }
-        json& commands = document["commands"] = json::array();
-        for (const refhost::exchange_record& exchange : exchanges) {
-            const reply_outcome outcome = outcome_of(exchange);
-            commands.push_back(json{{"method", exchange.method.empty() ? json(nullptr) : json(exchange.method)},
-                                    {"number", exchange.command},
-                                    {"name", names.name(exchange.command)},
-                                    {"attempt", exchange.attempt},
-                                    {"request", hart::hex_text(exchange.request)},
-                                    {"reply", exchange.reply ? json(hart::hex_text(*exchange.reply)) : json(nullptr)},
-                                    {"response_code", outcome.response_code ? json(*outcome.response_code) : json(nullptr)},
-                                    {"wire_time_ms", exchange.wire_time.count()}});
-        }
-        document["commands_sent"] = exchanges.size();
-        document["host_requests"] = reads.requests;
-        document["bytes_on_wire"] = bytes;
-        document["wire_time_ms"] = wire_ms;
-        for (const auto& [key, value] : extra.items()) document[key] = value;
-        if (network) document["hart_ip"] = network->report();
-        document["saved"] = saved ? json(*saved) : json(nullptr);
-        if (stopped) document["stopped"] = true;
-        document["failure"] = failure          ? json(*failure)
-                              : module_failure ? json(module_failure->what())
-                              : !save_failures.empty() ? json(save_failures.front())
-                                                       : json(nullptr);
-        out << json_text(document) << '\n';
+        out << json_text(to_json(view, extra)) << '\n';
         return;
     }
     if (writes) {

@@ -54,6 +54,8 @@ struct transfer_report {
     bool completed() const noexcept { return !failure && !module_failure; }
     // Writes the device refused (a refusal stops the writes: 0 or 1).
     std::size_t refused_writes() const noexcept;
+    // The JSON form: {"variables_read", ..., "saved", "failure"}; `extra` joins it (read's values).
+    json to_json(presenter& view, const json& extra = json::object()) const;
     // The summary (text or JSON; `extra` joins the JSON object, as read's values).
     void print(const std::string& title, presenter& view, std::ostream& out, bool as_json, const json& extra = json::object()) const;
     // Throws what stopped the transfer or a save (exit status 1); nothing when all of it completed.

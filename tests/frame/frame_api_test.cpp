@@ -2,8 +2,14 @@
 // library's own client: the menu tree with its editors, edits with the device's rules and what
 // they change, and the refusals that keep other sites and other users out.
 #include <filesystem>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -19,11 +25,14 @@ using nlohmann::json;
 
 std::string module_path() { return (std::filesystem::path(QRV410_PROGRAM).parent_path() / refhost::module_file_name()).string(); }
 
-// A frame on any free port of the loopback address, over a data set file of its own.
-class frame_api : public testing::Test {
+// A frame on any free port of the loopback address, over a data set file and a simulated device
+// of its own that takes `turnaround` to answer each request.
+class frame_fixture : public testing::Test {
 protected:
-    frame_api() : server_(options(), {"127.0.0.1", 0, 4096}), serving_([this] { server_.run(); }), client_("127.0.0.1", server_.port()) {}
-    ~frame_api() override {
+    explicit frame_fixture(std::chrono::milliseconds turnaround)
+        : server_(options(), {device_file(), {}, {}, turnaround}, {"127.0.0.1", 0, 4096}), serving_([this] { server_.run(); }),
+          client_("127.0.0.1", server_.port()) {}
+    ~frame_fixture() override {
         server_.stop();
         serving_.join();
     }
@@ -35,6 +44,7 @@ protected:
         return common;
     }
     std::string data_set_file() const { return (dir_ / "data_set.json").string(); }
+    std::string device_file() const { return (dir_ / "device.json").string(); }
     std::string with_token(const std::string& path) const { return path + (path.find('?') == std::string::npos ? "?" : "&") + "token=" + server_.token(); }
 
     json get(const std::string& path, int status = 200) {
@@ -70,10 +80,74 @@ protected:
         return texts;
     }
 
+    // The events from now on, collected on a thread of their own until a "done" event came (or
+    // `on_event` asked to stop listening by answering false).
+    class event_listener {
+    public:
+        event_listener(frame_fixture& frame, std::function<void(const std::string& type, const json& data)> on_event = {})
+            : client_("127.0.0.1", frame.server_.port()), on_event_(std::move(on_event)) {
+            const std::string path = frame.with_token("/api/events");
+            listening_ = std::thread([this, path] {
+                client_.Get(path, [this](const char* data, std::size_t size) {
+                    buffer_.append(data, size);
+                    for (std::size_t end; (end = buffer_.find("\n\n")) != std::string::npos; buffer_.erase(0, end + 2)) {
+                        const std::string block = buffer_.substr(0, end);
+                        std::string type, payload;
+                        for (std::size_t at = 0; at < block.size();) {
+                            const std::size_t line_end = std::min(block.find('\n', at), block.size());
+                            const std::string line = block.substr(at, line_end - at);
+                            if (line.starts_with("event: ")) type = line.substr(7);
+                            if (line.starts_with("data: ")) payload = line.substr(6);
+                            at = line_end + 1;
+                        }
+                        if (type.empty()) continue;
+                        const json parsed = json::parse(payload);
+                        {
+                            std::lock_guard lock(mutex_);
+                            events_.emplace_back(type, parsed);
+                        }
+                        if (on_event_) on_event_(type, parsed);
+                        if (type == "done") return false;
+                    }
+                    return true;
+                });
+            });
+        }
+        ~event_listener() { listening_.join(); }
+        // Waits for the "done" event (the listener's end), then answers every event seen.
+        std::vector<std::pair<std::string, json>> until_done() {
+            listening_.join();
+            listening_ = std::thread([] {});
+            return events_;
+        }
+
+    private:
+        httplib::Client client_;
+        std::function<void(const std::string&, const json&)> on_event_;
+        std::string buffer_;
+        std::mutex mutex_;
+        std::vector<std::pair<std::string, json>> events_;
+        std::thread listening_;
+    };
+
+    json device() const { return json::parse(tool_test::read_file(device_file())); }
+
     tool_test::scratch_dir dir_;
     frame::frame_server server_;
     std::thread serving_;
     httplib::Client client_;
+};
+
+class frame_api : public frame_fixture {
+protected:
+    frame_api() : frame_fixture(std::chrono::milliseconds(0)) {}
+};
+
+// The simulated device takes its time, so that a stop or a second request meets a transfer in
+// progress.
+class frame_online : public frame_fixture {
+protected:
+    frame_online() : frame_fixture(std::chrono::milliseconds(15)) {}
 };
 
 TEST_F(frame_api, the_menu_tree_carries_an_editor_for_each_variable) {
@@ -173,6 +247,85 @@ TEST_F(frame_api, requests_without_the_token_or_from_elsewhere_are_refused) {
     ASSERT_TRUE(script);
     EXPECT_EQ(script->status, 200);
     EXPECT_NE(script->get_header_value("Content-Type").find("javascript"), std::string::npos);
+}
+
+TEST_F(frame_api, a_method_run_answers_its_exchange_log) {
+    tool_test::write_file(device_file(), R"({"min_indicator": -5.0, "max_indicator": 80.0})");
+    const json run = post("/api/run", R"({"name": "Method_ResetIndicators"})");
+    EXPECT_EQ(run["method"], "Method_ResetIndicators");
+    EXPECT_TRUE(run["failure"].is_null()) << run["failure"];
+    ASSERT_FALSE(run["commands"].empty());
+    for (const json& command : run["commands"]) EXPECT_EQ(command["number"], 145) << "the indicators written";
+    EXPECT_NE(device()["min_indicator"], -5.0);
+    EXPECT_NE(device()["max_indicator"], 80.0);
+    EXPECT_NE(post("/api/run", R"({"name": "no_such_method"})", 422)["refused"].get<std::string>().find("no method"), std::string::npos);
+}
+
+TEST_F(frame_api, an_upload_tells_its_progress_in_order_and_saves_what_it_read) {
+    event_listener listener(*this);
+    EXPECT_EQ(post("/api/transfer", R"({"kind": "upload"})", 202)["started"], "upload");
+    const auto events = listener.until_done();
+    std::size_t last_step = 0, total = 0;
+    for (const auto& [type, data] : events) {
+        if (type != "progress") continue;
+        EXPECT_EQ(data["step"].get<std::size_t>(), last_step + 1) << data;
+        last_step = data["step"];
+        total = data["total"];
+    }
+    EXPECT_GT(total, 2u);
+    EXPECT_EQ(last_step, total);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().first, "done");
+    EXPECT_TRUE(events.back().second["report"]["completed"].get<bool>()) << events.back().second;
+    EXPECT_EQ(json::parse(tool_test::read_file(data_set_file()))["tag"], "QRV410  ");
+    EXPECT_EQ(post("/api/transfer", R"({"kind": "sideways"})", 400)["error"], "no transfer \"sideways\"; upload or download");
+}
+
+// A stop half-way through a download's writes: the device is locked again with its own code and
+// the data set file stays as it was.
+TEST_F(frame_online, a_download_stopped_half_way_keeps_the_data_set_and_the_lock) {
+    tool_test::write_file(device_file(), R"({"security_locking": 1234})");
+    tool_test::write_file(data_set_file(), R"({"tag": "NEWTAG", "input_filter": 5.0, "XDLsingleStorage__security_locking_OFFLINE": 583})");
+    const std::string before = tool_test::read_file(data_set_file());
+    httplib::Client stopper("127.0.0.1", server_.port());
+    bool stop_sent = false;
+    event_listener listener(*this, [&](const std::string& type, const json& data) {
+        if (type == "progress" && data["phase"] == "writing" && data["step"] == 1 && !stop_sent) {
+            stop_sent = true;
+            httplib::Result stopped = stopper.Post(with_token("/api/stop"), "", "application/json");
+            EXPECT_TRUE(stopped && stopped->status == 200);
+        }
+    });
+    post("/api/transfer", R"({"kind": "download"})", 202);
+    const auto events = listener.until_done();
+    ASSERT_TRUE(stop_sent);
+    const json& report = events.back().second["report"];
+    EXPECT_EQ(report["stopped"], true) << report.dump(1);
+    EXPECT_NE(report["failure"].get<std::string>().find("the download was stopped after"), std::string::npos) << report["failure"];
+    EXPECT_EQ(tool_test::read_file(data_set_file()), before);
+    EXPECT_EQ(device()["security_locking"], 1234);
+    EXPECT_NE(device()["tag"], "NEWTAG");
+}
+
+TEST_F(frame_online, a_second_operation_waits_for_the_first) {
+    event_listener listener(*this);
+    post("/api/transfer", R"({"kind": "upload"})", 202);
+    EXPECT_EQ(post("/api/transfer", R"({"kind": "download"})", 409)["error"], "an operation with the device is in progress; wait for it or stop it");
+    post("/api/run", R"({"name": "Method_ResetIndicators"})", 409);
+    listener.until_done();
+    post("/api/run", R"({"name": "Method_ResetIndicators"})", 200);
+}
+
+// The live values are read through the device link, and a poll sooner than the last one's time
+// on the wire is told when to come again.
+TEST_F(frame_api, live_values_come_no_faster_than_the_link_carries_them) {
+    const json live = get("/api/live");
+    EXPECT_TRUE(live["values"].contains("measured_temp")) << live.dump(1);
+    EXPECT_TRUE(live["values"].contains("configuration_changed")) << live.dump(1);
+    EXPECT_TRUE(live["device_status"]["bits"].is_array()) << live.dump(1);
+    EXPECT_GT(live["next_after_ms"].get<double>(), 100.0) << "six variables on a 1200 bit/s loop";
+    const json again = get("/api/live", 429);
+    EXPECT_GT(again["retry_after_ms"].get<double>(), 0.0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "tools/frame/frame_server.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <optional>
 #include <random>
@@ -10,6 +12,7 @@
 #include <httplib.h>
 
 #include "host_operations/errors.h"
+#include "tools/frame/event_hub.h"
 #include "tools/frame/frame_session.h"
 #include "tools/frame/job_thread.h"
 #include "tools/frame/page_assets.h"
@@ -102,8 +105,14 @@ struct frame_server::state {
     int port = 0;
     job_thread host;
     frame_session session;
+    event_hub events;
+    std::atomic<bool> transfer_running{false};
+    std::atomic<bool> stop_requested{false};
+    std::mutex live_mutex;
+    std::chrono::steady_clock::time_point next_live{};
 
-    state(host_operations::common_options common, server_options settings) : options(std::move(settings)), session(std::move(common)) {}
+    state(host_operations::common_options common, host_operations::device_choice device, server_options settings)
+        : options(std::move(settings)), session(std::move(common), std::move(device)) {}
 
     // Runs `work` on the host thread and answers its JSON, or the status of what it threw.
     template <class Work>
@@ -148,8 +157,15 @@ struct frame_server::state {
         });
         server.Get("/api/settings", [this](const httplib::Request&, httplib::Response& response) { answer(response, [this] { return session.settings(); }); });
         server.Get("/api/menu", [this](const httplib::Request& request, httplib::Response& response) {
-            const std::string name = request.get_param_value("name"), lang = lang_of(request);
-            answer(response, [this, name, lang] { return session.menu(name, lang); });
+            const std::string name = request.get_param_value("name"), lang = lang_of(request), online = request.get_param_value("online");
+            answer(response, [this, name, lang, online] {
+                std::optional<int> mode;
+                if (!online.empty()) {
+                    if (online.size() != 1 || online[0] < '0' || online[0] > '2') throw bad_request("the online mode is 0, 1 or 2");
+                    mode = online[0] - '0';
+                }
+                return session.menu(name, lang, mode);
+            });
         });
         server.Get("/api/item", [this](const httplib::Request& request, httplib::Response& response) {
             const std::string name = request.get_param_value("name"), lang = lang_of(request);
@@ -158,8 +174,145 @@ struct frame_server::state {
         server.Post("/api/edit", [this](const httplib::Request& request, httplib::Response& response) {
             answer(response, [this, body = request.body] {
                 const json fields = body_object(body);
-                return session.edit(text_field(fields, "name"), text_field(fields, "value"), text_field(fields, "lang", "en"));
+                const std::string name = text_field(fields, "name");
+                json outcome = session.edit(name, text_field(fields, "value"), text_field(fields, "lang", "en"));
+                events.publish("edited", json{{"name", name}, {"changed", outcome["changed"]}});
+                return outcome;
             });
+        });
+        server.Post("/api/run", [this](const httplib::Request& request, httplib::Response& response) {
+            if (refuse_when_busy(response)) return;
+            answer(response, [this, body = request.body] {
+                const json fields = body_object(body);
+                const std::string name = text_field(fields, "name");
+                host_operations::operation_control control;
+                control.stop_requested = [this] { return stop_requested.load(); };
+                stop_requested = false;
+                json record = session.run_method(name, text_field(fields, "lang", "en"), control);
+                events.publish("done", json{{"operation", "run"}, {"method", name}, {"failure", record["failure"]}});
+                return record;
+            });
+            transfer_running = false;
+        });
+        server.Post("/api/transfer", [this](const httplib::Request& request, httplib::Response& response) { start_transfer(request, response); });
+        server.Post("/api/stop", [this](const httplib::Request&, httplib::Response& response) {
+            stop_requested = true;
+            answer_json(response, 200, json{{"stopping", transfer_running.load()}});
+        });
+        server.Post("/api/read", [this](const httplib::Request& request, httplib::Response& response) {
+            answer(response, [this, body = request.body] {
+                const json fields = body_object(body);
+                if (!fields.contains("names") || !fields["names"].is_array() || fields["names"].empty())
+                    throw bad_request("\"names\" is no list of variable names");
+                std::vector<std::string> names;
+                for (const json& name : fields["names"]) {
+                    if (!name.is_string()) throw bad_request("\"names\" holds something other than a name");
+                    names.push_back(name.get<std::string>());
+                }
+                return session.read(names, text_field(fields, "lang", "en"));
+            });
+        });
+        server.Post("/api/write", [this](const httplib::Request& request, httplib::Response& response) {
+            if (refuse_when_busy(response)) return;
+            answer(response, [this, body = request.body] {
+                const json fields = body_object(body);
+                return session.write(text_field(fields, "name"), text_field(fields, "value"), text_field(fields, "lang", "en"));
+            });
+            transfer_running = false;
+        });
+        server.Get("/api/live", [this](const httplib::Request& request, httplib::Response& response) { poll_live(request, response); });
+        server.Get("/api/events", [this](const httplib::Request& request, httplib::Response& response) { stream_events(request, response); });
+    }
+
+    // One online operation at a time: a second one is refused (409) while one runs.
+    bool refuse_when_busy(httplib::Response& response) {
+        bool expected = false;
+        if (transfer_running.compare_exchange_strong(expected, true)) return false;
+        answer_json(response, 409, json{{"error", "an operation with the device is in progress; wait for it or stop it"}});
+        return true;
+    }
+
+    // Starts an upload or a download on the host thread and answers at once (202); its progress
+    // and its end come as events.
+    void start_transfer(const httplib::Request& request, httplib::Response& response) {
+        json fields;
+        try {
+            fields = body_object(request.body);
+            const std::string kind = text_field(fields, "kind");
+            if (kind != "upload" && kind != "download") throw bad_request("no transfer \"" + kind + "\"; upload or download");
+            fields["kind"] = kind;
+            fields["lang"] = text_field(fields, "lang", "en");
+        } catch (const bad_request& failure) {
+            answer_json(response, 400, json{{"error", failure.what()}});
+            return;
+        }
+        if (refuse_when_busy(response)) return;
+        stop_requested = false;
+        const std::string kind = fields["kind"], lang = fields["lang"];
+        host.start([this, kind, lang] {
+            host_operations::operation_control control;
+            control.stop_requested = [this] { return stop_requested.load(); };
+            control.progress = [this, kind](const host_operations::progress_step& step) {
+                events.publish("progress", json{{"operation", kind}, {"phase", step.phase}, {"step", step.step}, {"total", step.total}, {"doing", step.doing}});
+            };
+            json end{{"operation", kind}};
+            try {
+                end["report"] = session.transfer(kind, lang, control);
+            } catch (const std::exception& failure) {
+                end["report"] = json{{"failure", failure.what()}, {"completed", false}};
+            }
+            transfer_running = false;
+            events.publish("done", end);
+        });
+        answer_json(response, 202, json{{"started", kind}});
+    }
+
+    // The live values, no sooner than the link carries them: a poll that comes before the last one
+    // allows is told when to come again (429).
+    void poll_live(const httplib::Request& request, httplib::Response& response) {
+        const auto now = std::chrono::steady_clock::now();
+        {
+            std::lock_guard lock(live_mutex);
+            if (now < next_live) {
+                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_live - now).count() + 1;
+                answer_json(response, 429, json{{"error", "polled faster than the link carries"}, {"retry_after_ms", wait}});
+                return;
+            }
+        }
+        const std::string lang = lang_of(request);
+        answer(response, [this, lang] {
+            json values = session.live(lang);
+            std::lock_guard lock(live_mutex);
+            next_live = std::chrono::steady_clock::now() +
+                        std::chrono::microseconds(static_cast<long long>(values.value("next_after_ms", 0.0) * 1000));
+            return values;
+        });
+    }
+
+    // Server-sent events from the one after ?after=N (or Last-Event-ID) on, until the page goes or
+    // the server stops.
+    void stream_events(const httplib::Request& request, httplib::Response& response) {
+        std::uint64_t after = 0;
+        const std::string given = request.has_header("Last-Event-ID") ? request.get_header_value("Last-Event-ID") : request.get_param_value("after");
+        try {
+            if (!given.empty()) after = std::stoull(given);
+        } catch (const std::exception&) {
+            answer_json(response, 400, json{{"error", "the event number is no number"}});
+            return;
+        }
+        response.set_header("Cache-Control", "no-store");
+        response.set_chunked_content_provider("text/event-stream", [this, after](std::size_t, httplib::DataSink& sink) mutable {
+            if (events.closed()) {
+                sink.done();
+                return true;
+            }
+            std::string text;
+            for (const frame_event& event : events.since(after, std::chrono::seconds(1))) {
+                text += event_stream_text(event);
+                after = event.id;
+            }
+            if (text.empty()) text = ": waiting\n\n";
+            return sink.write(text.data(), text.size());
         });
     }
 
@@ -176,8 +329,8 @@ struct frame_server::state {
     }
 };
 
-frame_server::frame_server(host_operations::common_options options, server_options server)
-    : state_(std::make_unique<state>(std::move(options), std::move(server))) {
+frame_server::frame_server(host_operations::common_options options, host_operations::device_choice device, server_options server)
+    : state_(std::make_unique<state>(std::move(options), std::move(device), std::move(server))) {
     state_->routes();
     const std::string& listen = state_->options.listen;
     state_->port = state_->options.port == 0 ? state_->server.bind_to_any_port(listen) : (state_->server.bind_to_port(listen, state_->options.port) ? state_->options.port : -1);
@@ -196,6 +349,9 @@ std::string frame_server::url() const {
 }
 
 void frame_server::run() { state_->server.listen_after_bind(); }
-void frame_server::stop() { state_->server.stop(); }
+void frame_server::stop() {
+    state_->events.close();
+    state_->server.stop();
+}
 
 }  // namespace frame

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host_operations/online_run.h"
 #include "host_operations/state_options.h"
 
 namespace frame {
@@ -22,7 +23,8 @@ struct server_options {
 class frame_server {
 public:
     // Binds the port (a host_operations::usage_error when it cannot) and makes the run's token.
-    frame_server(host_operations::common_options options, server_options server);
+    // `device`: the device the online operations reach.
+    frame_server(host_operations::common_options options, host_operations::device_choice device, server_options server);
     ~frame_server();
     frame_server(const frame_server&) = delete;
     frame_server& operator=(const frame_server&) = delete;

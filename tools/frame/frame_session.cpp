@@ -2,14 +2,19 @@
 #include "tools/frame/frame_session.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
+#include "hart/frame.h"
 #include "host_operations/device_host.h"
 #include "host_operations/errors.h"
 #include "host_operations/json_model.h"
 #include "host_operations/menu_tree.h"
+#include "host_operations/method_runs.h"
 #include "host_operations/offline_edit.h"
 #include "host_operations/presenter.h"
+#include "host_operations/transfers.h"
 #include "host_operations/value_changes.h"
 #include "host_operations/value_edit.h"
 
@@ -53,7 +58,8 @@ void require_language(const std::string& lang) {
 
 }  // namespace
 
-frame_session::frame_session(host_operations::common_options options) : options_(std::move(options)) {}
+frame_session::frame_session(host_operations::common_options options, host_operations::device_choice device)
+    : options_(std::move(options)), device_(std::move(device)) {}
 
 std::unique_ptr<host_operations::device_host> frame_session::values_host(const host_operations::common_options& options) const {
     if (!options.dataset) return host_operations::open_host(options, &memory_values_);
@@ -74,12 +80,19 @@ host_operations::common_options frame_session::options_in(const std::string& lan
 json frame_session::settings() const {
     return json{{"online", options_.online.value_or(0)},
                 {"dataset", options_.dataset ? json(*options_.dataset) : json(nullptr)},
+                {"device", device_.network.hart_ip ? json("HART-IP " + *device_.network.hart_ip)
+                           : device_.file          ? json("simulated, kept in " + *device_.file)
+                                                   : json("simulated")},
                 {"languages", languages},
                 {"root_menu", root_menu(options_)}};
 }
 
-json frame_session::menu(const std::string& name, const std::string& lang) {
-    const host_operations::common_options options = options_in(lang);
+json frame_session::menu(const std::string& name, const std::string& lang, std::optional<int> online) {
+    host_operations::common_options options = options_in(lang);
+    if (online) {
+        if (*online < 0 || *online > 2) throw bad_request("the online mode is 0, 1 or 2");
+        options.online = *online;
+    }
     std::unique_ptr<host_operations::device_host> host = values_host(options);
     const std::string menu_name = name.empty() ? root_menu(options) : name;
     if (!host->is_registered(menu_name, host::code_of(host::item_kind::menu))) throw bad_request("there is no menu named \"" + menu_name + "\"");
@@ -105,6 +118,113 @@ json frame_session::edit(const std::string& name, const std::string& typed, cons
         memory_values_ = host_operations::saved_values(&memory_values_, written, edit.outcome.after);
     }
     return host_operations::outcome_json(*edit.view, name, edit.outcome, edit.saved);
+}
+
+host_operations::online_request frame_session::online_request(const std::string& lang, const host_operations::operation_control& control) const {
+    host_operations::online_request request;
+    request.options = options_in(lang);
+    request.device = device_;
+    request.control = control;
+    request.values = options_.dataset ? nullptr : &memory_values_;
+    return request;
+}
+
+json frame_session::run_method(const std::string& name, const std::string& lang, const host_operations::operation_control& control) {
+    host_operations::online_request request = online_request(lang, control);
+    request.options.online = 1;
+    std::optional<host_operations::computed_method> attributes;
+    host_operations::online_run run(request, "run", host_operations::online_kind::method_run, [&](presenter& view) {
+        attributes = host_operations::prepare_method_run(view.host(), name, {}, control);
+    });
+    const host_operations::run_record record = host_operations::run_method(run, name);
+    if (!options_.dataset && !record.failure) memory_values_ = record.after;
+    return host_operations::run_json(name, *attributes->attrs.get(), record, run.connected.device(), run.connected.network(), record.saved);
+}
+
+json frame_session::transfer(const std::string& kind, const std::string& lang, const host_operations::operation_control& control) {
+    if (kind != "upload" && kind != "download") throw bad_request("no transfer \"" + kind + "\"; upload or download");
+    const bool download = kind == "download";
+    host_operations::online_run run(online_request(lang, control), kind, host_operations::online_kind::transfer,
+                                    download ? host_operations::online_run::precheck(host_operations::check_values_to_send) : host_operations::online_run::precheck());
+    const host_operations::transfer_report report = download ? host_operations::download(run) : host_operations::upload(run);
+    if (!options_.dataset && report.completed()) {
+        memory_values_ = report.after;
+        memory_values_.erase(host_operations::online_mode_variable);
+    }
+    json answer = report.to_json(run.view);
+    answer["completed"] = report.completed();
+    return answer;
+}
+
+// A read or a write only reads the data set file: one not made yet holds the factory values.
+static void read_only_values(host_operations::online_request& request) {
+    request.options.online = 1;
+    if (request.options.dataset && !std::filesystem::exists(*request.options.dataset)) request.options.dataset.reset();
+}
+
+json frame_session::read(const std::vector<std::string>& names, const std::string& lang) {
+    host_operations::online_request request = online_request(lang, {});
+    read_only_values(request);
+    host_operations::online_run run(request, "read", host_operations::online_kind::single,
+                                    [&](presenter& view) { host_operations::check_readable(view.host(), names); });
+    const host_operations::transfer_report report = host_operations::read_values(run, names);
+    json values = json::object();
+    for (const std::string& name : report.reads.read) {
+        const platform::variant* value = run.session.value(name);
+        values[name] = json{{"value", value ? host_operations::variant_json(value->get()) : json(nullptr)},
+                            {"text", run.view.value_text(name)},
+                            {"unit", run.view.unit_text(name)}};
+    }
+    return report.to_json(run.view, json{{"values", values}});
+}
+
+json frame_session::write(const std::string& name, const std::string& typed, const std::string& lang) {
+    host_operations::online_request request = online_request(lang, {});
+    read_only_values(request);
+    if (name == host_operations::online_mode_variable) throw host_operations::usage_error("the online mode is the host's, not the device's");
+    std::optional<host_operations::checked_write> checked;
+    host_operations::online_run run(request, "write", host_operations::online_kind::single,
+                                    [&](presenter& view) { checked = host_operations::check_write(view, name, typed, lang); });
+    host_operations::write_result written = host_operations::write_value(run, std::move(*checked));
+    const bool edited = written.edit && written.report.completed();
+    return written.report.to_json(run.view, edited ? json{{"edit", host_operations::outcome_json(run.view, name, *written.edit, std::nullopt)}} : json::object());
+}
+
+// The device status of the last reply in a report's commands: {"value", "bits": [names]}; null
+// when no reply came.
+static json last_device_status(const json& commands) {
+    static constexpr std::pair<std::uint8_t, const char*> named[] = {
+        {hart::status_malfunction, "malfunction"},           {hart::status_configuration_changed, "configuration changed"},
+        {hart::status_cold_start, "cold start"},             {hart::status_more_status, "more status available"},
+        {hart::status_loop_current_fixed, "loop current fixed"}, {hart::status_loop_current_saturated, "loop current saturated"},
+        {hart::status_non_pv_out_of_limits, "non-primary variable out of limits"}, {hart::status_pv_out_of_limits, "primary variable out of limits"}};
+    for (auto command = commands.rbegin(); command != commands.rend(); ++command) {
+        if (!(*command)["reply"].is_string()) continue;
+        const std::optional<hart::bytes> wire = hart::parse_hex((*command)["reply"].get<std::string>());
+        if (!wire) continue;
+        const auto read = hart::read_reply(*wire);
+        const hart::reply* reply = std::get_if<hart::reply>(&read);
+        if (!reply || reply->comm_error) continue;
+        json bits = json::array();
+        for (const auto& [bit, name] : named)
+            if (reply->device_status & bit) bits.push_back(name);
+        return json{{"value", reply->device_status}, {"bits", bits}};
+    }
+    return nullptr;
+}
+
+json frame_session::live(const std::string& lang) {
+    static const std::vector<std::string> measured{"measured_temp", "output_current", "percent_range", "configuration_changed", "diagnostic_code"};
+    const auto started = std::chrono::steady_clock::now();
+    json answer = read(measured, lang);
+    const double round_trip_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double wire_ms = answer.value("wire_time_ms", 0.0);
+    return json{{"values", answer["values"]},
+                {"device_status", last_device_status(answer["commands"])},
+                {"failure", answer["failure"]},
+                {"wire_time_ms", wire_ms},
+                {"round_trip_ms", round_trip_ms},
+                {"next_after_ms", device_.network.hart_ip ? round_trip_ms : wire_ms}};
 }
 
 }  // namespace frame

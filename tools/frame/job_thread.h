@@ -32,6 +32,9 @@ public:
         return done.get();
     }
 
+    // Queues `job` and returns at once; it must catch what it throws.
+    void start(std::function<void()> job) { post(std::move(job)); }
+
 private:
     void post(std::function<void()> job);
     void work();
