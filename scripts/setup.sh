@@ -7,7 +7,8 @@
 #            its browser frame)
 #   tests    the Linux test programs and the benchmark (GoogleTest, Google Benchmark; tshark, which
 #            decodes the HART-IP captures in the simulator's tests; time and python3 for
-#            scripts/bench.sh)
+#            scripts/bench.sh), and the browser frame's tests (Debian's chromium; Node.js and npm
+#            unless the machine has them already, for playwright-core from the lock file)
 #   clang    the sanitizer, race-check and fuzz trees: Debian's clang 16 with its sanitizer and
 #            libFuzzer runtimes (it builds those trees in half the time GCC takes, and reaches
 #            std::source_location, which clang 14 lacks); "fuzz" is another name for it
@@ -15,7 +16,9 @@
 set -euo pipefail
 
 tool=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libcli11-dev libcpp-httplib-dev)
-tests=(googletest libgtest-dev libgmock-dev libbenchmark-dev tshark time python3)
+tests=(googletest libgtest-dev libgmock-dev libbenchmark-dev tshark time python3 chromium)
+# Node.js from Debian only where the machine has no npm of another origin.
+command -v npm >/dev/null 2>&1 || tests+=(nodejs npm)
 clang=(clang-16 libclang-rt-16-dev)
 # googletest brings the sources the cross compiler builds GoogleTest from; python3 generates the
 # type libraries' IDL; wine64 runs the Windows build's tests; wine64-tools brings widl (type

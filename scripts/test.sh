@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the tests, each build once, in two speeds:
 #
-#   scripts/test.sh         the Release build (-O3, as shipped) with every Linux test, and a brief
-#                           run of the benchmark so that it keeps working
+#   scripts/test.sh         the Release build (-O3, as shipped) with every Linux test, a brief
+#                           run of the benchmark so that it keeps working, and the browser frame's
+#                           tests in headless Chromium (scripts/browser-test.sh)
 #   scripts/test.sh --all   the same, then the sanitizer build (AddressSanitizer +
 #                           UndefinedBehaviorSanitizer, clang 16) with every Linux test, the race
 #                           check (module_race_tests alone, built with ThreadSanitizer), the fuzz
@@ -68,6 +69,7 @@ windows_build() {
 stage "release build" build release
 stage "release tests" run_tests release
 stage "benchmark (brief)" run_bench
+stage "browser frame in headless Chromium" scripts/browser-test.sh build/release/bin/qrv410
 if $all; then
   stage "sanitize build (clang 16)" build sanitize
   stage "sanitize tests" run_tests sanitize

@@ -29,6 +29,11 @@ void event_hub::close() {
     arrived_.notify_all();
 }
 
+std::uint64_t event_hub::last_id() const {
+    std::lock_guard lock(mutex_);
+    return last_;
+}
+
 bool event_hub::closed() const {
     std::lock_guard lock(mutex_);
     return closed_;

@@ -27,6 +27,8 @@ public:
     // The events after `after`, waiting up to `wait` for one when there is none yet (or until
     // close()). Only the latest events are kept; a page that fell behind gets those.
     std::vector<frame_event> since(std::uint64_t after, std::chrono::milliseconds wait);
+    // The number of the latest event (0: none yet): a page follows the events after it.
+    std::uint64_t last_id() const;
     // Wakes every waiter for good (the server is stopping).
     void close();
     bool closed() const;

@@ -155,7 +155,13 @@ struct frame_server::state {
         server.Get(R"(/page/([a-z_]+\.(?:css|js)))", [](const httplib::Request& request, httplib::Response& response) {
             serve_asset(response, request.matches[1].str());
         });
-        server.Get("/api/settings", [this](const httplib::Request&, httplib::Response& response) { answer(response, [this] { return session.settings(); }); });
+        server.Get("/api/settings", [this](const httplib::Request&, httplib::Response& response) {
+            answer(response, [this] {
+                json settings = session.settings();
+                settings["last_event"] = events.last_id();  // a new page follows the events after it
+                return settings;
+            });
+        });
         server.Get("/api/menu", [this](const httplib::Request& request, httplib::Response& response) {
             const std::string name = request.get_param_value("name"), lang = lang_of(request), online = request.get_param_value("online");
             answer(response, [this, name, lang, online] {
