@@ -80,12 +80,12 @@ protected:
         return texts;
     }
 
-    // The events from now on, collected on a thread of their own until a "done" event came (or
-    // `on_event` asked to stop listening by answering false).
+    // The events from now on, collected on a thread of their own until an event of type `until`
+    // came; `on_event` sees each as it comes.
     class event_listener {
     public:
-        event_listener(frame_fixture& frame, std::function<void(const std::string& type, const json& data)> on_event = {})
-            : client_("127.0.0.1", frame.server_.port()), on_event_(std::move(on_event)) {
+        event_listener(frame_fixture& frame, std::function<void(const std::string& type, const json& data)> on_event = {}, std::string until = "done")
+            : client_("127.0.0.1", frame.server_.port()), on_event_(std::move(on_event)), until_(std::move(until)) {
             const std::string path = frame.with_token("/api/events");
             listening_ = std::thread([this, path] {
                 client_.Get(path, [this](const char* data, std::size_t size) {
@@ -107,7 +107,7 @@ protected:
                             events_.emplace_back(type, parsed);
                         }
                         if (on_event_) on_event_(type, parsed);
-                        if (type == "done") return false;
+                        if (type == until_) return false;
                     }
                     return true;
                 });
@@ -124,6 +124,7 @@ protected:
     private:
         httplib::Client client_;
         std::function<void(const std::string&, const json&)> on_event_;
+        std::string until_;
         std::string buffer_;
         std::mutex mutex_;
         std::vector<std::pair<std::string, json>> events_;
@@ -326,6 +327,16 @@ TEST_F(frame_api, live_values_come_no_faster_than_the_link_carries_them) {
     EXPECT_GT(live["next_after_ms"].get<double>(), 100.0) << "six variables on a 1200 bit/s loop";
     const json again = get("/api/live", 429);
     EXPECT_GT(again["retry_after_ms"].get<double>(), 0.0);
+}
+
+// Another tab learns of an edit through the event stream, with what it changed.
+TEST_F(frame_api, an_edit_reaches_the_other_pages_as_an_event) {
+    event_listener other_tab(*this, {}, "edited");
+    edit("input_filter", "4");
+    const auto events = other_tab.until_done();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().second["name"], "input_filter");
+    EXPECT_TRUE(events.back().second["changed"].contains("input_filter")) << events.back().second;
 }
 
 }  // namespace
