@@ -22,4 +22,10 @@ json refresh_relation_json(const refhost::DDRefreshRelation& relation);
 json array_json(const refhost::DDArray& array);
 json collection_json(const refhost::DDItemCollection& collection);
 
+class presenter;
+// The item of that kind code computed as `show --json` computes it (a variable with its value in
+// force and why the device could not hold it); with `failure`, a failure of the module is kept
+// there and the JSON shows the objects as they stood.
+json item_json(presenter& view, LONG kind, const std::string& name, std::optional<host_failure>* failure = nullptr);
+
 }  // namespace host_operations

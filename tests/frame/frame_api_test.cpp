@@ -164,6 +164,10 @@ TEST_F(frame_api, the_menu_tree_carries_an_editor_for_each_variable) {
     EXPECT_NE(german["label"], calibration["label"]) << "the menu's label in the chosen language";
     EXPECT_EQ(get("/api/menu?name=no_such_menu", 400)["error"], "there is no menu named \"no_such_menu\"");
     EXPECT_TRUE(get("/api/menu?lang=xx", 400)["error"].get<std::string>().starts_with("no language"));
+    // One item's description, of any kind, as show --json gives it.
+    EXPECT_EQ(get("/api/item?name=sensor_type")["type"]["code"], 4);
+    EXPECT_EQ(get("/api/item?name=Method_ResetIndicators&kind=method")["name"], "Method_ResetIndicators");
+    EXPECT_EQ(get("/api/item?name=sensor_type&kind=menu", 400)["error"], "there is no menu named \"sensor_type\"");
 }
 
 // sensor_type's post-edit actions and refresh relations change the unit's entries and the range

@@ -174,8 +174,8 @@ struct frame_server::state {
             });
         });
         server.Get("/api/item", [this](const httplib::Request& request, httplib::Response& response) {
-            const std::string name = request.get_param_value("name"), lang = lang_of(request);
-            answer(response, [this, name, lang] { return session.item(name, lang); });
+            const std::string name = request.get_param_value("name"), kind = request.get_param_value("kind"), lang = lang_of(request);
+            answer(response, [this, name, kind, lang] { return session.item(name, kind, lang); });
         });
         server.Post("/api/edit", [this](const httplib::Request& request, httplib::Response& response) {
             answer(response, [this, body = request.body] {

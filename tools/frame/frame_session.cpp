@@ -102,11 +102,14 @@ json frame_session::menu(const std::string& name, const std::string& lang, std::
     return tree;
 }
 
-json frame_session::item(const std::string& name, const std::string& lang) {
+json frame_session::item(const std::string& name, const std::string& kind_name, const std::string& lang) {
     const host_operations::common_options options = options_in(lang);
+    const LONG kind = host_operations::kind_from_name(kind_name.empty() ? "variable" : kind_name);
+    if (kind < 0) throw bad_request("no item kind \"" + kind_name + "\"");
     std::unique_ptr<host_operations::device_host> host = values_host(options);
-    if (!host->is_registered(name, host::code_of(host::item_kind::variable))) throw bad_request("there is no variable named \"" + name + "\"");
-    return host_operations::variable_json(host->compute_variable(name));
+    if (!host->is_registered(name, kind)) throw bad_request("there is no " + std::string(host_operations::kind_name(kind)) + " named \"" + name + "\"");
+    presenter view(*host, lang);
+    return host_operations::item_json(view, kind, name);
 }
 
 json frame_session::edit(const std::string& name, const std::string& typed, const std::string& lang) {

@@ -43,8 +43,9 @@ public:
     // code and size, limits, enumeration entries in `lang`, and its value as stored; read-only and
     // invalid entries with the reason.
     json menu(const std::string& name, const std::string& lang, std::optional<int> online = std::nullopt);
-    // The item's attributes as `qrv410 show --json` gives them.
-    json item(const std::string& name, const std::string& lang);
+    // The item's attributes as `qrv410 show --json` gives them; `kind` by its name ("variable",
+    // "menu", "method", ...; empty: a variable).
+    json item(const std::string& name, const std::string& kind, const std::string& lang);
     // The edit with its checks, post-edit actions and refresh relations, as `qrv410 set --json`
     // answers it. A value the variable cannot take is a host_operations::usage_error.
     json edit(const std::string& name, const std::string& typed, const std::string& lang);
