@@ -135,6 +135,18 @@ test("an upload and a download run to the end of their progress bar", async () =
   await page.close();
 });
 
+test("the live view reads the measurement and shows the device's status", async () => {
+  const { page } = await openPage();
+  await page.fill("#live-seconds", "0.5");
+  await page.check("#live-on");
+  await page.waitForFunction(() => document.querySelector('[data-live="measured_temp"]') !== null, null, { timeout: 20000 });
+  assert.match(await page.textContent('[data-live="measured_temp"]'), /degC|K|degF|Ohm|mV/);
+  assert.match(await page.textContent("#device-status"), /Device status: /);
+  assert.match(await page.textContent("#device-status"), /Configuration changed: /);
+  await page.uncheck("#live-on");
+  await page.close();
+});
+
 test("the language switch gives the device's texts in German", async () => {
   const { page } = await openPage();
   await openMenu(page, "calibration_menu", 0);

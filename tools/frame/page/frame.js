@@ -265,8 +265,11 @@ function showLive(live) {
   list.replaceChildren();
   for (const [name, value] of Object.entries(live.values || {})) list.append(element("dt", { text: name }), element("dd", { "data-live": name, text: `${value.text} ${value.unit || ""}` }));
   const bits = (live.device_status && live.device_status.bits) || [];
+  const values = live.values || {};
+  const noted = (name, label) => (values[name] ? [element("span", { class: "noted", text: `${label}: ${values[name].text}` })] : []);
   document.getElementById("device-status").replaceChildren(
-    element("span", { text: "Device status: " }), ...(bits.length ? bits.map((b) => element("span", { class: "bit", text: b })) : [document.createTextNode("no bit set")]));
+    element("span", { text: "Device status: " }), ...(bits.length ? bits.map((b) => element("span", { class: "bit", text: b })) : [document.createTextNode("no bit set")]),
+    ...noted("configuration_changed", "Configuration changed"), ...noted("diagnostic_code", "Diagnostics"));
   const measured = live.values && live.values.measured_temp;
   if (measured && measured.value) {
     state.trend.push({ time: Date.now(), value: Object.values(measured.value)[0] });
