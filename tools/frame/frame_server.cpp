@@ -356,6 +356,9 @@ std::string frame_server::url() const {
 
 void frame_server::run() { state_->server.listen_after_bind(); }
 void frame_server::stop() {
+    // An operation in progress ends by the stop rule (a download still restores the device's lock)
+    // before the host thread ends.
+    state_->stop_requested = true;
     state_->events.close();
     state_->server.stop();
 }
