@@ -10,6 +10,6 @@ cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/bin/qrv410}")
 (cd tests/browser && npm ci --no-audit --no-fund --loglevel=error)
 export QRV410="$program" QRV410_ARTIFACTS="$PWD/build/browser-artifacts"
-(cd tests/browser && node --test --test-concurrency=1 frame.test.mjs)
+(cd tests/browser && node --test frame.test.mjs)
 echo "Artifacts: $QRV410_ARTIFACTS ($(cd "$QRV410_ARTIFACTS" && ls | tr '\n' ' '))"
 cat "$QRV410_ARTIFACTS/measurements.json"

@@ -223,6 +223,14 @@ flock -u 9
 root=$(mktemp -d "$base/root.XXXXXX")
 cp -a "$template/." "$root/"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# What this machine's network needs and a new machine of its kind carries: the extra certificate
+# authorities its TLS connections are signed by (an egress proxy's), and npm's setting that points
+# at them. Without them npm's registry is "self-signed certificate in certificate chain".
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  chroot "$root" update-ca-certificates >/dev/null 2>&1 || true
+fi
+[ -f /etc/npmrc ] && cp /etc/npmrc "$root/etc/npmrc"
 mount_root "$root"
 mkdir -p "$root/work"
 git clone --quiet --no-hardlinks "$repo" "$root/work/qrv410"
@@ -233,7 +241,7 @@ git -C "$root/work/qrv410" -c advice.detachedHead=false checkout --quiet --detac
 
 inside=(taskset -c "$cores" chroot "$root" env -i
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
-  TERM="${TERM:-dumb}")
+  TERM="${TERM:-dumb}" ${NODE_EXTRA_CA_CERTS:+NODE_EXTRA_CA_CERTS=$NODE_EXTRA_CA_CERTS})
 reported=$("${inside[@]}" nproc)
 if [ "$reported" != "$expected_cores" ]; then
   echo "$0: nproc in the root reports $reported, not the $expected_cores cores of $cores" >&2
