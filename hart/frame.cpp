@@ -1,6 +1,8 @@
 // HART 5 frame codec: every length is checked before a byte is read.
 #include "hart/frame.h"
 
+#include <utility>
+
 #include <stdexcept>
 
 namespace hart {
@@ -21,6 +23,23 @@ address address::long_form(std::uint8_t manufacturer_code, std::uint8_t device_t
                 device_type, static_cast<std::uint8_t>(device_id >> 16), static_cast<std::uint8_t>(device_id >> 8),
                 static_cast<std::uint8_t>(device_id)};
     return a;
+}
+
+std::vector<std::string> device_status_names(std::uint8_t status) {
+    static constexpr std::pair<std::uint8_t, const char*> bits[] = {
+        {status_malfunction, "device malfunction"},
+        {status_configuration_changed, "configuration changed"},
+        {status_cold_start, "cold start"},
+        {status_more_status, "more status available"},
+        {status_loop_current_fixed, "loop current fixed"},
+        {status_loop_current_saturated, "loop current saturated"},
+        {status_non_pv_out_of_limits, "non-primary variable out of limits"},
+        {status_pv_out_of_limits, "primary variable out of limits"},
+    };
+    std::vector<std::string> names;
+    for (const auto& [bit, name] : bits)
+        if (status & bit) names.emplace_back(name);
+    return names;
 }
 
 bool address::is_broadcast() const noexcept {

@@ -47,6 +47,9 @@ inline constexpr std::uint8_t status_loop_current_fixed = 0x08;
 inline constexpr std::uint8_t status_loop_current_saturated = 0x04;
 inline constexpr std::uint8_t status_non_pv_out_of_limits = 0x02;
 inline constexpr std::uint8_t status_pv_out_of_limits = 0x01;
+// The names of the device status bits set in `status`, highest bit first ("device malfunction",
+// "configuration changed", ...).
+std::vector<std::string> device_status_names(std::uint8_t status);
 
 // Response codes (the first status byte of a reply, bit 7 clear).
 namespace response {

@@ -196,11 +196,6 @@ json frame_session::write(const std::string& name, const std::string& typed, con
 // The device status of the last reply in a report's commands: {"value", "bits": [names]}; null
 // when no reply came.
 static json last_device_status(const json& commands) {
-    static constexpr std::pair<std::uint8_t, const char*> named[] = {
-        {hart::status_malfunction, "malfunction"},           {hart::status_configuration_changed, "configuration changed"},
-        {hart::status_cold_start, "cold start"},             {hart::status_more_status, "more status available"},
-        {hart::status_loop_current_fixed, "loop current fixed"}, {hart::status_loop_current_saturated, "loop current saturated"},
-        {hart::status_non_pv_out_of_limits, "non-primary variable out of limits"}, {hart::status_pv_out_of_limits, "primary variable out of limits"}};
     for (auto command = commands.rbegin(); command != commands.rend(); ++command) {
         if (!(*command)["reply"].is_string()) continue;
         const std::optional<hart::bytes> wire = hart::parse_hex((*command)["reply"].get<std::string>());
@@ -208,10 +203,7 @@ static json last_device_status(const json& commands) {
         const auto read = hart::read_reply(*wire);
         const hart::reply* reply = std::get_if<hart::reply>(&read);
         if (!reply || reply->comm_error) continue;
-        json bits = json::array();
-        for (const auto& [bit, name] : named)
-            if (reply->device_status & bit) bits.push_back(name);
-        return json{{"value", reply->device_status}, {"bits", bits}};
+        return json{{"value", reply->device_status}, {"bits", hart::device_status_names(reply->device_status)}};
     }
     return nullptr;
 }

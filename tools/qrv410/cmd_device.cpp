@@ -49,19 +49,7 @@ struct device_words {
 // ---- texts
 
 std::string status_text(std::uint8_t status) {
-    static constexpr std::pair<std::uint8_t, const char*> bits[] = {
-        {hart::status_malfunction, "device malfunction"},
-        {hart::status_configuration_changed, "configuration changed"},
-        {hart::status_cold_start, "cold start"},
-        {hart::status_more_status, "more status available"},
-        {hart::status_loop_current_fixed, "loop current fixed"},
-        {hart::status_loop_current_saturated, "loop current saturated"},
-        {hart::status_non_pv_out_of_limits, "non-primary variable out of limits"},
-        {hart::status_pv_out_of_limits, "primary variable out of limits"},
-    };
-    std::string text;
-    for (const auto& [bit, name] : bits)
-        if (status & bit) append_separated(text, name);
+    const std::string text = joined(hart::device_status_names(status));
     return text.empty() ? "none" : text;
 }
 
