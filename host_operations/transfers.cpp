@@ -338,6 +338,7 @@ transfer_report read_values(online_run& run, const std::vector<std::string>& nam
 }
 
 checked_write check_write(presenter& view, const std::string& name, const std::string& typed, const std::string& lang) {
+    if (name == online_mode_variable) throw usage_error(std::string("cannot write ") + online_mode_variable + ": it is the host's, not the device's");
     device_host& host = view.host();
     if (!host.is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
     converted_value converted;

@@ -43,7 +43,7 @@ struct checked_write {
     write_plan plan;
 };
 // Checks the typed value as set checks it and plans its write; refuses (usage_error) what the
-// device cannot be sent.
+// device cannot be sent, the host's own online mode among it.
 checked_write check_write(presenter& view, const std::string& name, const std::string& typed, const std::string& lang);
 
 // The other values the write request carries read from the device first, then the value written

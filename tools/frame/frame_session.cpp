@@ -184,7 +184,6 @@ json frame_session::read(const std::vector<std::string>& names, const std::strin
 json frame_session::write(const std::string& name, const std::string& typed, const std::string& lang) {
     host_operations::online_request request = online_request(lang, {});
     read_only_values(request);
-    if (name == host_operations::online_mode_variable) throw host_operations::usage_error("the online mode is the host's, not the device's");
     std::optional<host_operations::checked_write> checked;
     host_operations::online_run run(request, "write", host_operations::online_kind::single,
                                     [&](presenter& view) { checked = host_operations::check_write(view, name, typed, lang); });

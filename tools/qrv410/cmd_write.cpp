@@ -20,9 +20,7 @@ struct write_words {
 };
 
 void run_write(const common_options& options, const write_words& arguments, std::ostream& out) {
-    if (options.online != 1) throw usage_error("write talks to the device: give --online 1");
     const std::string& name = arguments.name;
-    if (name == online_mode_variable) throw usage_error(std::string("cannot write ") + online_mode_variable + ": it is the host's, not the device's");
     const terminal_control terminal(options.json);
     std::optional<checked_write> checked;
     online_run run(online_request_of(options, arguments.online, terminal.control()), "write", online_kind::single,
