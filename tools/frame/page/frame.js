@@ -197,6 +197,9 @@ async function runMethod(name, label) {
 async function startTransfer(kind) {
   try {
     setBusy(true, `${kind}: starting`);
+    // The log and the status bar tell of this transfer, not of the one before.
+    showCommands([]);
+    say(`${kind} running`);
     const progress = document.getElementById("progress");
     progress.value = 0;
     progress.max = 1;
