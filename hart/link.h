@@ -1,12 +1,13 @@
 // A link carries one request frame to a device and brings back its reply frame, or no reply, with
 // the time the exchange takes on a HART loop. The method services of a host talk to devices only
-// through a link: the in-process link to the simulated device, the HART-IP link.
+// through a link: the in-process link to the simulated device, the HART-IP link, the serial link.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "hart/frame.h"
 
@@ -35,6 +36,9 @@ wire_duration exchange_time(std::size_t request_bytes, std::optional<std::size_t
 struct exchange {
     std::optional<bytes> reply;   // the reply frame with its preambles; nothing: no reply
     wire_duration wire_time{};
+    // The reply came with a character the line damaged (a serial link's parity or framing error):
+    // "parity or framing error in byte 9 of the reply". The reply is then not to be trusted.
+    std::optional<std::string> damage{};
 };
 
 class link {

@@ -16,7 +16,9 @@ sent_request send_request(link& device, std::span<const std::uint8_t> request, c
             if (resend_when_lost) continue;
             return result;
         }
-        std::variant<reply, std::string> read = read_reply_to(*exchanged.reply, to, command);
+        // A damaged character makes the reply unreadable, however well its frame reads.
+        std::variant<reply, std::string> read =
+            exchanged.damage ? std::variant<reply, std::string>(*exchanged.damage) : read_reply_to(*exchanged.reply, to, command);
         if (const std::string* garbled = std::get_if<std::string>(&read)) {
             result.refused = "unreadable reply: " + *garbled;
             if (resend_when_lost) continue;

@@ -26,11 +26,12 @@ struct sent_request {
 
 // Sends `request` (framed for `to` and `command`) over `device`. Busy and a communication error
 // are sent again, since the device did not act on them; silence and a reply that does not read as
-// the answer to the request are sent again only when `resend_when_lost` (a read: doing it twice
-// does no harm), never for a write or a command that acts, whose outcome is then unknown. At most
-// send_attempts sends; each exchange is handed to `sent`, which ends the sends by returning false
-// (the link broke). The reply taken is the first that answers the request and is neither a
-// communication error nor busy, or a busy reply to the last send.
+// the answer to the request or came damaged ("unreadable reply: <damage>") are sent again only
+// when `resend_when_lost` (a read: doing it twice does no harm), never for a write or a command
+// that acts, whose outcome is then unknown. At most send_attempts sends; each exchange is handed
+// to `sent`, which ends the sends by returning false (the link broke). The reply taken is the
+// first that answers the request and is neither a communication error nor busy, or a busy reply
+// to the last send.
 sent_request send_request(link& device, std::span<const std::uint8_t> request, const address& to, std::uint8_t command,
                           bool resend_when_lost, const std::function<bool(int attempt, const exchange& exchanged)>& sent);
 
