@@ -77,7 +77,16 @@ void configure(int fd, const std::string& path, const serial_settings& settings)
     // Reads never block in the kernel: poll does the waiting.
     mode.c_cc[VMIN] = 0;
     mode.c_cc[VTIME] = 0;
-    if (tcsetattr(fd, TCSANOW, &mode) != 0) fail("configure", path, errno);
+    if (tcsetattr(fd, TCSANOW, &mode) == 0) return;
+    const int error = errno;
+    // A pseudo-terminal has no parity: the kernel drops PARENB and glibc reports that as EINVAL.
+    // Everything else taken, the port is used without it (no parity errors can arise there).
+    termios taken{};
+    const tcflag_t kept = CSIZE | CREAD | CLOCAL | CSTOPB;
+    if (error == EINVAL && (mode.c_cflag & PARENB) && tcgetattr(fd, &taken) == 0 && !(taken.c_cflag & PARENB) &&
+        (taken.c_cflag & kept) == (mode.c_cflag & kept) && cfgetospeed(&taken) == speed->code && taken.c_iflag == mode.c_iflag)
+        return;
+    fail("configure", path, error);
 }
 
 // Waits for `events`; false on timeout. A hang-up without data throws serial_error (vanished).
