@@ -93,4 +93,35 @@ TEST(resend_rule, sends_again_only_what_the_device_did_not_act_on_and_names_why_
     }
 }
 
+// A reply that reads well but came with a damaged character (a serial link's parity error).
+class damaged_then_good final : public hart::link {
+public:
+    hart::exchange transfer(std::span<const std::uint8_t>) override {
+        hart::exchange result{reply_to_request(answer::success), {}};
+        if (sends_++ == 0) result.damage = "parity or framing error in byte 9 of the reply";
+        return result;
+    }
+    int sends() const noexcept { return sends_; }
+
+private:
+    int sends_ = 0;
+};
+
+TEST(resend_rule, takes_a_damaged_reply_as_unreadable) {
+    const hart::bytes request = hart::encode_request(device_address, command, {}, hart::master_request_preambles);
+    const auto every_send = [](int, const hart::exchange&) { return true; };
+
+    damaged_then_good read_device;
+    const hart::sent_request read = hart::send_request(read_device, request, device_address, command, true, every_send);
+    EXPECT_EQ(read_device.sends(), 2) << "a read is sent again";
+    ASSERT_TRUE(read.taken.has_value());
+    EXPECT_EQ(read.taken->first_status, hart::response::success);
+
+    damaged_then_good write_device;
+    const hart::sent_request write = hart::send_request(write_device, request, device_address, command, false, every_send);
+    EXPECT_EQ(write_device.sends(), 1) << "a write is not";
+    EXPECT_FALSE(write.taken.has_value());
+    EXPECT_EQ(write.refused, "unreadable reply: parity or framing error in byte 9 of the reply");
+}
+
 }  // namespace
