@@ -6,7 +6,7 @@
 #include <chrono>
 #include <future>
 #include <string>
-#include <variant>
+#include <vector>
 
 #include "hart/frame.h"
 #include "hart/link.h"
@@ -46,17 +46,16 @@ TEST_F(serial_link_on_pty, replies_and_wire_times_equal_the_in_process_link) {
     simulator::device local;
     hart::in_process_link reference(local);
     hart::serial_link link(link_options());
-    bytes bad_parity = hart::encode_request(own, 1, {}, 5);
-    bad_parity.back() ^= 0x55;
-    const bytes requests[] = {
-        hart::encode_request(hart::address::short_form(0), 0, {}, 5),
-        hart::encode_request(own, 1, {}, 5),
-        hart::encode_request(own, 17, hart::pack_ascii("OVER A MODEM", 32), 5),  // a write
-        hart::encode_request(own, 12, {}, 2),
-        hart::encode_request(own, 6, bytes{16}, 5),  // refused: invalid selection
-        hart::encode_request(hart::address::long_form(1, 2, 3), 1, {}, 5),  // another device: silent
-        bad_parity,  // answered with a communication error
-    };
+    // Reads at the unique and the polling address (one with the fewest preambles a frame may
+    // have), a write, a refusal, and two the device keeps silent on or finds damaged.
+    std::vector<bytes> requests;
+    for (const std::uint8_t command : {0, 1, 2, 3, 13, 48}) requests.push_back(hart::encode_request(own, command, {}, 5));
+    requests.push_back(hart::encode_request(hart::address::short_form(0), 0, {}, 2));
+    requests.push_back(hart::encode_request(own, 17, hart::pack_ascii("OVER A MODEM", 32), 5));
+    requests.push_back(hart::encode_request(own, 6, bytes{16}, 5));                      // invalid selection
+    requests.push_back(hart::encode_request(hart::address::long_form(1, 2, 3), 1, {}, 5));  // no reply
+    requests.push_back(hart::encode_request(own, 1, {}, 5));
+    requests.back().back() ^= 0x55;  // answered with a communication error
     int replies = 0;
     for (const bytes& request : requests) {
         const hart::exchange expected = reference.transfer(request);
@@ -66,8 +65,8 @@ TEST_F(serial_link_on_pty, replies_and_wire_times_equal_the_in_process_link) {
         EXPECT_FALSE(got.damage.has_value());
         replies += got.reply.has_value();
     }
-    EXPECT_EQ(replies, 6);
-    EXPECT_EQ(server.requests_seen(), std::size(requests));
+    EXPECT_EQ(replies, 10);
+    EXPECT_EQ(server.requests_seen(), requests.size());
     auto lock = server.lock_device();
     EXPECT_EQ(served.state().message, "OVER A MODEM");
 }
