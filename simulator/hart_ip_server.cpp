@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "simulator/device.h"
-
 namespace simulator {
 
 namespace hart_ip = hart::hart_ip;
@@ -37,7 +35,7 @@ milliseconds wait_before(clock::time_point deadline, clock::time_point now) {
 
 }  // namespace
 
-hart_ip_server::hart_ip_server(device& target, hart_ip_server_options options) : device_(target), options_(std::move(options)) {
+hart_ip_server::hart_ip_server(hart::responder& target, hart_ip_server_options options) : device_(target), options_(std::move(options)) {
     options_.max_waiting_connections = std::max<std::size_t>(options_.max_waiting_connections, 1);
     if (options_.tcp) {
         listener_ = platform::socket::listen_tcp(options_.listen_address, options_.port);

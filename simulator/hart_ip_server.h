@@ -1,5 +1,6 @@
-// The simulated transmitter served over HART-IP version 1, on TCP and UDP: sessions, keep-alives
-// and token-passing PDUs answered by a simulator::device exactly as the in-process link does.
+// The simulated transmitter, or the simulated I/O system with its sub-devices, served over HART-IP
+// version 1, on TCP and UDP: sessions, keep-alives and token-passing PDUs answered by what it
+// serves (a hart::responder) exactly as the in-process link does.
 // HART-IP version 1 has no authentication or encryption: it listens on loopback unless told
 // otherwise.
 #pragma once
@@ -17,11 +18,10 @@
 #include <thread>
 
 #include "hart/hart_ip.h"
+#include "hart/link.h"
 #include "platform/socket.h"
 
 namespace simulator {
-
-class device;
 
 struct hart_ip_server_options {
     std::string listen_address = "127.0.0.1";
@@ -60,7 +60,7 @@ struct hart_ip_server_options {
 //   a master type other than 0 or 1, 15 when all sessions are in use (TCP: then closed), 16 when
 //   this connection or UDP sender already has a session;
 // - keep-alive: status 0; session close: status 0, then the session (and TCP connection) ends;
-// - token-passing PDU: the device's reply frame without preambles; an empty body when the device
+// - token-passing PDU: the served device's reply frame without preambles; an empty body when it
 //   keeps silent;
 // - any of these without a session: a NAK with status 16; an unknown message id: an error message
 //   with status 2. Messages other than requests are ignored.
@@ -72,8 +72,9 @@ struct hart_ip_server_options {
 // sequence number.
 class hart_ip_server {
 public:
-    // `target` must outlive the server; edits to it are serialised by lock_device().
-    hart_ip_server(device& target, hart_ip_server_options options = {});
+    // `target` (a simulator::device or a simulator::gateway) must outlive the server; edits to it
+    // are serialised by lock_device().
+    hart_ip_server(hart::responder& target, hart_ip_server_options options = {});
     ~hart_ip_server();
     hart_ip_server(const hart_ip_server&) = delete;
     hart_ip_server& operator=(const hart_ip_server&) = delete;
@@ -84,8 +85,8 @@ public:
     std::uint16_t tcp_port() const noexcept { return tcp_port_; }
     std::uint16_t udp_port() const noexcept { return udp_port_; }
     std::size_t session_count() const;
-    // The device's lock, held while a PDU is answered: hold it to read or edit the device
-    // while the server runs.
+    // The lock of what it serves, held while a PDU is answered: hold it to read or edit the
+    // device (or the gateway and its sub-devices) while the server runs.
     std::unique_lock<std::mutex> lock_device() { return std::unique_lock(device_mutex_); }
 
 private:
@@ -113,7 +114,7 @@ private:
     void serve_connection(platform::socket peer, connection& self);
     void udp_loop();
 
-    device& device_;
+    hart::responder& device_;
     hart_ip_server_options options_;
     std::mutex device_mutex_;
     mutable std::mutex sessions_mutex_;
