@@ -14,6 +14,7 @@
 #include "simulator/device.h"
 #include "simulator/hart_ip_server.h"
 #include "tests/simulator/manual_clock.h"
+#include "tests/simulator/same_exchanges.h"
 
 namespace {
 
@@ -71,15 +72,7 @@ TEST_P(hart_ip_session, replies_and_wire_times_equal_the_in_process_link) {
         hart::encode_request(hart::address::long_form(1, 2, 3), 1, {}, 5),  // another device: silent
         bad_parity,
     };
-    int replies = 0;
-    for (const bytes& request : requests) {
-        const hart::exchange expected = reference.transfer(request);
-        const hart::exchange got = remote.transfer(request);
-        EXPECT_EQ(got.reply, expected.reply) << hart::hex_text(request);
-        EXPECT_DOUBLE_EQ(got.wire_time.count(), expected.wire_time.count()) << hart::hex_text(request);
-        replies += got.reply.has_value();
-    }
-    EXPECT_EQ(replies, 6);
+    EXPECT_EQ(simulator_test::expect_same_exchanges(reference, remote, requests), 6);
     auto lock = server->lock_device();
     EXPECT_EQ(served.state().message, "OVER HART IP");
 }

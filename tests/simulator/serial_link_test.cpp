@@ -17,6 +17,7 @@
 #include "simulator/device.h"
 #include "simulator/serial_server.h"
 #include "tests/simulator/manual_clock.h"
+#include "tests/simulator/same_exchanges.h"
 
 namespace {
 
@@ -56,16 +57,7 @@ TEST_F(serial_link_on_pty, replies_and_wire_times_equal_the_in_process_link) {
     requests.push_back(hart::encode_request(hart::address::long_form(1, 2, 3), 1, {}, 5));  // no reply
     requests.push_back(hart::encode_request(own, 1, {}, 5));
     requests.back().back() ^= 0x55;  // answered with a communication error
-    int replies = 0;
-    for (const bytes& request : requests) {
-        const hart::exchange expected = reference.transfer(request);
-        const hart::exchange got = link.transfer(request);
-        EXPECT_EQ(got.reply, expected.reply) << hart::hex_text(request);
-        EXPECT_DOUBLE_EQ(got.wire_time.count(), expected.wire_time.count()) << hart::hex_text(request);
-        EXPECT_FALSE(got.damage.has_value());
-        replies += got.reply.has_value();
-    }
-    EXPECT_EQ(replies, 10);
+    EXPECT_EQ(simulator_test::expect_same_exchanges(reference, link, requests), 10);
     EXPECT_EQ(server.requests_seen(), requests.size());
     auto lock = server.lock_device();
     EXPECT_EQ(served.state().message, "OVER A MODEM");
