@@ -15,27 +15,23 @@ constexpr std::uint8_t expansion_bits = 0x60;
 constexpr std::size_t wrapped_request_lead = 3;  // card, channel, preambles
 constexpr std::size_t wrapped_reply_lead = 2;    // card, channel
 
-// Reads big-endian fields one after another; the caller has checked the length.
-class field_reader {
-public:
-    explicit field_reader(std::span<const std::uint8_t> data) : data_(data) {}
-    std::uint32_t next(int width) {
-        const std::uint32_t value = get_unsigned(data_.subspan(at_, static_cast<std::size_t>(width)), width);
-        at_ += static_cast<std::size_t>(width);
-        return value;
-    }
-    std::uint8_t byte() { return static_cast<std::uint8_t>(next(1)); }
-    std::uint16_t word() { return static_cast<std::uint16_t>(next(2)); }
-    std::span<const std::uint8_t> take(std::size_t count) {
-        const auto part = data_.subspan(at_, count);
-        at_ += count;
-        return part;
-    }
-
-private:
-    std::span<const std::uint8_t> data_;
-    std::size_t at_ = 0;
-};
+// The fixed layouts, each written once and walked by both the writer and the reader: a field's
+// width follows from its type (1 or 2 bytes, 3 for a 24-bit device id, 32 for a long tag).
+template <class Walk, class Identity>
+void identity_layout(Walk& walk, Identity& v) {
+    walk(v.expanded_device_type)(v.request_preambles)(v.universal_revision)(v.device_revision)(v.software_revision)
+        (v.hardware_revision_and_signalling)(v.flags)(v.device_id)(v.response_preambles)(v.max_device_variables)
+        (v.configuration_change_counter)(v.extended_status)(v.manufacturer)(v.private_label)(v.device_profile);
+}
+template <class Walk, class Capabilities>
+void capabilities_layout(Walk& walk, Capabilities& v) {
+    walk(v.max_cards)(v.max_channels)(v.max_sub_devices_per_channel)(v.devices_detected)(v.max_delayed_responses)(v.master_mode)(v.retry_count);
+}
+template <class Walk, class Summary>
+void summary_layout(Walk& walk, Summary& v) {
+    walk(v.index)(v.card)(v.channel)(v.manufacturer)(v.expanded_device_type)(v.device_id)(v.universal_revision)(v.long_tag)
+        (v.device_revision)(v.device_profile)(v.private_label);
+}
 
 void put_long_tag(bytes& out, const std::string& tag) {
     if (tag.size() > long_tag_bytes) throw std::length_error("a long tag holds at most 32 characters: \"" + tag + "\"");
@@ -48,6 +44,74 @@ std::string trimmed_tag(std::span<const std::uint8_t> field) {
     const auto end = tag.find_last_not_of(std::string(" \0", 2));
     tag.erase(end == std::string::npos ? 0 : end + 1);
     return tag;
+}
+
+class field_writer {
+public:
+    explicit field_writer(bytes& out) : out_(out) {}
+    field_writer& operator()(std::uint8_t value) { return put(value, 1); }
+    field_writer& operator()(std::uint16_t value) { return put(value, 2); }
+    field_writer& operator()(std::uint32_t device_id) { return put(device_id, 3); }
+    field_writer& operator()(const std::string& tag) {
+        put_long_tag(out_, tag);
+        return *this;
+    }
+
+private:
+    field_writer& put(std::uint32_t value, int width) {
+        put_unsigned(out_, value, width);
+        return *this;
+    }
+    bytes& out_;
+};
+
+// Reads the fields one after another while the data lasts; complete() tells whether it did.
+class field_reader {
+public:
+    explicit field_reader(std::span<const std::uint8_t> data) : data_(data) {}
+    field_reader& operator()(std::uint8_t& value) { return get(value, 1); }
+    field_reader& operator()(std::uint16_t& value) { return get(value, 2); }
+    field_reader& operator()(std::uint32_t& device_id) { return get(device_id, 3); }
+    field_reader& operator()(std::string& tag) {
+        if (const auto field = take(long_tag_bytes)) tag = trimmed_tag(*field);
+        return *this;
+    }
+    bool complete() const noexcept { return complete_; }
+
+private:
+    template <class Value>
+    field_reader& get(Value& value, std::size_t width) {
+        if (const auto field = take(width)) value = static_cast<Value>(get_unsigned(*field, static_cast<int>(width)));
+        return *this;
+    }
+    std::optional<std::span<const std::uint8_t>> take(std::size_t count) {
+        if (!complete_ || data_.size() - at_ < count) {
+            complete_ = false;
+            return std::nullopt;
+        }
+        const auto field = data_.subspan(at_, count);
+        at_ += count;
+        return field;
+    }
+    std::span<const std::uint8_t> data_;
+    std::size_t at_ = 0;
+    bool complete_ = true;
+};
+
+template <class Value, class Layout>
+bytes encode_fixed(const Value& value, Layout layout, bytes out = {}) {
+    field_writer writer(out);
+    layout(writer, value);
+    return out;
+}
+
+template <class Value, class Layout>
+std::optional<Value> decode_fixed(std::span<const std::uint8_t> data, Layout layout) {
+    field_reader reader(data);
+    Value value;
+    layout(reader, value);
+    if (!reader.complete()) return std::nullopt;
+    return value;
 }
 
 // The embedded frame from its delimiter to its last data byte.
@@ -81,40 +145,12 @@ std::optional<frame> read_embedded(std::span<const std::uint8_t> data, std::uint
 }  // namespace
 
 bytes encode_identity(const identity7& identity) {
-    bytes out{identity_lead};
-    put_unsigned(out, identity.expanded_device_type, 2);
-    out.insert(out.end(), {identity.request_preambles, identity.universal_revision, identity.device_revision, identity.software_revision,
-                           identity.hardware_revision_and_signalling, identity.flags});
-    put_unsigned(out, identity.device_id, 3);
-    out.insert(out.end(), {identity.response_preambles, identity.max_device_variables});
-    put_unsigned(out, identity.configuration_change_counter, 2);
-    out.push_back(identity.extended_status);
-    put_unsigned(out, identity.manufacturer, 2);
-    put_unsigned(out, identity.private_label, 2);
-    out.push_back(identity.device_profile);
-    return out;
+    return encode_fixed(identity, [](auto& walk, auto& v) { identity_layout(walk, v); }, bytes{identity_lead});
 }
 
 std::optional<identity7> decode_identity(std::span<const std::uint8_t> data) {
-    if (data.size() < identity7_bytes || data[0] != identity_lead) return std::nullopt;
-    field_reader in(data.subspan(1));
-    identity7 out;
-    out.expanded_device_type = in.word();
-    out.request_preambles = in.byte();
-    out.universal_revision = in.byte();
-    out.device_revision = in.byte();
-    out.software_revision = in.byte();
-    out.hardware_revision_and_signalling = in.byte();
-    out.flags = in.byte();
-    out.device_id = in.next(3);
-    out.response_preambles = in.byte();
-    out.max_device_variables = in.byte();
-    out.configuration_change_counter = in.word();
-    out.extended_status = in.byte();
-    out.manufacturer = in.word();
-    out.private_label = in.word();
-    out.device_profile = in.byte();
-    return out;
+    if (data.empty() || data[0] != identity_lead) return std::nullopt;
+    return decode_fixed<identity7>(data.subspan(1), [](auto& walk, auto& v) { identity_layout(walk, v); });
 }
 
 bytes encode_long_tag(const std::string& tag) {
@@ -129,24 +165,11 @@ std::optional<std::string> decode_long_tag(std::span<const std::uint8_t> data) {
 }
 
 bytes encode_capabilities(const capabilities& value) {
-    bytes out{value.max_cards, value.max_channels, value.max_sub_devices_per_channel};
-    put_unsigned(out, value.devices_detected, 2);
-    out.insert(out.end(), {value.max_delayed_responses, value.master_mode, value.retry_count});
-    return out;
+    return encode_fixed(value, [](auto& walk, auto& v) { capabilities_layout(walk, v); });
 }
 
 std::optional<capabilities> decode_capabilities(std::span<const std::uint8_t> data) {
-    if (data.size() < capabilities_bytes) return std::nullopt;
-    field_reader in(data);
-    capabilities out;
-    out.max_cards = in.byte();
-    out.max_channels = in.byte();
-    out.max_sub_devices_per_channel = in.byte();
-    out.devices_detected = in.word();
-    out.max_delayed_responses = in.byte();
-    out.master_mode = in.byte();
-    out.retry_count = in.byte();
-    return out;
+    return decode_fixed<capabilities>(data, [](auto& walk, auto& v) { capabilities_layout(walk, v); });
 }
 
 bytes encode_summary_request(std::uint16_t index) {
@@ -161,35 +184,11 @@ std::optional<std::uint16_t> decode_summary_request(std::span<const std::uint8_t
 }
 
 bytes encode_summary(const sub_device_summary& summary) {
-    bytes out;
-    put_unsigned(out, summary.index, 2);
-    out.insert(out.end(), {summary.card, summary.channel});
-    put_unsigned(out, summary.manufacturer, 2);
-    put_unsigned(out, summary.expanded_device_type, 2);
-    put_unsigned(out, summary.device_id, 3);
-    out.push_back(summary.universal_revision);
-    put_long_tag(out, summary.long_tag);
-    out.insert(out.end(), {summary.device_revision, summary.device_profile});
-    put_unsigned(out, summary.private_label, 2);
-    return out;
+    return encode_fixed(summary, [](auto& walk, auto& v) { summary_layout(walk, v); });
 }
 
 std::optional<sub_device_summary> decode_summary(std::span<const std::uint8_t> data) {
-    if (data.size() < summary_bytes) return std::nullopt;
-    field_reader in(data);
-    sub_device_summary out;
-    out.index = in.word();
-    out.card = in.byte();
-    out.channel = in.byte();
-    out.manufacturer = in.word();
-    out.expanded_device_type = in.word();
-    out.device_id = in.next(3);
-    out.universal_revision = in.byte();
-    out.long_tag = trimmed_tag(in.take(long_tag_bytes));
-    out.device_revision = in.byte();
-    out.device_profile = in.byte();
-    out.private_label = in.word();
-    return out;
+    return decode_fixed<sub_device_summary>(data, [](auto& walk, auto& v) { summary_layout(walk, v); });
 }
 
 address long_address_of(std::uint16_t expanded_device_type, std::uint32_t device_id, bool primary_master) {

@@ -31,19 +31,14 @@ inline constexpr std::uint8_t profile_io_system = 4;
 // Command 0's reply in the HART 7 layout (22 bytes, led by 254).
 struct identity7 {
     std::uint16_t expanded_device_type = 0;
-    std::uint8_t request_preambles = 5;
-    std::uint8_t universal_revision = 7;
-    std::uint8_t device_revision = 0;
-    std::uint8_t software_revision = 0;
+    std::uint8_t request_preambles = 5, universal_revision = 7, device_revision = 0, software_revision = 0;
     std::uint8_t hardware_revision_and_signalling = 0;  // revision << 3 | physical signalling code
     std::uint8_t flags = 0;
     std::uint32_t device_id = 0;  // 24 bits
-    std::uint8_t response_preambles = 5;
-    std::uint8_t max_device_variables = 0;
+    std::uint8_t response_preambles = 5, max_device_variables = 0;
     std::uint16_t configuration_change_counter = 0;
     std::uint8_t extended_status = 0;
-    std::uint16_t manufacturer = 0;
-    std::uint16_t private_label = 0;
+    std::uint16_t manufacturer = 0, private_label = 0;
     std::uint8_t device_profile = 0;
     bool operator==(const identity7&) const = default;
 };
@@ -60,13 +55,9 @@ std::optional<std::string> decode_long_tag(std::span<const std::uint8_t> data);
 // Command 74's reply (8 bytes). devices_detected counts the I/O system itself; master_mode is
 // 0 secondary, 1 primary.
 struct capabilities {
-    std::uint8_t max_cards = 0;
-    std::uint8_t max_channels = 0;
-    std::uint8_t max_sub_devices_per_channel = 0;
+    std::uint8_t max_cards = 0, max_channels = 0, max_sub_devices_per_channel = 0;
     std::uint16_t devices_detected = 0;
-    std::uint8_t max_delayed_responses = 0;
-    std::uint8_t master_mode = 1;
-    std::uint8_t retry_count = 0;
+    std::uint8_t max_delayed_responses = 0, master_mode = 1, retry_count = 0;
     bool operator==(const capabilities&) const = default;
 };
 inline constexpr std::size_t capabilities_bytes = 8;
@@ -77,15 +68,12 @@ std::optional<capabilities> decode_capabilities(std::span<const std::uint8_t> da
 // (48 bytes) sums up its identity.
 struct sub_device_summary {
     std::uint16_t index = 0;
-    std::uint8_t card = 0;
-    std::uint8_t channel = 0;
-    std::uint16_t manufacturer = 0;
-    std::uint16_t expanded_device_type = 0;
+    std::uint8_t card = 0, channel = 0;
+    std::uint16_t manufacturer = 0, expanded_device_type = 0;
     std::uint32_t device_id = 0;  // 24 bits
     std::uint8_t universal_revision = 0;
     std::string long_tag;  // trimmed of its padding when decoded; at most 32 characters
-    std::uint8_t device_revision = 0;
-    std::uint8_t device_profile = 0;
+    std::uint8_t device_revision = 0, device_profile = 0;
     std::uint16_t private_label = 0;
     bool operator==(const sub_device_summary&) const = default;
 };

@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(frame_fuzzer hart_ip_fuzzer serial_reader_fuzzer item_name_fuzzer data_set_value_fuzzer reply_frame_fuzzer data_set_file_fuzzer
+all=(frame_fuzzer hart_ip_fuzzer serial_reader_fuzzer io_system_fuzzer item_name_fuzzer data_set_value_fuzzer reply_frame_fuzzer data_set_file_fuzzer
      registration_store_fuzzer tool_value_fuzzer)
 seconds=${1:-5}
 [ $# -gt 0 ] && shift
