@@ -198,7 +198,7 @@ connected_device::connected_device(refhost::session& session, const std::optiona
     refhost::method_settings& methods = session_.methods();
     methods.exchanges.clear();
     check_network_options(network, file.has_value(), !device_sets.empty());
-    if (network.hart_ip) {
+    if (network.remote()) {
         network_ = std::make_unique<network_device>(network);
         methods.device_address = network_->find_device(methods.exchanges);
         session_.connect(*network_);

@@ -68,8 +68,8 @@ void apply_device_sets(device_store& store, const std::vector<std::string>& sets
 
 // The device of one run connected to a session: the simulated device kept in --device FILE (or
 // the factory device) with the --device-set changes applied, over an in-process link; or, with
-// --hart-ip, the device found over HART-IP (then --device and --device-set are usage_errors),
-// addressed by its unique address from then on. The session's exchange log starts empty (the
+// --hart-ip or --serial, the device found over HART-IP or through the modem (then --device and
+// --device-set are usage_errors), addressed by its unique address from then on. The session's exchange log starts empty (the
 // finding of the device is its first entries). Disconnects when it ends.
 class connected_device {
 public:
@@ -85,9 +85,9 @@ public:
     connected_device(const connected_device&) = delete;
     connected_device& operator=(const connected_device&) = delete;
 
-    // The simulated device; null over HART-IP.
+    // The simulated device; null over HART-IP or a modem.
     simulator::device* device() noexcept { return device_ ? &*device_ : nullptr; }
-    // The HART-IP session; null for the simulated device.
+    // The HART-IP session or the serial port; null for the simulated device.
     const network_device* network() const noexcept { return network_.get(); }
     // Disconnects (over HART-IP: ends the session, and the capture takes its file's place) and
     // keeps the simulated device's state in its file: the file name when saved

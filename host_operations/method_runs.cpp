@@ -126,7 +126,7 @@ json run_json(const std::string& method, const refhost::DDMethod& attributes, co
     }
     document["abort_methods"] = took_abort_path(run) ? json(abort_methods_run(run)) : json(nullptr);
     document["device"] = device ? device_json(*device) : json(nullptr);
-    if (network) document["hart_ip"] = network->report();
+    if (network) document[network->report_key()] = network->report();
     document["wire_time_ms"] = wire_time_ms(run.exchanges);
     document["saved"] = saved ? json(*saved) : json(nullptr);
     if (run.lock_changed) document["lock_changed"] = lock_change_json(*run.lock_changed);

@@ -9,8 +9,12 @@
 
 #include "hart/frame.h"
 #include "hart/hart_ip_link.h"
+#include "hart/io_system.h"
 #include "hart/resend.h"
+#include "hart/serial_link.h"
+#include "hart/sub_device_link.h"
 #include "hart/values.h"
+#include "platform/serial_port.h"
 #include "platform/socket.h"
 #include "host_operations/errors.h"
 #include "host_operations/literals.h"
@@ -95,32 +99,136 @@ void check_capture_file(const std::string& file) {
     }
 }
 
+// Each token-passing PDU of the HART-IP link, recorded as its messages tell it; also those a
+// command-77 wrapping sends, since the record is of what went on the wire.
+class pdu_recorder final : public hart::link {
+public:
+    pdu_recorder(hart::hart_ip_link& link, std::vector<pdu_record>& records) : link_(link), records_(records) {}
+
+    hart::exchange transfer(std::span<const std::uint8_t> request) override {
+        pdu_record record;
+        record.command = hart::read(request).content.command;
+        record.request_bytes = header_bytes + without_preambles(request);
+        const std::uint16_t sequence_before = link_.last_pdu_sequence();
+        try {
+            hart::exchange result = link_.transfer(request);
+            record.sequence = link_.last_pdu_sequence();
+            if (result.reply) {
+                record.reply_bytes = header_bytes + without_preambles(*result.reply);
+                const auto read = hart::read_reply(*result.reply);
+                if (const auto* reply = std::get_if<hart::reply>(&read); reply && !reply->comm_error) record.response_code = reply->first_status;
+            }
+            records_.push_back(record);
+            return result;
+        } catch (...) {
+            // Listed when it went out (a refusal answers a PDU; a broken connection may not have
+            // taken it).
+            record.sequence = link_.last_pdu_sequence();
+            if (record.sequence != sequence_before) records_.push_back(record);
+            throw;
+        }
+    }
+
+private:
+    hart::hart_ip_link& link_;
+    std::vector<pdu_record>& records_;
+};
+
+hart::rts_control rts_control_of(const std::string& typed) {
+    if (typed == "auto") return hart::rts_control::automatic;
+    if (typed == "always") return hart::rts_control::always;
+    if (typed == "none") return hart::rts_control::none;
+    throw usage_error("--rts-control " + quoted_input(typed) + ": auto, always or none");
+}
+
+// A device id as typed: decimal, or hex after 0x; 24 bits.
+std::uint32_t device_id_of(const std::string& typed) {
+    const bool hex = typed.starts_with("0x") || typed.starts_with("0X");
+    const char* first = typed.data() + (hex ? 2 : 0);
+    const char* last = typed.data() + typed.size();
+    std::uint32_t id = 0;
+    const auto [end, error] = std::from_chars(first, last, id, hex ? 16 : 10);
+    if (first == last || error != std::errc() || end != last || id > 0xFFFFFF)
+        throw usage_error("--device-id " + quoted_input(typed) + ": a device id is a number from 0 to 16777215 (0xFFFFFF)");
+    return id;
+}
+
+// The unique address in a command 0 or 11 reply: byte 1 and 2 (HART 5: manufacturer and device
+// type; HART 7: the expanded device type, whose high byte is the manufacturer's for legacy
+// devices), the device id in bytes 9 to 11.
+hart::address unique_address_of(const hart::reply& identity) {
+    const auto& d = identity.data;
+    return hart::address::long_form(d[1], d[2], static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]));
+}
+
+constexpr std::size_t identity_bytes = 12;
+constexpr std::size_t universal_revision_at = 4;
+
 }  // namespace
 
 void check_network_options(const network_options& options, bool device_file, bool device_sets) {
-    const char* reached = "; with --hart-ip the device is the one reached over the network";
-    if (options.hart_ip && device_file) throw usage_error(std::string("--device keeps the simulated device") + reached);
-    if (options.hart_ip && device_sets) throw usage_error(std::string("--device-set changes the simulated device") + reached);
-    if (!options.hart_ip && (options.udp || options.pcap || options.polling_address || options.tag))
-        throw usage_error("--udp, --pcap, --polling-address and --tag go with --hart-ip");
+    if (options.hart_ip && options.serial) throw usage_error("--hart-ip and --serial are two ways to reach a device: give one");
+    const char* reached = options.serial ? "; with --serial the device is the one on the modem's loop"
+                                         : "; with --hart-ip the device is the one reached over the network";
+    if (options.remote() && device_file) throw usage_error(std::string("--device keeps the simulated device") + reached);
+    if (options.remote() && device_sets) throw usage_error(std::string("--device-set changes the simulated device") + reached);
+    if (!options.hart_ip && (options.udp || options.pcap)) throw usage_error("--udp and --pcap go with --hart-ip");
+    if (!options.remote() && (options.polling_address || options.tag || options.reply_timeout_ms))
+        throw usage_error("--polling-address, --tag and --reply-timeout go with --hart-ip or --serial");
+    if (!options.hart_ip && (options.device_id || options.sub_device_access != "direct"))
+        throw usage_error("--device-id and --sub-device-access go with --hart-ip: they choose a sub-device behind an I/O system");
+    if (!options.serial && options.rts_control != "auto") throw usage_error("--rts-control goes with --serial");
+    rts_control_of(options.rts_control);
+    if (options.sub_device_access != "direct" && options.sub_device_access != "77")
+        throw usage_error("--sub-device-access " + quoted_input(options.sub_device_access) + ": direct or 77");
+    if (options.sub_device_access == "77" && !options.device_id && !options.tag)
+        throw usage_error("--sub-device-access 77 needs the sub-device: --device-id ID or --tag TAG");
+    if (options.polling_address && options.tag) throw usage_error("--polling-address and --tag are two ways to find the device: give one");
+    if (options.device_id && options.tag) throw usage_error("--device-id and --tag are two ways to choose the sub-device: give one");
+    if (options.device_id && options.polling_address)
+        throw usage_error("--device-id chooses a sub-device behind the I/O system at polling address 0: --polling-address does not go with it");
+    if (options.device_id) device_id_of(*options.device_id);
     if (options.pcap) check_capture_file(*options.pcap);
 }
 
 network_device::network_device(const network_options& options) : options_(options) {
+    check_network_options(options, false, false);
+    if (options.serial) {
+        if (options.tag && options.tag->size() > 8) throw usage_error("--tag " + quoted_input(*options.tag) + ": a tag has at most 8 characters");
+        peer_ = "serial port " + *options.serial;
+        hart::serial_link_options link_options;
+        link_options.port = *options.serial;
+        link_options.rts = rts_control_of(options.rts_control);
+        if (options.reply_timeout_ms) link_options.reply_timeout = std::chrono::milliseconds(*options.reply_timeout_ms);
+        try {
+            auto link = std::make_unique<hart::serial_link>(link_options);
+            serial_ = link.get();
+            rts_notice_ = link->rts_notice();
+            keys_rts_ = link->keys_rts();
+            reply_timeout_ = link_options.reply_timeout;
+            carrier_ = std::move(link);
+        } catch (const platform::serial_error& failure) {
+            throw host_failure(E_FAIL, peer_ + ": " + failure.what());
+        }
+        return;
+    }
     const host_and_port where = split_host(options.hart_ip.value_or("127.0.0.1"));
-    if (options.polling_address && options.tag) throw usage_error("--polling-address and --tag are two ways to find the device: give one");
-    if (options.tag && options.tag->size() > 8) throw usage_error("--tag " + quoted_input(*options.tag) + ": a tag has at most 8 characters");
+    // A sub-device behind an I/O system may have a HART 7 long tag of 32 characters.
+    const std::size_t longest_tag = options.device_id || !options.tag ? 8 : 32;
+    if (options.tag && options.tag->size() > longest_tag)
+        throw usage_error("--tag " + quoted_input(*options.tag) + ": a tag has at most 32 characters (8 for a HART 5 device)");
     peer_ = (where.host.find(':') != std::string::npos ? "[" + where.host + "]" : where.host) + ":" + std::to_string(where.port) +
             (options.udp ? " over UDP" : " over TCP");
     hart::hart_ip_link_options link_options;
     link_options.host = where.host;
     link_options.port = where.port;
     link_options.udp = options.udp;
-    link_options.reply_timeout = std::chrono::milliseconds(options.reply_timeout_ms);
+    link_options.reply_timeout = std::chrono::milliseconds(options.reply_timeout_ms.value_or(2000));
     link_options.capture_file = options.pcap.value_or("");
     link_options.capture_limit_bytes = static_cast<std::uint64_t>(options.pcap_limit_mib.value_or(default_pcap_limit_mib)) << 20;
+    reply_timeout_ = link_options.reply_timeout;
     try {
-        link_ = std::make_unique<hart::hart_ip_link>(link_options);
+        hart_ip_ = std::make_unique<hart::hart_ip_link>(link_options);
     } catch (const hart::hart_ip_error& failure) {
         throw host_failure(E_FAIL, "HART-IP " + peer_ + ": " + failure.what());
     } catch (const platform::socket_error& failure) {
@@ -129,6 +237,7 @@ network_device::network_device(const network_options& options) : options_(option
         // The capture file that could not be made: nothing was sent.
         throw host_failure(E_FAIL, failure.what());
     }
+    carrier_ = std::make_unique<pdu_recorder>(*hart_ip_, pdus_);
 }
 
 network_device::~network_device() = default;
@@ -136,8 +245,15 @@ network_device::~network_device() = default;
 void network_device::close() {
     if (closed_) return;
     closed_ = true;
+    if (!hart_ip_) {
+        // The port is released now, for the next run; later transfers fail as on a broken link.
+        wrapped_.reset();
+        carrier_.reset();
+        serial_ = nullptr;
+        return;
+    }
     try {
-        link_->close();
+        hart_ip_->close();
     } catch (const std::exception& failure) {
         capture_failure_ = failure.what();
     }
@@ -145,38 +261,101 @@ void network_device::close() {
 
 hart::exchange network_device::transfer(std::span<const std::uint8_t> request) {
     hart::exchange result;
-    pdu_record record;
-    const hart::read_frame sent = hart::read(request);
-    record.command = sent.content.command;
-    record.request_bytes = header_bytes + without_preambles(request);
+    if (!failure_ && !carrier_) failure_ = "the connection was closed";
     if (!failure_) {
-        const std::uint16_t sequence_before = link_->last_pdu_sequence();
         try {
-            result = link_->transfer(request);
-            record.sequence = link_->last_pdu_sequence();
-            if (result.reply) {
-                record.reply_bytes = header_bytes + without_preambles(*result.reply);
-                const auto read = hart::read_reply(*result.reply);
-                if (const auto* reply = std::get_if<hart::reply>(&read); reply && !reply->comm_error) record.response_code = reply->first_status;
-            }
-            pdus_.push_back(record);
+            result = wrapped_ ? wrapped_->transfer(request) : carrier_->transfer(request);
+            if (wrapped_ && wrapped_->last_refusal()) io_system_refusal_ = *wrapped_->last_refusal();
             return result;
         } catch (const std::exception& failure) {
             failure_ = failure.what();
-            // Listed when it went out (a refusal answers a PDU; a broken connection may not have
-            // taken it).
-            record.sequence = link_->last_pdu_sequence();
-            if (record.sequence != sequence_before) pdus_.push_back(record);
         }
     }
+    result = {};
     result.wire_time = hart::exchange_time(request.size(), std::nullopt);
     return result;
 }
 
+std::optional<hart::reply> network_device::ask(const hart::address& to, std::uint8_t command, std::span<const std::uint8_t> data,
+                                               std::vector<refhost::exchange_record>& log, std::string& why, bool resend_when_lost) {
+    const hart::bytes request = hart::encode_request(to, command, data, hart::master_request_preambles);
+    const hart::sent_request sent = hart::send_request(*this, request, to, command, resend_when_lost, [&](int attempt, const hart::exchange& exchanged) {
+        log.push_back({"", command, attempt, request, exchanged.reply, exchanged.wire_time});
+        return !failure_;
+    });
+    if (failure_) {
+        why = *failure_;
+        return std::nullopt;
+    }
+    if (!sent.taken) {
+        why = sent.refused.empty() ? "no reply" : sent.refused;
+        return std::nullopt;
+    }
+    if (sent.taken->first_status == hart::response::busy) {
+        why = "busy";
+        return std::nullopt;
+    }
+    if (sent.taken->first_status != hart::response::success) {
+        why = "response " + std::to_string(sent.taken->first_status);
+        return std::nullopt;
+    }
+    return sent.taken;
+}
+
+void network_device::route_through_77(const hart::address& io_system, int card, int channel) {
+    wrapped_ = std::make_unique<hart::command77_link>(*carrier_, io_system, static_cast<std::uint8_t>(card), static_cast<std::uint8_t>(channel));
+}
+
+void network_device::route_direct() { wrapped_.reset(); }
+
 std::optional<hart::address> network_device::find_device(std::vector<refhost::exchange_record>& log) {
+    std::string why;
+    const bool choose_sub_device = options_.hart_ip && (options_.device_id || options_.tag);
+    if (choose_sub_device) {
+        found_by_ = options_.device_id ? "command 84 of the I/O system, device id " + *options_.device_id
+                                       : "command 84 of the I/O system, tag \"" + *options_.tag + "\"";
+        // The peer at polling address 0, asked once: an I/O system answers there. A device of its
+        // own elsewhere is then found by its tag as on a loop.
+        const hart::address polled = hart::address::short_form(0);
+        const std::optional<hart::reply> peer = ask(polled, 0, {}, log, why, false);
+        if (failure_) {
+            failure_ = "no device found by " + found_by_ + ": " + *failure_;
+            return std::nullopt;
+        }
+        if (peer && peer->data.size() >= identity_bytes) {
+            const hart::address peer_address = unique_address_of(*peer);
+            if (peer->data[universal_revision_at] >= 7) {
+                std::string not_io_system;
+                if (const std::optional<hart::reply> capabilities = ask(peer_address, hart::io_system::read_capabilities, {}, log, not_io_system)) {
+                    if (const auto decoded = hart::io_system::decode_capabilities(capabilities->data))
+                        return find_sub_device(peer_address, decoded->devices_detected, log);
+                }
+            }
+            if (options_.device_id) {
+                // No I/O system: the peer itself is the device, when its id is the one asked for.
+                const auto& d = peer->data;
+                const std::uint32_t id = static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]);
+                if (id == device_id_of(*options_.device_id)) {
+                    found_ = peer_address;
+                    identity_ = identity_text(d[1], d[2], id);
+                    return found_;
+                }
+                failure_ = "no device found by " + found_by_ + ": the peer is no I/O system (it does not answer command 74) and is device id " +
+                           std::to_string(id);
+                return std::nullopt;
+            }
+        } else if (options_.device_id) {
+            failure_ = "no device found by " + found_by_ + ": command 0 at polling address 0: " + why;
+            return std::nullopt;
+        }
+    }
     hart::address to;
     std::uint8_t command = 0;
     hart::bytes data;
+    if (options_.tag && options_.tag->size() > 8) {
+        failure_ = "no device found by the tag \"" + *options_.tag + "\": the peer is no I/O system, and a device's own tag has at most 8 characters";
+        return std::nullopt;
+    }
     if (options_.tag) {
         to = hart::address::long_form(0, 0, 0);  // broadcast: the device with the tag answers
         command = 11;
@@ -187,43 +366,92 @@ std::optional<hart::address> network_device::find_device(std::vector<refhost::ex
         to = hart::address::short_form(static_cast<std::uint8_t>(polling));
         found_by_ = "command 0 at polling address " + std::to_string(polling);
     }
-    const hart::bytes request = hart::encode_request(to, command, data, hart::master_request_preambles);
-    const hart::sent_request sent = hart::send_request(*this, request, to, command, true, [&](int attempt, const hart::exchange& exchanged) {
-        log.push_back({"", command, attempt, request, exchanged.reply, exchanged.wire_time});
-        return !failure_;
-    });
-    std::string why = sent.refused.empty() ? "no reply" : sent.refused;
-    if (const hart::reply* reply = sent.taken ? &*sent.taken : nullptr) {
-        if (reply->first_status == hart::response::busy) {
-            why = "busy";
-        } else if (reply->first_status != 0 || reply->data.size() < 12) {
-            // Command 0 and 11 replies: 254, manufacturer, device type, ..., device id in bytes 9 to 11.
-            why = "response " + std::to_string(reply->first_status) + " with " + std::to_string(reply->data.size()) + " data bytes";
-        } else {
-            const auto& d = reply->data;
-            const auto device_id = static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]);
-            found_ = hart::address::long_form(d[1], d[2], device_id);
-            identity_ = identity_text(d[1], d[2], device_id);
-            return *found_;
+    const std::optional<hart::reply> reply = ask(to, command, data, log, why);
+    if (reply && reply->data.size() >= identity_bytes) {
+        const auto& d = reply->data;
+        const hart::address address = unique_address_of(*reply);
+        if (options_.hart_ip && d[universal_revision_at] >= 7) {
+            // A HART 7 peer may be an I/O system, whose own commands are not the transmitter's.
+            std::string not_io_system;
+            if (const std::optional<hart::reply> capabilities = ask(address, hart::io_system::read_capabilities, {}, log, not_io_system)) {
+                if (const auto decoded = hart::io_system::decode_capabilities(capabilities->data)) {
+                    failure_ = "the peer is an I/O system with " + std::to_string(decoded->devices_detected > 0 ? decoded->devices_detected - 1 : 0) +
+                               " sub-devices: choose one with --device-id ID or --tag TAG (qrv410 scan --hart-ip " + *options_.hart_ip + " lists them)";
+                    return std::nullopt;
+                }
+            }
         }
+        found_ = address;
+        identity_ = identity_text(d[1], d[2], static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]));
+        return *found_;
     }
+    if (reply) why = "response " + std::to_string(reply->first_status) + " with " + std::to_string(reply->data.size()) + " data bytes";
     failure_ = "no device found by " + found_by_ + ": " + (failure_ ? *failure_ : why);
+    return std::nullopt;
+}
+
+std::optional<hart::address> network_device::find_sub_device(const hart::address& io_system, std::uint16_t devices_detected,
+                                                             std::vector<refhost::exchange_record>& log) {
+    // By device id when one is given, else by tag.
+    const bool by_id = options_.device_id.has_value();
+    const std::uint32_t wanted_id = by_id ? device_id_of(*options_.device_id) : 0;
+    // Index 0 is the I/O system itself.
+    for (std::uint16_t index = 1; index < devices_detected; ++index) {
+        std::string why;
+        const hart::bytes request = hart::io_system::encode_summary_request(index);
+        const std::optional<hart::reply> reply = ask(io_system, hart::io_system::read_sub_device_summary, request, log, why);
+        const auto summary = reply ? hart::io_system::decode_summary(reply->data) : std::nullopt;
+        if (!summary) {
+            failure_ = "no device found by " + found_by_ + ": command 84 for sub-device " + std::to_string(index) + ": " +
+                       (reply ? std::string("a summary that cannot be read") : why);
+            return std::nullopt;
+        }
+        if (by_id ? summary->device_id != wanted_id : summary->long_tag != *options_.tag) continue;
+        const auto manufacturer = static_cast<std::uint8_t>(summary->expanded_device_type >> 8);
+        const auto device_type = static_cast<std::uint8_t>(summary->expanded_device_type & 0xFF);
+        found_ = hart::address::long_form(manufacturer, device_type, summary->device_id);
+        identity_ = identity_text(summary->manufacturer, device_type, summary->device_id) + ", card " + std::to_string(summary->card) + ", channel " +
+                    std::to_string(summary->channel);
+        sub_device_ = sub_device_place{summary->card, summary->channel, options_.sub_device_access};
+        if (options_.sub_device_access == "77") route_through_77(io_system, summary->card, summary->channel);
+        return found_;
+    }
+    failure_ = "no device found by " + found_by_ + ": none of the I/O system's " + std::to_string(devices_detected > 0 ? devices_detected - 1 : 0) +
+               " sub-devices has it";
     return std::nullopt;
 }
 
 std::optional<std::string> network_device::failure_text() const {
     if (!failure_ && !capture_failure_) return std::nullopt;
-    std::string text = failure_ ? "HART-IP " + peer_ + ": " + *failure_ : std::string();
+    std::string text = failure_ ? (options_.serial ? peer_ : "HART-IP " + peer_) + ": " + *failure_ : std::string();
     if (capture_failure_) text += (text.empty() ? "" : "; ") + *capture_failure_;
     return text;
 }
 
+std::optional<std::string> network_device::place_text() const {
+    if (!sub_device_) return std::nullopt;
+    return "the sub-device on card " + std::to_string(sub_device_->card) + ", channel " + std::to_string(sub_device_->channel) +
+           " of the I/O system at " + peer_;
+}
+
 std::optional<std::string> network_device::capture_cut_text() const {
-    if (!link_->capture_cut()) return std::nullopt;
+    if (!hart_ip_ || !hart_ip_->capture_cut()) return std::nullopt;
     return "capture cut at " + std::to_string(options_.pcap_limit_mib.value_or(default_pcap_limit_mib)) + " MiB";
 }
 
+std::string network_device::rts_text() const {
+    if (rts_notice_) return "not keyed (no modem lines)";
+    return keys_rts_ ? "keyed for each request" : "not keyed (--rts-control none)";
+}
+
 json network_device::report() const {
+    if (options_.serial)
+        return json{{"port", *options_.serial},
+                    {"rts", rts_text()},
+                    {"reply_timeout_ms", reply_timeout_.count()},
+                    {"found_by", found_by_},
+                    {"device", found_ ? json(identity_) : json(nullptr)},
+                    {"failure", failure_ ? json(*failure_) : json(nullptr)}};
     json pdus = json::array();
     for (const pdu_record& pdu : pdus_)
         pdus.push_back(json{{"sequence_number", pdu.sequence},
@@ -231,15 +459,21 @@ json network_device::report() const {
                             {"request_byte_count", pdu.request_bytes},
                             {"response_byte_count", pdu.reply_bytes ? json(*pdu.reply_bytes) : json(nullptr)},
                             {"response_code", pdu.response_code ? json(*pdu.response_code) : json(nullptr)}});
-    return json{{"peer", peer_},
-                {"transport", options_.udp ? "UDP" : "TCP"},
-                {"inactivity_timer_ms", link_->inactivity_timer().count()},
-                {"found_by", found_by_},
-                {"device", found_ ? json(identity_) : json(nullptr)},
-                {"pdus", std::move(pdus)},
-                {"keep_alives", link_->keep_alives_sent()},
-                {"capture", capture_json()},
-                {"failure", failure_ ? json(*failure_) : json(nullptr)}};
+    json document{{"peer", peer_},
+                  {"transport", options_.udp ? "UDP" : "TCP"},
+                  {"inactivity_timer_ms", hart_ip_->inactivity_timer().count()},
+                  {"found_by", found_by_},
+                  {"device", found_ ? json(identity_) : json(nullptr)}};
+    if (sub_device_)
+        document["sub_device"] = json{{"card", sub_device_->card},
+                                      {"channel", sub_device_->channel},
+                                      {"access", sub_device_->access == "77" ? "command 77" : "unique address"},
+                                      {"io_system_refusal", io_system_refusal_ ? json(*io_system_refusal_) : json(nullptr)}};
+    document["pdus"] = std::move(pdus);
+    document["keep_alives"] = hart_ip_->keep_alives_sent();
+    document["capture"] = capture_json();
+    document["failure"] = failure_ ? json(*failure_) : json(nullptr);
+    return document;
 }
 
 json network_device::capture_json() const {
@@ -252,9 +486,20 @@ json network_device::capture_json() const {
 }
 
 void network_device::print(std::ostream& out) const {
-    out << "HART-IP: " << peer_ << ", session timer " << link_->inactivity_timer().count() << " ms, " << pdus_.size() << " token-passing PDUs, "
-        << link_->keep_alives_sent() << " keep-alives\n";
+    if (options_.serial) {
+        out << "Serial port: " << *options_.serial << ", RTS " << rts_text() << ", reply timeout " << reply_timeout_.count() << " ms\n";
+        if (rts_notice_) out << "Note: " << *rts_notice_ << '\n';
+        if (found_) out << "Device found by " << found_by_ << ": " << identity_ << '\n';
+        if (failure_) out << "Serial failure: " << *failure_ << '\n';
+        return;
+    }
+    out << "HART-IP: " << peer_ << ", session timer " << hart_ip_->inactivity_timer().count() << " ms, " << pdus_.size() << " token-passing PDUs, "
+        << hart_ip_->keep_alives_sent() << " keep-alives\n";
     if (found_) out << "Device found by " << found_by_ << ": " << identity_ << '\n';
+    if (sub_device_)
+        out << "Sub-device: card " << sub_device_->card << ", channel " << sub_device_->channel << " of the I/O system, reached "
+            << (sub_device_->access == "77" ? "by command 77" : "by its unique address") << '\n';
+    if (io_system_refusal_) out << "I/O system refusal: " << *io_system_refusal_ << '\n';
     if (failure_) out << "HART-IP failure: " << *failure_ << '\n';
     if (options_.pcap) {
         const std::optional<std::string> cut = capture_cut_text();

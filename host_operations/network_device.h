@@ -1,8 +1,10 @@
-// A device reached over HART-IP (--hart-ip): a device, a gateway or another qrv410 serving the
-// simulated transmitter. The connection and its session, the device found on it as a HART host
-// finds one, and what the online commands report of the session.
+// A device reached over the network or a wire: over HART-IP (--hart-ip: a device, a sub-device
+// behind an I/O system such as a gateway or multiplexer, or another qrv410 serving the simulated
+// transmitter), or through a HART modem on a serial port (--serial). The connection, the device
+// found on it as a HART host finds one, and what the online commands report of it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,23 +19,41 @@
 
 namespace hart {
 class hart_ip_link;
+class serial_link;
+class command77_link;
 }
 
 namespace host_operations {
 
 struct network_options {
     std::optional<std::string> hart_ip;  // HOST[:PORT]
+    std::optional<std::string> serial;   // PORT: a HART modem's serial port
+    std::string rts_control = "auto";    // with --serial: auto, always or none
     bool udp = false;
     std::optional<std::string> pcap;
     std::optional<int> pcap_limit_mib;   // the capture's limit (64 MiB when not given)
     std::optional<int> polling_address;  // find the device by command 0 there (0 when neither is given)
-    std::optional<std::string> tag;      // find the device by command 11 with this tag
-    int reply_timeout_ms = 2000;
+    std::optional<std::string> tag;      // find the device by command 11 with this tag (behind an I/O system: by command 84)
+    std::optional<std::string> device_id;  // behind an I/O system: the sub-device with this device id (decimal or 0x hex)
+    std::string sub_device_access = "direct";  // a sub-device reached by its unique address ("direct") or by command 77 ("77")
+    // How long to wait for each answer: over HART-IP 2000 ms by default; over a modem for the start
+    // of a reply, the slave time-out and an allowance for the modem and a USB adapter by default.
+    std::optional<int> reply_timeout_ms;
+
+    // Whether a device beyond this process is to be reached.
+    bool remote() const noexcept { return hart_ip || serial; }
+    // Whether any of these options was given.
+    bool any_given() const noexcept {
+        return remote() || udp || pcap || pcap_limit_mib || polling_address || tag || device_id || reply_timeout_ms || rts_control != "auto" ||
+               sub_device_access != "direct";
+    }
 };
 
 
-// The HART-IP options beside those of the simulated device: --device (`device_file`) or
-// --device-set (`device_sets`) with --hart-ip, or a HART-IP option without it, is a usage_error.
+// The connection options beside those of the simulated device: --device (`device_file`) or
+// --device-set (`device_sets`) with --hart-ip or --serial, both of these, or an option of one of
+// them without it, is a usage_error; so is a --device-id that is no device id, or --polling-address
+// with --device-id or --tag.
 // So is a --pcap that names no file, or something other than a regular file (a folder, FIFO,
 // device or socket): a capture is a regular file or a new one. Nothing is opened.
 void check_network_options(const network_options& options, bool device_file, bool device_sets);
@@ -50,8 +70,8 @@ struct pdu_record {
     std::optional<int> response_code;        // the HART reply's, when it carried one
 };
 
-// The HART-IP session of one run. A failure of the network (a refusal, a broken connection) ends
-// the session for the run: the transfer that met it and every later one come back without reply,
+// The connection of one run (a HART-IP session, or a serial port). A failure of the network or
+// the port (a refusal, a broken connection, an adapter unplugged) ends the session for the run: the transfer that met it and every later one come back without reply,
 // and failure() says what happened, so the host's own handling of silence applies (a read is
 // tried again, a write is not, the run stops) and the command reports why.
 //
@@ -61,8 +81,9 @@ struct pdu_record {
 // written (a full disk, a failed rename) is a failure of the run, named by failure_text().
 class network_device final : public hart::link {
 public:
-    // Makes the capture's temporary file, connects and initiates the session; a wrong option is a
-    // usage_error, a failure to connect or to make the capture a host_failure.
+    // Makes the capture's temporary file, connects and initiates the session (or opens the serial
+    // port); a wrong option is a usage_error, a failure to connect, to open the port or to make the
+    // capture a host_failure.
     explicit network_device(const network_options& options);
     ~network_device() override;
     network_device(const network_device&) = delete;
@@ -72,7 +93,11 @@ public:
 
     // Finds the device by command 0 at the polling address, or by command 11 with the tag (read
     // requests: sent up to three times), logging each exchange in `log` as the host's; returns
-    // its unique address, by which the host then addresses it. A device that does not answer
+    // its unique address, by which the host then addresses it. Over HART-IP with --device-id or
+    // --tag, the peer is asked whether it is an I/O system (command 74) and the sub-device is
+    // found in its identity summaries (command 84); with --sub-device-access 77 every later
+    // request then goes to it wrapped in command 77. A peer that is an I/O system, reached without
+    // either option, is refused: its sub-devices are named by scan. A device that does not answer
     // ends the session as a network failure does ("no device found by ..."): nothing.
     std::optional<hart::address> find_device(std::vector<refhost::exchange_record>& log);
 
@@ -82,29 +107,67 @@ public:
     void close();
 
     const std::optional<std::string>& failure() const noexcept { return failure_; }
+    // The key of report() in a command's JSON: "hart_ip" or "serial".
+    const char* report_key() const noexcept { return options_.serial ? "serial" : "hart_ip"; }
+    bool over_serial() const noexcept { return options_.serial.has_value(); }
     const std::optional<std::string>& capture_failure() const noexcept { return capture_failure_; }
-    // The failures as a command reports them: "HART-IP 127.0.0.1:5094 over TCP: ...", and "cannot
-    // write the capture FILE: ..."; nothing without one.
+    // Where the chosen sub-device sits, for the failures of a run ("the sub-device on card 1,
+    // channel 2 of the I/O system at 127.0.0.1:5094 over TCP"); nothing for a device of its own.
+    std::optional<std::string> place_text() const;
+    // The failures as a command reports them: "HART-IP 127.0.0.1:5094 over TCP: ...", "serial port
+    // /dev/ttyUSB0: ...", and "cannot write the capture FILE: ..."; nothing without one.
     std::optional<std::string> failure_text() const;
-    // {"peer", "transport", "inactivity_timer_ms", "found_by", "device", "pdus": [...],
-    // "keep_alives", "capture", "failure"}; "capture" is null without --pcap, else {"file",
-    // "limit_mib", "cut" ("capture cut at N MiB", or null), "failure"}.
+    // Over HART-IP: {"peer", "transport", "inactivity_timer_ms", "found_by", "device",
+    // "sub_device", "pdus": [...], "keep_alives", "capture", "failure"}; "capture" is null without
+    // --pcap, else {"file", "limit_mib", "cut" ("capture cut at N MiB", or null), "failure"};
+    // "sub_device" only when one behind an I/O system was chosen: {"card", "channel", "access",
+    // "io_system_refusal"}. Over a modem: {"port", "rts", "reply_timeout_ms", "found_by",
+    // "device", "failure"}.
     json report() const;
     // The same as text lines.
     void print(std::ostream& out) const;
 
+    // One read request to `to`, sent as the host sends reads (up to three times; once when not
+    // `resend_when_lost`) and logged in `log`: the reply taken when it succeeded, or nothing with
+    // `why` set ("no reply", "response 2"). Used to find a device and by scan.
+    std::optional<hart::reply> ask(const hart::address& to, std::uint8_t command, std::span<const std::uint8_t> data,
+                                   std::vector<refhost::exchange_record>& log, std::string& why, bool resend_when_lost = true);
+
+    // From now on requests go to the sub-device on `card` and `channel` of the I/O system at
+    // `io_system` wrapped in command 77; route_direct() ends that (scan reaches several).
+    void route_through_77(const hart::address& io_system, int card, int channel);
+    void route_direct();
+
 private:
+    // Where the sub-device chosen behind an I/O system sits, and how it is reached.
+    struct sub_device_place {
+        int card = 0;
+        int channel = 0;
+        std::string access;  // "direct" or "77"
+    };
+
     // "capture cut at N MiB" when the limit dropped packets.
     std::optional<std::string> capture_cut_text() const;
     json capture_json() const;
+    std::string rts_text() const;
+    std::optional<hart::address> find_sub_device(const hart::address& io_system, std::uint16_t devices_detected,
+                                                 std::vector<refhost::exchange_record>& log);
 
     network_options options_;
     std::string peer_;
-    std::unique_ptr<hart::hart_ip_link> link_;
+    std::unique_ptr<hart::hart_ip_link> hart_ip_;    // over HART-IP
+    std::unique_ptr<hart::link> carrier_;            // the PDUs recorded over hart_ip_, or the serial link
+    hart::serial_link* serial_ = nullptr;            // the serial link under carrier_, over a modem
+    std::unique_ptr<hart::command77_link> wrapped_;  // requests through command 77, when set
+    std::optional<std::string> rts_notice_;
+    bool keys_rts_ = false;
+    std::chrono::milliseconds reply_timeout_{};
     std::vector<pdu_record> pdus_;
     std::string found_by_;
     std::optional<hart::address> found_;
     std::string identity_;  // "manufacturer 0x9E, device type 212, device id 100001"
+    std::optional<sub_device_place> sub_device_;
+    std::optional<std::string> io_system_refusal_;  // the last refusal of command 77 by the I/O system
 
     std::optional<std::string> failure_;
     bool closed_ = false;

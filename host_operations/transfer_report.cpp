@@ -53,7 +53,7 @@ json transfer_report::to_json(presenter& view, const json& extra) const {
     document["bytes_on_wire"] = bytes;
     document["wire_time_ms"] = wire_ms;
     for (const auto& [key, value] : extra.items()) document[key] = value;
-    if (network) document["hart_ip"] = network->report();
+    if (network) document[network->report_key()] = network->report();
     document["saved"] = saved ? json(*saved) : json(nullptr);
     if (stopped) document["stopped"] = true;
     document["failure"] = failure          ? json(*failure)
@@ -114,7 +114,9 @@ void transfer_report::finish() const {
     for (const std::string& not_saved : save_failures) kept += "; " + not_saved;
     if (left_as_it_was) kept += "; " + *left_as_it_was + " left as it was";
     const std::optional<std::string> network_failure = network ? network->failure_text() : std::nullopt;
-    const std::string cause = network_failure ? "; " + *network_failure : std::string();
+    std::string cause = network_failure ? "; " + *network_failure : std::string();
+    const std::optional<std::string> place = network ? network->place_text() : std::nullopt;
+    if (place && (module_failure || failure || network_failure)) cause += "; " + *place;
     if (module_failure) throw host_failure(module_failure->code(), module_failure->what() + cause + kept);
     if (failure) throw host_failure(E_FAIL, *failure + cause + kept);
     if (!cause.empty()) throw host_failure(E_FAIL, cause.substr(2) + kept);

@@ -23,6 +23,7 @@
 #include "simulator/device.h"
 #include "simulator/hart_ip_server.h"
 #include "tests/shell_command.h"
+#include "tests/tool/as_in_process.h"
 #include "tests/tool/program_run.h"
 #include "tests/tool/served_device.h"
 #include "tests/tool/transfer_commands.h"
@@ -31,6 +32,8 @@ namespace {
 
 using nlohmann::ordered_json;
 using tool_test::commands_of;
+using tool_test::joined;
+using tool_test::numbers_and_codes;
 using tool_test::contains;
 using tool_test::parsed;
 using tool_test::read_file;
@@ -38,19 +41,6 @@ using tool_test::program_result;
 using tool_test::run_qrv410;
 using tool_test::scratch_dir;
 using tool_test::served_device;
-
-std::vector<std::string> joined(std::vector<std::string> words, const std::vector<std::string>& more) {
-    words.insert(words.end(), more.begin(), more.end());
-    return words;
-}
-
-// The commands of a report as (number, response code), without the first `skip`.
-std::vector<std::pair<int, ordered_json>> numbers_and_codes(const ordered_json& report, std::size_t skip = 0) {
-    std::vector<std::pair<int, ordered_json>> result;
-    for (std::size_t i = skip; i < report["commands"].size(); ++i)
-        result.emplace_back(report["commands"][i]["number"].get<int>(), report["commands"][i]["response_code"]);
-    return result;
-}
 
 class hart_ip_commands : public testing::TestWithParam<bool> {
 protected:
@@ -62,58 +52,15 @@ protected:
 // the factory device and take the same steps.
 TEST_P(hart_ip_commands, upload_download_run_write_and_read_give_what_they_give_in_process) {
     served_device served;
-    const std::vector<std::string> network = served.reach(udp());
-    const std::string device_file = (dir / "device.json").string();
-    const std::vector<std::string> local{"--device", device_file};
-    const std::string net_data = (dir / "net.json").string(), local_data = (dir / "local.json").string();
-
-    // A single write, then a single read (while the factory device is unlocked).
-    const std::vector<std::string> write{"write", "message", "OVER HART-IP", "--online", "1", "--json"};
-    const ordered_json net_write = parsed(run_qrv410(joined(write, network)));
-    const ordered_json local_write = parsed(run_qrv410(joined(write, local)));
-    EXPECT_EQ(net_write["variables_written"], ordered_json::array({"message"}));
-    EXPECT_EQ(numbers_and_codes(net_write, 1), numbers_and_codes(local_write));
-    const std::vector<std::string> read{"read", "message", "tag", "--online", "1", "--json"};
-    const ordered_json net_read = parsed(run_qrv410(joined(read, network)));
-    const ordered_json local_read = parsed(run_qrv410(joined(read, local)));
-    EXPECT_EQ(net_read["values"], local_read["values"]);
-    EXPECT_TRUE(net_read["values"]["message"]["value"]["BSTR"].get<std::string>().starts_with("OVER HART-IP ")) << net_read["values"];
-
-    // Upload: the same data set, the same requests after the finding of the device.
-    const ordered_json net_upload = parsed(run_qrv410(joined({"upload", "--dataset", net_data, "--json"}, network)));
-    const ordered_json local_upload = parsed(run_qrv410(joined({"upload", "--dataset", local_data, "--json"}, local)));
-    EXPECT_EQ(tool_test::read_file(net_data), tool_test::read_file(local_data));
-    const ordered_json& found = net_upload["commands"][0];
+    const tool_test::remote_reports reports =
+        tool_test::expect_as_in_process(served.reach(udp()), (dir / "device.json").string(), dir.path(), [&] { return served.state(); });
+    const ordered_json& found = reports.upload["commands"][0];
     EXPECT_TRUE(found["method"].is_null());
     EXPECT_EQ(found["number"], 0);
-    EXPECT_EQ(numbers_and_codes(net_upload, 1), numbers_and_codes(local_upload));
-    EXPECT_EQ(commands_of(net_upload).framing, commands_of(local_upload).framing);
-    EXPECT_EQ(net_upload["hart_ip"]["transport"], udp() ? "UDP" : "TCP");
-    EXPECT_EQ(net_upload["hart_ip"]["found_by"], "command 0 at polling address 0");
-    EXPECT_TRUE(net_upload["hart_ip"]["failure"].is_null());
-    EXPECT_EQ(net_upload["hart_ip"]["pdus"].size(), net_upload["commands"].size());
-
-    // Download of edited values: the same writes, and both devices hold them.
-    for (const std::string& data : {net_data, local_data}) {
-        ASSERT_EQ(run_qrv410({"set", "tag", "NETTAG", "--dataset", data}).status, 0);
-        ASSERT_EQ(run_qrv410({"set", "input_filter", "3", "--dataset", data}).status, 0);
-    }
-    const ordered_json net_download = parsed(run_qrv410(joined({"download", "--dataset", net_data, "--json"}, network)));
-    const ordered_json local_download = parsed(run_qrv410(joined({"download", "--dataset", local_data, "--json"}, local)));
-    EXPECT_EQ(net_download["variables_written"], local_download["variables_written"]);
-    EXPECT_EQ(net_download["lock"], local_download["lock"]);
-    EXPECT_EQ(numbers_and_codes(net_download, 1), numbers_and_codes(local_download));
-    EXPECT_EQ(tool_test::read_file(net_data), tool_test::read_file(local_data));
-    EXPECT_EQ(served.state().tag, "NETTAG");
-    EXPECT_EQ(served.state().input_filter, 3.0);
-
-    // A method run: the same commands, answers and changes.
-    const ordered_json net_run = parsed(run_qrv410(joined({"run", "__XDL__init_upload", "--json"}, network)));
-    const ordered_json local_run = parsed(run_qrv410(joined({"run", "__XDL__init_upload", "--json"}, local)));
-    EXPECT_EQ(numbers_and_codes(net_run, 1), numbers_and_codes(local_run));
-    EXPECT_EQ(net_run["changed"], local_run["changed"]);
-    EXPECT_TRUE(net_run["device"].is_null());
-
+    EXPECT_EQ(reports.upload["hart_ip"]["transport"], udp() ? "UDP" : "TCP");
+    EXPECT_EQ(reports.upload["hart_ip"]["found_by"], "command 0 at polling address 0");
+    EXPECT_TRUE(reports.upload["hart_ip"]["failure"].is_null());
+    EXPECT_EQ(reports.upload["hart_ip"]["pdus"].size(), reports.upload["commands"].size());
 }
 
 // A device not found is the run's failure, and the run still reports what it did: the search's
@@ -144,8 +91,12 @@ TEST_P(hart_ip_commands, the_device_is_found_by_its_tag_or_at_its_polling_addres
         served.device.state().tag = "TT-101";
         served.device.state().polling_address = 5;
     }
-    const ordered_json by_tag = parsed(run_qrv410(joined({"read", "tag", "--online", "1", "--tag", "TT-101", "--json"}, served.reach(udp()))));
-    EXPECT_EQ(by_tag["commands"][0]["number"], 11);
+    // Command 0 at polling address 0 first (an I/O system would answer it), then command 11.
+    const ordered_json by_tag =
+        parsed(run_qrv410(joined({"read", "tag", "--online", "1", "--tag", "TT-101", "--reply-timeout", "200", "--json"}, served.reach(udp()))));
+    EXPECT_EQ(by_tag["commands"][0]["number"], 0);
+    EXPECT_TRUE(by_tag["commands"][0]["reply"].is_null());
+    EXPECT_EQ(by_tag["commands"][1]["number"], 11);
     EXPECT_EQ(by_tag["values"]["tag"]["value"]["BSTR"], "TT-101  ");
     EXPECT_EQ(by_tag["hart_ip"]["found_by"], "command 11 with tag \"TT-101\"");
     const ordered_json by_address = parsed(run_qrv410(joined({"read", "tag", "--online", "1", "--polling-address", "5", "--json"}, served.reach(udp()))));
@@ -265,7 +216,7 @@ TEST(hart_ip_sessions, a_refused_session_and_nothing_listening_are_failures_with
     EXPECT_EQ(tool_test::read_file(data), original);
 }
 
-TEST(hart_ip_options, wrong_addresses_and_options_without_hart_ip_are_usage_errors) {
+TEST(connection_options, wrong_addresses_and_options_without_their_connection_are_usage_errors) {
     const std::vector<std::string> cases[] = {
         {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1:0"},
         {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1:70000"},
@@ -274,7 +225,22 @@ TEST(hart_ip_options, wrong_addresses_and_options_without_hart_ip_are_usage_erro
         {"read", "tag", "--online", "1", "--udp"},
         {"read", "tag", "--online", "1", "--tag", "TT"},
         {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1", "--tag", "TT", "--polling-address", "1"},
-        {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1", "--tag", "NINECHARS"},
+        // A tag behind an I/O system has at most 32 characters; a device's own tag 8.
+        {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1", "--tag", std::string(33, 'T')},
+        {"read", "tag", "--online", "1", "--serial", "/dev/null", "--tag", "NINECHARS"},
+        {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1", "--serial", "/dev/null"},
+        {"read", "tag", "--online", "1", "--serial", "/dev/null", "--device", "d.json"},
+        {"read", "tag", "--online", "1", "--rts-control", "always"},
+        {"read", "tag", "--online", "1", "--serial", "/dev/null", "--rts-control", "sometimes"},
+        {"read", "tag", "--online", "1", "--device-id", "100001"},
+        {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1", "--device-id", "0x1000000"},
+        {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1", "--device-id", "12a"},
+        {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1", "--device-id", "1", "--tag", "TT"},
+        {"read", "tag", "--online", "1", "--hart-ip", "127.0.0.1", "--sub-device-access", "77"},
+        {"scan"},
+        {"scan", "--hart-ip", "127.0.0.1", "--polling-addresses", "0-3"},
+        {"scan", "--serial", "/dev/null", "--polling-addresses", "9-3"},
+        {"scan", "--hart-ip", "127.0.0.1", "--device-id", "1"},
         {"upload", "--hart-ip", "127.0.0.1", "--device-set", "tag=X"},
         {"device", "show", "--hart-ip", "127.0.0.1"},
     };

@@ -81,6 +81,7 @@ json frame_session::settings() const {
     return json{{"online", options_.online.value_or(0)},
                 {"dataset", options_.dataset ? json(*options_.dataset) : json(nullptr)},
                 {"device", device_.network.hart_ip ? json("HART-IP " + *device_.network.hart_ip)
+                           : device_.network.serial ? json("serial port " + *device_.network.serial)
                            : device_.file          ? json("simulated, kept in " + *device_.file)
                                                    : json("simulated")},
                 {"languages", languages},
@@ -218,7 +219,7 @@ json frame_session::live(const std::string& lang) {
                 {"failure", answer["failure"]},
                 {"wire_time_ms", wire_ms},
                 {"round_trip_ms", round_trip_ms},
-                {"next_after_ms", device_.network.hart_ip ? round_trip_ms : wire_ms}};
+                {"next_after_ms", device_.network.remote() ? round_trip_ms : wire_ms}};
 }
 
 }  // namespace frame

@@ -23,10 +23,14 @@
 #include "hart/link.h"
 #include "platform/end_request.h"
 #include "simulator/device.h"
+#include "platform/serial_port.h"
+#include "simulator/gateway.h"
 #include "simulator/hart_ip_server.h"
+#include "simulator/serial_server.h"
 #include "tools/qrv410/commands.h"
 #include "host_operations/device_store.h"
 #include "host_operations/errors.h"
+#include "host_operations/gateway_store.h"
 #include "host_operations/json_model.h"
 #include "host_operations/literals.h"
 #include "host_operations/text_table.h"
@@ -43,7 +47,17 @@ struct device_words {
     std::uint16_t port = 5094;                // serve: --port N (0: any free port)
     std::string listen = "127.0.0.1";         // serve: --listen ADDRESS
     std::optional<std::string> silent_after;  // serve: --silent-after N
-    network_options network;                  // send: --hart-ip and its options
+    bool pty = false;                         // serve: --pty
+    int turnaround_ms = 20;                   // serve --pty: --turnaround MS
+    bool echo = false;                        // serve --pty: --echo
+    std::optional<std::string> noise;         // serve --pty: --noise HEX
+    std::optional<std::size_t> cut_after;     // serve --pty: --cut-after N
+    bool gateway = false;                     // serve: --gateway
+    std::optional<int> cards;                 // serve --gateway: --cards C
+    std::optional<int> channels;              // serve --gateway: --channels N
+    std::optional<int> multidrop;             // serve --gateway: --multidrop M
+    std::optional<std::string> devices_file;  // serve --gateway: --devices FILE
+    network_options network;                  // send: --hart-ip or --serial and their options
 };
 
 // ---- texts
@@ -228,8 +242,8 @@ void run_send_device(device_store& store, const device_words& arguments, std::os
     if (saved && !arguments.json) out << "Saved to " << *saved << ".\n";
 }
 
-// device send --hart-ip: the device found over HART-IP (or, with --short, its polling address)
-// gets the request.
+// device send --hart-ip or --serial: the device found over HART-IP or through the modem (or, with
+// --short, its polling address) gets the request.
 void run_send_network(const device_words& arguments, std::ostream& out) {
     const network_options& network = arguments.network;
     const send_request given = send_words(arguments);
@@ -240,7 +254,7 @@ void run_send_network(const device_words& arguments, std::ostream& out) {
     if (!found) {
         // What the search did is the report: the session and why it found nothing.
         device.close();
-        if (arguments.json) out << json_text(json{{"hart_ip", device.report()}}) << '\n';
+        if (arguments.json) out << json_text(json{{device.report_key(), device.report()}}) << '\n';
         else device.print(out);
         throw host_failure(E_FAIL, device.failure_text().value_or("no device found"));
     }
@@ -248,7 +262,7 @@ void run_send_network(const device_words& arguments, std::ostream& out) {
     const hart::bytes request = hart::encode_request(to, given.command, given.data, hart::master_request_preambles);
     const hart::exchange exchange = device.transfer(request);
     device.close();
-    print_exchange(request, exchange, arguments.json, json{{"hart_ip", device.report()}}, out);
+    print_exchange(request, exchange, arguments.json, json{{device.report_key(), device.report()}}, out);
     if (!arguments.json) device.print(out);
     if (const std::optional<std::string> failure = device.failure_text()) throw host_failure(E_FAIL, *failure);
 }
@@ -294,6 +308,74 @@ void run_serve_device(device_store& store, const device_words& arguments, std::o
     out << "Stopped (" << end_requests.request() << ")." << (saved ? " Saved to " + *saved + "." : std::string()) << '\n';
 }
 
+// serve --pty: the device answers on a pseudo-terminal, as on a modem's port.
+void run_serve_pty(device_store& store, const device_words& arguments, std::ostream& out) {
+    simulator::device device(store.state());
+    simulator::serial_server_options options;
+    options.turnaround = std::chrono::milliseconds(arguments.turnaround_ms);
+    options.echo = arguments.echo;
+    if (arguments.noise) {
+        const std::optional<hart::bytes> noise = hart::parse_hex(*arguments.noise);
+        if (!noise) throw usage_error("--noise " + quoted_input(*arguments.noise) + ": no hex bytes (two hex digits a byte, blanks allowed between bytes)");
+        options.noise = *noise;
+    }
+    options.cut_reply_after = arguments.cut_after;
+    std::optional<simulator::serial_server> server;
+    try {
+        server.emplace(device, options);
+    } catch (const platform::serial_error& failure) {
+        throw host_failure(E_FAIL, failure.what());
+    }
+    platform::end_request_watch end_requests;
+    out << "Serving the simulated QRV 410 on the pseudo-terminal " << server->path() << ": reach it with --serial " << server->path()
+        << " (a pseudo-terminal has no modem lines: RTS is not keyed).\n";
+    out << "Stop with Ctrl-C." << std::endl;
+    while (!end_requests.wait(std::chrono::seconds(1))) {
+    }
+    server->stop();
+    store.state() = device.state();
+    const std::optional<std::string> saved = store.save();
+    out << "Stopped (" << end_requests.request() << ")." << (saved ? " Saved to " + *saved + "." : std::string()) << '\n';
+}
+
+// serve --gateway: an I/O system with its sub-devices over HART-IP.
+void run_serve_gateway(const device_words& arguments, std::optional<std::size_t> silent_after, std::ostream& out) {
+    const gateway_shape shape{arguments.cards.value_or(2), arguments.channels.value_or(4), arguments.multidrop.value_or(0)};
+    gateway_store store(arguments.devices_file, shape, arguments.cards || arguments.channels || arguments.multidrop);
+    simulator::hart_ip_server_options options;
+    options.listen_address = arguments.listen;
+    options.port = arguments.port;
+    options.silent_after_pdus = silent_after;
+    std::optional<simulator::hart_ip_server> server;
+    try {
+        server.emplace(store.gateway(), options);
+    } catch (const platform::socket_error& failure) {
+        throw host_failure(E_FAIL, failure.what());
+    }
+    platform::end_request_watch end_requests;
+    simulator::gateway& gateway = store.gateway();
+    out << "Serving a simulated HART-IP I/O system \"" << gateway.identity().long_tag << "\" (device id " << gateway.identity().device_id << ", "
+        << int{gateway.cards()} << " cards of " << int{gateway.channels()} << " channels) over HART-IP version 1 on " << arguments.listen
+        << ", TCP port " << server->tcp_port() << " and UDP port " << server->udp_port() << ", with " << gateway.sub_devices().size()
+        << " sub-devices:\n";
+    text_table table("  ");
+    table.add({"card", "channel", "polling address", "device id", "tag"});
+    for (const simulator::sub_device_slot& slot : store.gateway().sub_devices())
+        table.add({std::to_string(slot.card), std::to_string(slot.channel), std::to_string(slot.unit.state().polling_address),
+                   std::to_string(slot.unit.state().device_id), slot.unit.state().tag});
+    table.print(out);
+    if (arguments.listen != "127.0.0.1" && arguments.listen != "::1" && arguments.listen != "localhost")
+        out << "HART-IP version 1 has no authentication or encryption: anyone who reaches " << arguments.listen
+            << " can read and change the devices.\n";
+    out << "Stop with Ctrl-C." << std::endl;
+    while (!end_requests.wait(std::chrono::seconds(1))) {
+    }
+    server->stop();
+    const std::vector<std::string> saved = store.save();
+    out << "Stopped (" << end_requests.request() << ")." << (saved.empty() ? std::string() : " Saved " + std::to_string(saved.size()) + " device files.")
+        << '\n';
+}
+
 void run_device(const device_words& arguments, std::ostream& out) {
     const std::optional<std::size_t> silent_after = arguments.silent_after ? std::optional(pdu_count(*arguments.silent_after)) : std::nullopt;
     const std::string action = arguments.action_words.empty() ? "show" : arguments.action_words.front();
@@ -304,11 +386,25 @@ void run_device(const device_words& arguments, std::ostream& out) {
     if (action == "show" && arguments.action_words.size() > 1) throw usage_error("device show takes no further words");
     if (arguments.short_address && action != "send") throw usage_error("--short is an option of device send");
     if (arguments.silent_after && action != "serve") throw usage_error("--silent-after is an option of device serve");
+    const bool pty_words = arguments.echo || arguments.noise || arguments.cut_after || arguments.turnaround_ms != 20;
+    if (arguments.pty && action != "serve") throw usage_error("--pty is an option of device serve");
+    if (pty_words && !arguments.pty) throw usage_error("--turnaround, --echo, --noise and --cut-after go with device serve --pty");
+    if (arguments.turnaround_ms < 0 || arguments.turnaround_ms > 10000) throw usage_error("--turnaround: milliseconds from 0 to 10000");
+    const bool gateway_words = arguments.cards || arguments.channels || arguments.multidrop || arguments.devices_file;
+    if (arguments.gateway && action != "serve") throw usage_error("--gateway is an option of device serve");
+    if (gateway_words && !arguments.gateway) throw usage_error("--cards, --channels, --multidrop and --devices go with device serve --gateway");
+    if (arguments.gateway && arguments.pty) throw usage_error("--gateway serves HART-IP; --pty a device on a pseudo-terminal: give one");
+    if (arguments.pty && arguments.silent_after) throw usage_error("--silent-after counts HART-IP PDUs; on a pseudo-terminal set fault_answers_left");
     const network_options& network = arguments.network;
-    if (network.hart_ip || network.udp || network.pcap || network.polling_address || network.tag) {
-        if (action != "send") throw usage_error("--hart-ip and its options go with device send");
+    if (network.any_given()) {
+        if (action != "send") throw usage_error("--hart-ip, --serial and their options go with device send");
         check_network_options(network, arguments.file.has_value(), false);
         run_send_network(arguments, out);
+        return;
+    }
+    if (action == "serve" && arguments.gateway) {
+        if (arguments.file) throw usage_error("--device keeps one device; a gateway's sub-devices are kept with --devices FILE");
+        run_serve_gateway(arguments, silent_after, out);
         return;
     }
     if (action == "serve" && arguments.file && !std::filesystem::exists(*arguments.file)) {
@@ -322,7 +418,8 @@ void run_device(const device_words& arguments, std::ostream& out) {
     if (action == "show") run_show_device(store, arguments, out);
     if (action == "set") run_set_device(store, arguments, out);
     if (action == "send") run_send_device(store, arguments, out);
-    if (action == "serve") run_serve_device(store, arguments, silent_after, out);
+    if (action == "serve" && arguments.pty) run_serve_pty(store, arguments, out);
+    else if (action == "serve") run_serve_device(store, arguments, silent_after, out);
 }
 
 }  // namespace
@@ -337,6 +434,21 @@ command_run declare_device(CLI::App& command, const common_options&, const typed
     command.add_option("--port", given->port, "serve: the TCP and UDP port (default 5094; 0: any free port)");
     command.add_option("--listen", given->listen, "serve: the address to listen on (default 127.0.0.1, loopback only)");
     command.add_option("--silent-after", given->silent_after, "serve: go silent after answering N token-passing PDUs, as a gateway that hangs");
+    command.add_flag("--pty", given->pty, "serve: answer on a pseudo-terminal, as a device on a HART modem's port, instead of over HART-IP");
+    command.add_option("--turnaround", given->turnaround_ms, "serve --pty: MS from a request's last byte to the reply (default 20)");
+    command.add_flag("--echo", given->echo, "serve --pty: echo each request before the reply, as some modems do");
+    command.add_option("--noise", given->noise, "serve --pty: HEX bytes sent before each reply's preambles, as a noisy line");
+    command.add_option("--cut-after", given->cut_after, "serve --pty: send only the first N bytes of each reply, as a line that breaks up");
+    command.add_flag("--gateway", given->gateway,
+                     "serve: stand for a HART-IP I/O system (a gateway or multiplexer) with a simulated QRV 410 on each channel");
+    command.add_option("--cards", given->cards, "serve --gateway: I/O cards (default 2)")->check(CLI::Range(1, 16));
+    command.add_option("--channels", given->channels, "serve --gateway: channels a card (default 4)")->check(CLI::Range(1, 16));
+    command.add_option("--multidrop", given->multidrop,
+                       "serve --gateway: M more devices in multidrop on card 0, channel 0, at polling addresses 1 to M")
+        ->check(CLI::Range(0, 15));
+    command.add_option("--devices", given->devices_file,
+                       "serve --gateway: keep the sub-devices between runs, FILE naming a device file for each (made with the "
+                       "defaults when new)");
     declare_network_options(command, given->network);
     command.footer(std::string("show prints the device's fields and what it measures and reports now. set changes one field (any\n"
                                "field show lists: configuration, process inputs, faults for tests). send frames one HART request\n"
@@ -344,8 +456,12 @@ command_run declare_device(CLI::App& command, const common_options&, const typed
                                "both frames byte by byte; with --json it prints {\"request\", \"reply\", ...} as hex, preambles\n"
                                "included. serve answers HART-IP version 1 sessions (TCP and UDP) as the device until Ctrl-C,\n"
                                "then keeps the device in FILE; HART-IP version 1 has no authentication, so it listens on\n"
-                               "loopback unless --listen names another address. Runs that use one FILE at the same time take\n"
-                               "turns (a serving run holds FILE until it stops).\n\n") +
+                               "loopback unless --listen names another address. serve --pty answers on a pseudo-terminal\n"
+                               "instead, whose path it prints for --serial PATH (with a configurable turnaround, echo, noise and\n"
+                               "cut replies). serve --gateway stands for a HART-IP I/O system: its own commands 0, 20, 74, 77\n"
+                               "and 84, and a simulated QRV 410 on each channel of its cards (--multidrop M more on card 0,\n"
+                               "channel 0), each with its own device id, tag and state, kept with --devices FILE. Runs that use\n"
+                               "one FILE at the same time take turns (a serving run holds FILE until it stops).\n\n") +
                    exit_status_footer);
     return [given](std::ostream& out) { run_device(*given, out); };
 }

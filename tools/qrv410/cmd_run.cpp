@@ -168,7 +168,12 @@ void run_run(const common_options& options, const run_words& arguments, std::ost
         if (record.lock_changed) out << lock_change_text(*record.lock_changed) << '\n';
         for (const std::string& not_saved : record.not_saved) out << "Not saved: " << not_saved << '\n';
     }
-    if (record.failure) throw *record.failure;
+    if (record.failure) {
+        const network_device* network = run.connected.network();
+        const std::optional<std::string> place = network ? network->place_text() : std::nullopt;
+        if (!place) throw *record.failure;
+        throw host_failure(record.failure->code(), std::string(record.failure->what()) + "; " + *place);
+    }
     if (!record.not_saved.empty()) {
         std::string text = record.not_saved.front();
         for (std::size_t i = 1; i < record.not_saved.size(); ++i) text += "; " + record.not_saved[i];

@@ -6,7 +6,7 @@
 namespace qrv410 {
 
 std::span<const command_spec> command_table() {
-    static constexpr std::array<command_spec, 13> every_build{{
+    static constexpr std::array<command_spec, 14> every_build{{
         {"info", "Print what the module tells about itself (IKernelInformation) and its version block", declare_info},
         {"dump", "Print the whole device model: every item as the module computes it for the values in force", declare_dump},
         {"show", "Print one item with all its attributes", declare_show},
@@ -17,6 +17,7 @@ std::span<const command_spec> command_table() {
         {"download", "Write the data set into the simulated QRV 410, as a host downloads it", declare_download},
         {"read", "Read variables from the simulated QRV 410 (--online 1) and print their values", declare_read},
         {"write", "Write a variable's value into the simulated QRV 410 (--online 1): checks, the write, refresh", declare_write},
+        {"scan", "List the devices on a HART modem's loop (--serial) or behind a HART-IP gateway or multiplexer (--hart-ip)", declare_scan, false},
         {"register", "Register the module's classes through its DllRegisterServer", declare_register, false},
         {"unregister", "Remove the module's registration through its DllUnregisterServer", declare_unregister, false},
         {"device", "The simulated QRV 410: show or set its state, send it a HART request frame", declare_device, false},

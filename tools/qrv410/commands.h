@@ -45,6 +45,6 @@ std::span<const command_spec> command_table();
 std::span<const command_spec> optional_commands();
 
 command_declaration declare_info, declare_dump, declare_show, declare_menu, declare_set, declare_register, declare_unregister,
-    declare_device, declare_run, declare_upload, declare_download, declare_read, declare_write;
+    declare_device, declare_run, declare_upload, declare_download, declare_read, declare_write, declare_scan;
 
 }  // namespace qrv410

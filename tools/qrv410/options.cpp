@@ -1,6 +1,8 @@
 // The options the commands declare alike.
 #include "tools/qrv410/options.h"
 
+#include "hart/serial_link.h"
+
 namespace qrv410 {
 
 std::function<std::string(std::string)> typed_words::restore() const {
@@ -42,7 +44,16 @@ void add_fault_options(CLI::App& command, std::optional<std::string>& fail_call,
 }
 
 void declare_network_options(CLI::App& command, network_options& options) {
-    command.add_option("--hart-ip", options.hart_ip, "HOST[:PORT]: talk to a device or gateway over HART-IP (port 5094 by default) instead of the simulated device");
+    command.add_option("--hart-ip", options.hart_ip,
+                       "HOST[:PORT]: talk to a device, or to a sub-device of a gateway or multiplexer (with --device-id or --tag), over "
+                       "HART-IP (port 5094 by default) instead of the simulated device");
+    command.add_option("--serial", options.serial,
+                       "PORT: talk to the device on the loop of a HART modem on this serial port (/dev/ttyUSB0, COM3) instead of the "
+                       "simulated device");
+    command.add_option("--rts-control", options.rts_control,
+                       "With --serial: auto (key the modem with RTS where the port has modem lines, else go on unkeyed and say so), "
+                       "always (refuse a port without them) or none")
+        ->check(CLI::IsMember({"auto", "always", "none"}));
     command.add_flag("--udp", options.udp, "With --hart-ip: over UDP instead of TCP");
     CLI::Option* pcap = command.add_option(
         "--pcap", options.pcap,
@@ -53,10 +64,23 @@ void declare_network_options(CLI::App& command, network_options& options) {
                            "); packets beyond it are dropped and the report says so")
         ->check(CLI::Range(1, max_pcap_limit_mib))
         ->needs(pcap);
-    command.add_option("--polling-address", options.polling_address, "With --hart-ip: find the device by command 0 at this polling address (default 0)")
+    command.add_option("--polling-address", options.polling_address,
+                       "With --hart-ip or --serial: find the device by command 0 at this polling address (default 0)")
         ->check(CLI::Range(0, 15));
-    command.add_option("--tag", options.tag, "With --hart-ip: find the device by command 11 with this tag");
-    command.add_option("--reply-timeout", options.reply_timeout_ms, "With --hart-ip: milliseconds to wait for each answer (default 2000)")
+    command.add_option("--tag", options.tag,
+                       "With --hart-ip or --serial: find the device by command 11 with this tag; behind a gateway, the sub-device "
+                       "whose tag (command 84) it is");
+    command.add_option("--device-id", options.device_id,
+                       "ID: with --hart-ip, the sub-device of a gateway or multiplexer with this device id (decimal or 0x hex; "
+                       "qrv410 scan lists them)");
+    command.add_option("--sub-device-access", options.sub_device_access,
+                       "With --device-id or --tag behind a gateway: direct (requests to the sub-device's unique address, the default) "
+                       "or 77 (each request wrapped in command 77 to its card and channel)")
+        ->check(CLI::IsMember({"direct", "77"}));
+    command.add_option("--reply-timeout", options.reply_timeout_ms,
+                       "MS: with --hart-ip, milliseconds to wait for each answer (default 2000); with --serial, for the start of a reply "
+                       "(default " + std::to_string(hart::default_serial_reply_timeout().count()) +
+                           ": the slave time-out and an allowance for the modem and a USB adapter)")
         ->check(CLI::Range(1, 600000));
 }
 
