@@ -186,16 +186,18 @@ TEST(register_command, writes_and_removes_the_module_registration_beside_other_l
 
 namespace {
 
-// qrv410 device serve started in the background on free ports with its device in `device_file`:
-// what it printed, its process id (that of `timeout`, which hands signals on to qrv410) and, once
-// it ended, its exit status.
+// qrv410 device serve started in the background on free ports with its device in `device_file`
+// (or with the words given): what it printed, its process id (that of `timeout`, which hands
+// signals on to qrv410) and, once it ended, its exit status.
 class background_server {
 public:
     background_server(const scratch_dir& dir, const std::string& device_file)
+        : background_server(dir, std::vector<std::string>{"device", "serve", "--port", "0", "--device", device_file}) {}
+    background_server(const scratch_dir& dir, const std::vector<std::string>& words)
         : out_((dir / "out").string()), status_((dir / "status").string()), pid_file_((dir / "pid").string()) {
         // Appended, not added: GCC's optimiser warns falsely about the copies of a sum of texts.
         std::string command = "(";
-        command += tool_test::qrv410_command({"device", "serve", "--port", "0", "--device", device_file});
+        command += tool_test::qrv410_command(words);
         command += " >";
         command += tool_test::quoted(out_);
         command += " 2>&1 </dev/null & echo $! >";
@@ -265,6 +267,64 @@ TEST(device_serve, answers_hart_ip_until_stopped_and_keeps_the_device) {
     EXPECT_NE(served.output().find("Saved to"), std::string::npos) << served.output();
     const program_result shown = run_qrv410({"device", "--device", device_file, "--json"});
     EXPECT_EQ(tool_test::parsed(shown)["state"]["message"], "OVER UDP");
+}
+
+// device serve --pty in the background: a host reaches it with --serial at the path it printed,
+// and the device file keeps what the host wrote.
+TEST(device_serve, answers_on_a_pseudo_terminal_until_stopped_and_keeps_the_device) {
+    scratch_dir dir;
+    const std::string device_file = (dir / "device.json").string();
+    const background_server served(dir, std::vector<std::string>{"device", "serve", "--pty", "--echo", "--noise", "00 13", "--device", device_file});
+    const std::regex path("pseudo-terminal (/dev/[^:]+): reach it with --serial");
+    std::smatch found;
+    std::string printed;
+    ASSERT_TRUE(served.printed(path, found, printed)) << printed;
+    const program_result written = run_qrv410({"--serial", found[1].str(), "write", "message", "OVER A MODEM", "--online", "1"});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_NE(written.out.find("Serial port: " + found[1].str()), std::string::npos) << written.out;
+    ASSERT_EQ(kill(served.pid(), SIGTERM), 0);
+    const std::optional<std::string> status = served.ended();
+    ASSERT_TRUE(status) << "device serve did not stop";
+    EXPECT_EQ(*status, "0\n") << served.output();
+    EXPECT_EQ(tool_test::parsed(run_qrv410({"device", "--device", device_file, "--json"}))["state"]["message"], "OVER A MODEM");
+}
+
+// device serve --gateway with --devices: the layout and a device file per sub-device are made;
+// one sub-device locked through its file is locked when served again, its neighbours are not.
+TEST(device_serve, a_gateway_keeps_each_sub_device_in_its_own_file) {
+    scratch_dir dir;
+    const std::string layout = (dir / "gw.json").string();
+    const std::vector<std::string> serve{"device", "serve", "--gateway", "--cards", "1", "--channels", "2", "--port", "0", "--devices", layout};
+    const std::regex port("TCP port ([0-9]+)");
+    std::smatch found;
+    std::string printed;
+    {
+        scratch_dir run_dir;
+        const background_server served(run_dir, serve);
+        ASSERT_TRUE(served.printed(port, found, printed)) << printed;
+        ASSERT_EQ(kill(served.pid(), SIGTERM), 0);
+        ASSERT_TRUE(served.ended());
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir / "gw.0-0.json")) << printed;
+    ASSERT_TRUE(std::filesystem::exists(dir / "gw.0-1.json"));
+    ASSERT_EQ(run_qrv410({"device", "set", "security_locking", "1234", "--device", (dir / "gw.0-1.json").string()}).status, 0);
+    // The shape of an existing layout is its own.
+    EXPECT_EQ(run_qrv410({"device", "serve", "--gateway", "--cards", "3", "--devices", layout}).status, 2);
+
+    scratch_dir run_dir;
+    const background_server served(run_dir, std::vector<std::string>{"device", "serve", "--gateway", "--port", "0", "--devices", layout});
+    ASSERT_TRUE(served.printed(port, found, printed)) << printed;
+    const std::vector<std::string> gateway{"--hart-ip", "127.0.0.1:" + found[1].str()};
+    const auto write_to = [&](const char* tag) {
+        std::vector<std::string> words{"write", "message", "KEPT", "--online", "1", "--tag", tag};
+        words.insert(words.end(), gateway.begin(), gateway.end());
+        return run_qrv410(words);
+    };
+    EXPECT_EQ(write_to("TT-0-0").status, 0);
+    EXPECT_EQ(write_to("TT-0-1").status, 1);
+    ASSERT_EQ(kill(served.pid(), SIGTERM), 0);
+    ASSERT_TRUE(served.ended());
+    EXPECT_EQ(tool_test::parsed(run_qrv410({"device", "--device", (dir / "gw.0-0.json").string(), "--json"}))["state"]["message"], "KEPT");
 }
 
 // ---- the files of one run

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -279,33 +280,63 @@ std::size_t pdu_count(const std::string& text) {
     return number;
 }
 
-void run_serve_device(device_store& store, const device_words& arguments, std::optional<std::size_t> silent_after, std::ostream& out) {
-    simulator::device device(store.state());
+simulator::hart_ip_server_options hart_ip_options_of(const device_words& arguments, std::optional<std::size_t> silent_after) {
     simulator::hart_ip_server_options options;
     options.listen_address = arguments.listen;
     options.port = arguments.port;
     options.silent_after_pdus = silent_after;
-    std::optional<simulator::hart_ip_server> server;
+    return options;
+}
+
+// A server made from its options; a port that cannot be taken is the run's failure.
+template <class Server, class Target, class Options>
+void start(std::optional<Server>& server, Target& target, const Options& options) {
     try {
-        server.emplace(device, options);
+        server.emplace(target, options);
     } catch (const platform::socket_error& failure) {
         throw host_failure(E_FAIL, failure.what());
+    } catch (const platform::serial_error& failure) {
+        throw host_failure(E_FAIL, failure.what());
     }
-    // From here on every request that ends the process normally stops the server and keeps the
-    // device; the watch ends only after the save (a closing console on Windows waits for it).
-    platform::end_request_watch end_requests;
-    out << "Serving the simulated QRV 410 over HART-IP version 1 on " << arguments.listen << ", TCP port " << server->tcp_port()
-        << " and UDP port " << server->udp_port() << ", at most " << options.max_sessions << " sessions at once.\n";
+}
+
+void warn_unless_loopback(const device_words& arguments, const char* what, std::ostream& out) {
     if (arguments.listen != "127.0.0.1" && arguments.listen != "::1" && arguments.listen != "localhost")
-        out << "HART-IP version 1 has no authentication or encryption: anyone who reaches " << arguments.listen
-            << " can read and change the device.\n";
+        out << "HART-IP version 1 has no authentication or encryption: anyone who reaches " << arguments.listen << " can read and change " << what
+            << ".\n";
+}
+
+// Serves until the process is asked to end (every request that ends it normally), then stops the
+// server and keeps what it served: `keep` answers what was saved (" Saved to bench.json."). The
+// watch ends only after the save (a closing console on Windows waits for it).
+void serve_until_ended(platform::end_request_watch& end_requests, const std::function<void()>& stop, const std::function<std::string()>& keep,
+                       std::ostream& out) {
     out << "Stop with Ctrl-C." << std::endl;
     while (!end_requests.wait(std::chrono::seconds(1))) {
     }
-    server->stop();
-    store.state() = device.state();
-    const std::optional<std::string> saved = store.save();
-    out << "Stopped (" << end_requests.request() << ")." << (saved ? " Saved to " + *saved + "." : std::string()) << '\n';
+    stop();
+    const std::string saved = keep();
+    out << "Stopped (" << end_requests.request() << ")." << saved << '\n';
+}
+
+std::function<std::string()> keeper(device_store& store, const simulator::device& device) {
+    return [&store, &device] {
+        store.state() = device.state();
+        const std::optional<std::string> saved = store.save();
+        return saved ? " Saved to " + *saved + "." : std::string();
+    };
+}
+
+void run_serve_device(device_store& store, const device_words& arguments, std::optional<std::size_t> silent_after, std::ostream& out) {
+    simulator::device device(store.state());
+    const simulator::hart_ip_server_options options = hart_ip_options_of(arguments, silent_after);
+    std::optional<simulator::hart_ip_server> server;
+    start(server, device, options);
+    platform::end_request_watch end_requests;
+    out << "Serving the simulated QRV 410 over HART-IP version 1 on " << arguments.listen << ", TCP port " << server->tcp_port()
+        << " and UDP port " << server->udp_port() << ", at most " << options.max_sessions << " sessions at once.\n";
+    warn_unless_loopback(arguments, "the device", out);
+    serve_until_ended(end_requests, [&] { server->stop(); }, keeper(store, device), out);
 }
 
 // serve --pty: the device answers on a pseudo-terminal, as on a modem's port.
@@ -321,59 +352,38 @@ void run_serve_pty(device_store& store, const device_words& arguments, std::ostr
     }
     options.cut_reply_after = arguments.cut_after;
     std::optional<simulator::serial_server> server;
-    try {
-        server.emplace(device, options);
-    } catch (const platform::serial_error& failure) {
-        throw host_failure(E_FAIL, failure.what());
-    }
+    start(server, device, options);
     platform::end_request_watch end_requests;
     out << "Serving the simulated QRV 410 on the pseudo-terminal " << server->path() << ": reach it with --serial " << server->path()
         << " (a pseudo-terminal has no modem lines: RTS is not keyed).\n";
-    out << "Stop with Ctrl-C." << std::endl;
-    while (!end_requests.wait(std::chrono::seconds(1))) {
-    }
-    server->stop();
-    store.state() = device.state();
-    const std::optional<std::string> saved = store.save();
-    out << "Stopped (" << end_requests.request() << ")." << (saved ? " Saved to " + *saved + "." : std::string()) << '\n';
+    serve_until_ended(end_requests, [&] { server->stop(); }, keeper(store, device), out);
 }
 
 // serve --gateway: an I/O system with its sub-devices over HART-IP.
 void run_serve_gateway(const device_words& arguments, std::optional<std::size_t> silent_after, std::ostream& out) {
     const gateway_shape shape{arguments.cards.value_or(2), arguments.channels.value_or(4), arguments.multidrop.value_or(0)};
     gateway_store store(arguments.devices_file, shape, arguments.cards || arguments.channels || arguments.multidrop);
-    simulator::hart_ip_server_options options;
-    options.listen_address = arguments.listen;
-    options.port = arguments.port;
-    options.silent_after_pdus = silent_after;
-    std::optional<simulator::hart_ip_server> server;
-    try {
-        server.emplace(store.gateway(), options);
-    } catch (const platform::socket_error& failure) {
-        throw host_failure(E_FAIL, failure.what());
-    }
-    platform::end_request_watch end_requests;
     simulator::gateway& gateway = store.gateway();
+    std::optional<simulator::hart_ip_server> server;
+    start(server, gateway, hart_ip_options_of(arguments, silent_after));
+    platform::end_request_watch end_requests;
     out << "Serving a simulated HART-IP I/O system \"" << gateway.identity().long_tag << "\" (device id " << gateway.identity().device_id << ", "
         << int{gateway.cards()} << " cards of " << int{gateway.channels()} << " channels) over HART-IP version 1 on " << arguments.listen
         << ", TCP port " << server->tcp_port() << " and UDP port " << server->udp_port() << ", with " << gateway.sub_devices().size()
         << " sub-devices:\n";
     text_table table("  ");
     table.add({"card", "channel", "polling address", "device id", "tag"});
-    for (const simulator::sub_device_slot& slot : store.gateway().sub_devices())
+    for (const simulator::sub_device_slot& slot : gateway.sub_devices())
         table.add({std::to_string(slot.card), std::to_string(slot.channel), std::to_string(slot.unit.state().polling_address),
                    std::to_string(slot.unit.state().device_id), slot.unit.state().tag});
     table.print(out);
-    if (arguments.listen != "127.0.0.1" && arguments.listen != "::1" && arguments.listen != "localhost")
-        out << "HART-IP version 1 has no authentication or encryption: anyone who reaches " << arguments.listen
-            << " can read and change the devices.\n";
-    out << "Stop with Ctrl-C." << std::endl;
-    while (!end_requests.wait(std::chrono::seconds(1))) {
-    }
-    server->stop();
-    const std::vector<std::string> saved = store.save();
-    out << "Stopped (" << end_requests.request() << ")." << (saved.empty() ? std::string() : " Saved " + std::to_string(saved.size()) + " device files.")
-        << '\n';
+    warn_unless_loopback(arguments, "the devices", out);
+    serve_until_ended(end_requests, [&] { server->stop(); },
+                      [&] {
+                          const std::vector<std::string> saved = store.save();
+                          return saved.empty() ? std::string() : " Saved " + std::to_string(saved.size()) + " device files.";
+                      },
+                      out);
 }
 
 void run_device(const device_words& arguments, std::ostream& out) {
