@@ -16,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "refhost/loaded_module.h"
+#include "simulator/device.h"
+#include "simulator/serial_server.h"
 #include "tests/tool/program_run.h"
 #include "tools/frame/frame_server.h"
 
@@ -341,6 +343,43 @@ TEST_F(frame_api, an_edit_reaches_the_other_pages_as_an_event) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().second["name"], "input_filter");
     EXPECT_TRUE(events.back().second["changed"].contains("input_filter")) << events.back().second;
+}
+
+}  // namespace
+
+namespace {
+
+// The frame's connection through a HART modem: the simulated device served on a pseudo-terminal,
+// read and changed by a method run from the page's API.
+TEST(frame_serial, reads_and_runs_methods_through_a_modem_port) {
+    tool_test::scratch_dir dir;
+    simulator::device device;
+    device.state().min_indicator = -5.0;
+    device.state().tag = "ON-LOOP";
+    simulator::serial_server served(device);
+    host_operations::common_options options;
+    options.module_path = module_path();
+    options.dataset = (dir / "data_set.json").string();
+    options.online = 1;
+    host_operations::device_choice reached;
+    reached.network.serial = served.path();
+    frame::frame_server server(options, reached, {"127.0.0.1", 0, 4096});
+    std::thread serving([&] { server.run(); });
+    httplib::Client client("127.0.0.1", server.port());
+    const auto post = [&](const std::string& path, const std::string& body) {
+        httplib::Result result = client.Post(path + "?token=" + server.token(), body, "application/json");
+        EXPECT_TRUE(result && result->status == 200) << path << ": " << (result ? result->body : "no answer");
+        return result ? json::parse(result->body) : json(nullptr);
+    };
+    const json read = post("/api/read", R"({"names": ["tag"]})");
+    EXPECT_EQ(read["serial"]["port"], served.path()) << read;
+    EXPECT_TRUE(read.dump().find("ON-LOOP") != std::string::npos) << read;
+    const json run = post("/api/run", R"({"name": "Method_ResetIndicators"})");
+    EXPECT_TRUE(run["failure"].is_null()) << run["failure"];
+    server.stop();
+    serving.join();
+    auto lock = served.lock_device();
+    EXPECT_NE(device.state().min_indicator, -5.0);
 }
 
 }  // namespace
