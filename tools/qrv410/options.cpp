@@ -43,7 +43,7 @@ void add_fault_options(CLI::App& command, std::optional<std::string>& fail_call,
         ->needs(call);
 }
 
-void declare_network_options(CLI::App& command, network_options& options) {
+void declare_network_options(CLI::App& command, network_options& options, bool choose_device) {
     command.add_option("--hart-ip", options.hart_ip,
                        "HOST[:PORT]: talk to a device, or to a sub-device of a gateway or multiplexer (with --device-id or --tag), over "
                        "HART-IP (port 5094 by default) instead of the simulated device");
@@ -64,15 +64,17 @@ void declare_network_options(CLI::App& command, network_options& options) {
                            "); packets beyond it are dropped and the report says so")
         ->check(CLI::Range(1, max_pcap_limit_mib))
         ->needs(pcap);
-    command.add_option("--polling-address", options.polling_address,
-                       "With --hart-ip or --serial: find the device by command 0 at this polling address (default 0)")
-        ->check(CLI::Range(0, 15));
-    command.add_option("--tag", options.tag,
-                       "With --hart-ip or --serial: find the device by command 11 with this tag; behind a gateway, the sub-device "
-                       "whose tag (command 84) it is");
-    command.add_option("--device-id", options.device_id,
-                       "ID: with --hart-ip, the sub-device of a gateway or multiplexer with this device id (decimal or 0x hex; "
-                       "qrv410 scan lists them)");
+    if (choose_device) {
+        command.add_option("--polling-address", options.polling_address,
+                           "With --hart-ip or --serial: find the device by command 0 at this polling address (default 0)")
+            ->check(CLI::Range(0, 15));
+        command.add_option("--tag", options.tag,
+                           "With --hart-ip or --serial: find the device by command 11 with this tag; behind a gateway, the sub-device "
+                           "whose tag (command 84) it is");
+        command.add_option("--device-id", options.device_id,
+                           "ID: with --hart-ip, the sub-device of a gateway or multiplexer with this device id (decimal or 0x hex; "
+                           "qrv410 scan lists them)");
+    }
     command.add_option("--sub-device-access", options.sub_device_access,
                        "With --device-id or --tag behind a gateway: direct (requests to the sub-device's unique address, the default) "
                        "or 77 (each request wrapped in command 77 to its card and channel)")

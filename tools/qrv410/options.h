@@ -38,7 +38,9 @@ void add_common_options(CLI::App& command, common_options& options);
 void add_fault_options(CLI::App& command, std::optional<std::string>& fail_call, std::optional<std::string>& fail_with,
                        const std::string& whose, const std::string& more);
 
-// --hart-ip, --udp, --pcap, --pcap-limit, --polling-address, --tag and --reply-timeout.
-void declare_network_options(CLI::App& command, network_options& options);
+// The connection options: --hart-ip, --serial, --rts-control, --udp, --pcap, --pcap-limit,
+// --sub-device-access, --reply-timeout and, where a command reaches one device (`choose_device`),
+// --polling-address, --tag and --device-id.
+void declare_network_options(CLI::App& command, network_options& options, bool choose_device = true);
 
 }  // namespace qrv410
