@@ -8,6 +8,7 @@
 #include "hart/request_plan.h"
 #include "host_operations/errors.h"
 #include "host_operations/exchange_text.h"
+#include "host_operations/lock_guidance.h"
 
 namespace host_operations {
 namespace {
@@ -54,6 +55,7 @@ request_result send_request(refhost::session& session, const command_names& name
         const int code = *result.outcome.response_code;
         const std::string text = names.response_text(request.command, code);
         result.failure = what + "the device refused it with response " + std::to_string(code) + (text.empty() ? std::string() : ": " + text);
+        if (is_lock_refusal(code)) *result.failure += "; " + lock_release_text();
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include "host_operations/device_store.h"
 #include "host_operations/errors.h"
 #include "host_operations/exchange_text.h"
+#include "host_operations/lock_guidance.h"
 #include "host_operations/literals.h"
 #include "host_operations/text_table.h"
 #include "host_operations/value_changes.h"
@@ -53,6 +54,16 @@ run_record run_method(online_run& run, const std::string& method) {
         record.failure = failure;
     }
     calls.set_tracing(false);
+    if (record.failure) {
+        record.health = health_of(session.methods().exchanges);
+    } else {
+        try {
+            record.health = check_device_health(run.view, run.control);
+        } catch (const host_failure& failure) {
+            record.failure = failure;
+        }
+    }
+    record.lock_refusal = lock_refusal_text(run.view, session.methods().exchanges);
     const std::uint64_t calls_made = run.disconnect(record.not_saved);
     record.device_saved = run.device_saved;
     record.trace = calls.take_entries();
@@ -130,6 +141,8 @@ json run_json(const std::string& method, const refhost::DDMethod& attributes, co
     document["wire_time_ms"] = wire_time_ms(run.exchanges);
     document["saved"] = saved ? json(*saved) : json(nullptr);
     if (run.lock_changed) document["lock_changed"] = lock_change_json(*run.lock_changed);
+    if (run.lock_refusal) document["lock_refusal"] = *run.lock_refusal;
+    document["device_health"] = device_health_json(run.health);
     document["failure"] = run.failure ? json(run.failure->what()) : !run.not_saved.empty() ? json(run.not_saved.front()) : json(nullptr);
     return document;
 }

@@ -10,6 +10,7 @@
 
 #include "refhost/data_set.h"
 #include "refhost/trace.h"
+#include "host_operations/device_health.h"
 #include "host_operations/json_values.h"
 #include "host_operations/online_run.h"
 #include "host_operations/transfer_framing.h"
@@ -28,6 +29,8 @@ struct run_record {
     std::optional<host_failure> failure;
     std::vector<std::string> not_saved;  // files that could not be saved at the end, and why
     std::optional<lock_change> lock_changed;  // the device's lock left otherwise than the run found it
+    device_health health;                     // the device status of the replies, and the diagnostics
+    std::optional<std::string> lock_refusal;  // a command the device's lock refused, and how to release it
     std::optional<std::string> saved;         // the data set file, saved with the values the run committed
     std::optional<std::string> device_saved;  // the simulated device's file
     // With a --fail-call that never fired: the host calls the run made.
@@ -47,13 +50,16 @@ struct abort_settings {
 // attributes.
 computed_method prepare_method_run(device_host& host, const std::string& method, const abort_settings& aborts, const operation_control& control);
 
-// Runs `method` once (ExecuteMethodBody) and ends the run: the device kept, the values the run
-// committed saved into the data set file only when it succeeded and changed a value.
+// Runs `method` once (ExecuteMethodBody) and ends the run: the device's health taken (command 48
+// sent by the host after the method when a reply said more status is available), the device
+// kept, the values the run committed saved into the data set file only when it succeeded and
+// changed a value.
 run_record run_method(online_run& run, const std::string& method);
 
 // The run as `run --json` prints it: {"method", "label", "calls" (the method-service calls),
 // "commands", "saves", "changed", "abort_methods", "device" (the simulated device after the run),
-// "hart_ip" (over HART-IP), "wire_time_ms", "saved", "lock_changed" (when it changed), "failure"}.
+// "hart_ip" (over HART-IP), "wire_time_ms", "saved", "lock_changed" (when it changed),
+// "lock_refusal" (when the lock refused a command), "device_health", "failure"}.
 json run_json(const std::string& method, const refhost::DDMethod& attributes, const run_record& run, const simulator::device* device,
               const network_device* network, const std::optional<std::string>& saved);
 

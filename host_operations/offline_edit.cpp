@@ -4,6 +4,7 @@
 #include "refhost/data_set.h"
 #include "host_operations/edit_check.h"
 #include "host_operations/errors.h"
+#include "host_operations/lock_guidance.h"
 #include "host_operations/value_changes.h"
 
 namespace host_operations {
@@ -13,6 +14,7 @@ namespace {
 edit_outcome edit_with_actions(device_host& host, presenter& view, const std::string& name, const std::string& typed, const std::string& lang) {
     platform::com_ptr<refhost::DDItemRefList> actions;
     converted_value converted;
+    if (const std::optional<std::string> locked = locked_variable_text(view, name)) throw usage_error("cannot set " + name + ": " + *locked);
     {
         const computed_variable& variable = view.variable(name);
         edit_context context{name, lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name)};

@@ -8,6 +8,7 @@
 #include "platform/file_io.h"
 #include "platform/utf.h"
 #include "host/contract_codes.h"
+#include "host_operations/device_identity.h"
 #include "host_operations/edit_check.h"
 #include "host_operations/errors.h"
 #include "host_operations/factory_values.h"
@@ -105,6 +106,7 @@ std::string module_file(const common_options& options) {
 void apply_data_set(device_host& host, const refhost::data_set& values, const std::string& source) {
     std::vector<std::pair<std::string, platform::variant>> numbers;  // non-finite numbers stored as their strings
     for (const auto& [name, value] : values.entries()) {
+        if (name == identity_key) continue;
         require_variable(host, name, source);
         if (value.type() == VT_EMPTY) continue;
         value_kind kind = variable_value_kind(host, name);
@@ -116,7 +118,8 @@ void apply_data_set(device_host& host, const refhost::data_set& values, const st
         if (!fits_kind(kind, value.get()))
             throw usage_error(source + ": \"" + name + "\" holds " + value_kind_text(kind) + ", not " + found_value_text(value.get()));
     }
-    for (const auto& [name, value] : values.entries()) host.session().set_value(name, value);
+    for (const auto& [name, value] : values.entries())
+        if (name != identity_key) host.session().set_value(name, value);
     for (auto& [name, number] : numbers) host.session().set_value(name, std::move(number));
 }
 

@@ -49,7 +49,7 @@ const refhost::data_set* edit_dataset_file(const common_options& options, std::o
 
 // Applies a data set onto the host's values after checking every name against the registered
 // variables and every value against the kind of value the variable holds; `source` names the
-// origin in messages.
+// origin in messages. The record of the device's identity (identity_key) is no value and stays out.
 void apply_data_set(device_host& host, const refhost::data_set& values, const std::string& source);
 
 }  // namespace host_operations

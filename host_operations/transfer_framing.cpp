@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "device/codes.h"
 #include "host_operations/device_transfers.h"
 #include "host_operations/exchange_text.h"
+#include "host_operations/lock_guidance.h"
 #include "host_operations/value_format.h"
 
 namespace host_operations {
@@ -31,6 +33,10 @@ init_outcome run_init_method(presenter& view, const std::string& method, const s
     if (code && *code != 0) {
         outcome.reason = std::isfinite(*code) && std::abs(*code) < 1e9 ? static_cast<int>(*code) : -1;
         outcome.failure = "the " + transfer + " stopped: " + view.value_text(abort_variable) + " (" + abort_variable + " = " + variant_text(reason->get()) + ")";
+        if (outcome.reason == static_cast<int>(host::abort_reason::device_locked))
+            *outcome.failure += "; the download unlocks the device itself when the data set's " + std::string(data_set_lock_code_variable) +
+                                " is the release code (qrv410 set " + data_set_lock_code_variable + " " +
+                                std::to_string(::device::release_code) + " --dataset FILE), or " + lock_release_text();
     } else if (const std::optional<std::string> unanswered = unanswered_command(view, session.methods().exchanges, method)) {
         outcome.failure = "the " + transfer + " stopped: " + method + " got no usable reply to " + *unanswered;
     }

@@ -10,6 +10,19 @@ namespace {
 
 std::string count_text(std::size_t count, const char* noun) { return std::to_string(count) + " " + noun + (count == 1 ? "" : "s"); }
 
+json identity_check_json(const identity_check& check) {
+    auto identity = [](const std::optional<device_identity>& known) { return known ? identity_json(*known) : json(nullptr); };
+    return json{{"data_set", identity(check.recorded)}, {"device", identity(check.device)}, {"other_device_meant", check.other_device_meant}};
+}
+
+void print_identity_check(const identity_check& check, std::ostream& out) {
+    if (!check.recorded)
+        out << "Note: " << check.data_set_file << " records no device identity (it was not made by upload), so it is downloaded without comparing it with the device\n";
+    else if (check.other_device_meant && check.device)
+        out << "Meant for another device (--to-other-device): the data set is of " << identity_text(*check.recorded) << "; the device is of "
+            << identity_text(*check.device) << '\n';
+}
+
 }  // namespace
 
 std::size_t transfer_report::refused_writes() const noexcept {
@@ -36,6 +49,8 @@ json transfer_report::to_json(presenter& view, const json& extra) const {
         document["lock"] = lock ? json(*lock) : json(nullptr);
         if (lock_changed) document["lock_changed"] = lock_change_json(*lock_changed);
     }
+    if (identity) document["identity"] = identity_check_json(*identity);
+    document["device_health"] = device_health_json(health);
     json& commands = document["commands"] = json::array();
     for (const refhost::exchange_record& exchange : exchanges) {
         const reply_outcome outcome = outcome_of(exchange);
@@ -71,6 +86,8 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
         out << json_text(to_json(view, extra)) << '\n';
         return;
     }
+    print_device_health(health, out);
+    if (identity) print_identity_check(*identity, out);
     if (writes) {
         out << title << ": " << count_text(writes->written.size(), "variable") << " written, " << skipped.size() << " skipped";
         out << ", " << refused_writes() << (refused_writes() == 1 ? " refused write\n" : " refused writes\n");

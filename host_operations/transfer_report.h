@@ -10,6 +10,8 @@
 
 #include "refhost/data_set.h"
 #include "refhost/method_services.h"
+#include "host_operations/device_health.h"
+#include "host_operations/device_identity.h"
 #include "host_operations/device_transfers.h"
 #include "host_operations/errors.h"
 #include "host_operations/json_model.h"
@@ -29,6 +31,14 @@ struct held_differently {
     std::string name, sent, held;
 };
 
+// A download's data set compared with the device it goes into: the identity upload recorded in
+// the file (none for a data set made offline) and the one the device reported with command 0.
+struct identity_check {
+    std::string data_set_file;
+    std::optional<device_identity> recorded, device;
+    bool other_device_meant = false;  // --to-other-device, with a device of another identity
+};
+
 struct transfer_report {
     refhost::data_set before, after;
     device_read reads;
@@ -38,6 +48,8 @@ struct transfer_report {
     std::vector<held_differently> differences;
     std::optional<std::string> lock;  // the device's lock after a download ("device locked with code 0 after the download")
     std::optional<lock_change> lock_changed;
+    std::optional<identity_check> identity;  // a download's
+    device_health health;                    // the device status of the replies, and the diagnostics
     bool read_first = false;  // the reads came before the writes (the values a write request carries beside the written one)
     std::vector<refhost::exchange_record> exchanges;  // the methods' and the host's, in the order sent
     std::optional<std::string> failure;                // the device stopped the transfer (variable and command named)

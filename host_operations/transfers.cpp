@@ -9,10 +9,13 @@
 #include "platform/bstr.h"
 #include "refhost/command_exchange.h"
 #include "refhost/data_set.h"
+#include "host_operations/device_health.h"
+#include "host_operations/device_identity.h"
 #include "host_operations/device_transfers.h"
 #include "host_operations/errors.h"
 #include "host_operations/exchange_text.h"
 #include "host_operations/literals.h"
+#include "host_operations/lock_guidance.h"
 #include "host_operations/transfer_framing.h"
 #include "host_operations/value_changes.h"
 #include "host_operations/value_format.h"
@@ -22,9 +25,22 @@ namespace {
 
 using saved_names = std::function<std::vector<std::string>(const transfer_report& report)>;
 
+// The device's health from the replies so far, with command 48's diagnostics when they say there
+// are more; a failure of the host while it asks for them stays the diagnostics'.
+device_health health_with_diagnostics(online_run& run) {
+    try {
+        return check_device_health(run.view, run.control);
+    } catch (const platform::hresult_error& failure) {
+        device_health health = health_of(run.session.methods().exchanges);
+        health.diagnostics.emplace().failure = "reading them failed: " + error_text(failure);
+        return health;
+    }
+}
+
 // The connection ended and what it leaves in the report: the device kept, the exchanges, the
 // values now in force and the HART-IP session. Returns the host calls the operation made.
 std::uint64_t end_connection(online_run& run, transfer_report& report, refhost::data_set after) {
+    report.health = report.stopped || report.module_failure ? health_of(run.session.methods().exchanges) : health_with_diagnostics(run);
     const std::uint64_t calls_made = run.disconnect(report.save_failures);
     report.device_saved = run.device_saved;
     report.exchanges = std::move(run.session.methods().exchanges);
@@ -72,6 +88,40 @@ std::optional<int> polled_address(const std::vector<refhost::exchange_record>& e
         if (request.address_read && !request.content.to.is_long) return request.content.to.polling_address();
     }
     return std::nullopt;
+}
+
+// The download's data set compared with the device: nothing to compare for a data set without a
+// recorded identity; else the device identified with command 0 (a host request, before any
+// command of the framing methods) and the download refused, naming both, when it is another
+// device and `to_other_device` does not say that is meant. The refusal's text, else nothing.
+std::optional<std::string> refused_identity(online_run& run, transfer_report& report, bool to_other_device) {
+    identity_check& check = report.identity.emplace();
+    check.data_set_file = run.options.dataset.value_or("the data set");
+    try {
+        check.recorded = run.file_values ? recorded_identity(*run.file_values, check.data_set_file) : std::nullopt;
+    } catch (const usage_error& malformed) {
+        return "the download stopped: " + std::string(malformed.what());
+    }
+    if (!check.recorded) return std::nullopt;
+    refhost::data_set replied;
+    const refhost::command_outcome outcome =
+        run.session.exchange_command(0, host_request_sender, [&](const std::string& name, platform::variant value) { replied.set(name, std::move(value)); });
+    check.device = identity_in_values(replied);
+    if (!check.device) {
+        const auto& exchanges = run.session.methods().exchanges;
+        const std::string why = outcome.response_code ? "response " + std::to_string(*outcome.response_code)
+                                : exchanges.empty()   ? std::string("no device connected")
+                                                      : outcome_of(exchanges.back()).problem;
+        return "the download stopped: identifying the device with command 0 failed: " + why + "; nothing was written to the device";
+    }
+    if (*check.device == *check.recorded) return std::nullopt;
+    if (to_other_device) {
+        check.other_device_meant = true;
+        return std::nullopt;
+    }
+    return "the download was refused: " + check.data_set_file + " was uploaded from the device of " + identity_text(*check.recorded) +
+           ", but the device connected is of " + identity_text(*check.device) +
+           "; nothing was written to the device (give --to-other-device to download it into this device)";
 }
 
 constexpr const char* init_method = init_download_method;
@@ -234,8 +284,12 @@ transfer_report upload(online_run& run) {
     } catch (const host_failure& failure) {
         report.module_failure.emplace(failure);
     }
+    // The file records the device it came from, so that a download can tell another device.
+    refhost::data_set after = session.values();
+    if (report.completed())
+        if (const std::optional<device_identity> identity = identity_in_values(after)) after.set(identity_key, identity_value(*identity));
     // Every variable read goes into the file, also one that held the device's value before.
-    end_transfer(run, report, session.values(), [](const transfer_report& done) {
+    end_transfer(run, report, std::move(after), [](const transfer_report& done) {
         std::vector<std::string> written = changed_names(done.before, done.after);
         for (const std::string& name : done.reads.read)
             if (std::find(written.begin(), written.end(), name) == written.end()) written.push_back(name);
@@ -244,7 +298,7 @@ transfer_report upload(online_run& run) {
     return report;
 }
 
-transfer_report download(online_run& run) {
+transfer_report download(online_run& run, bool to_other_device) {
     device_host& host = *run.host;
     presenter& view = run.view;
     refhost::session& session = run.session;
@@ -254,7 +308,10 @@ transfer_report download(online_run& run) {
     bool lock_to_restore = false;  // __XDL__init_download ran on a device of this type
     std::vector<std::string> listed;
     try {
-        if (!stopped_before_start(run, report)) {
+        if (stopped_before_start(run, report)) {
+        } else if (std::optional<std::string> refused = refused_identity(run, report, to_other_device)) {
+            report.failure = std::move(refused);
+        } else {
             const init_outcome init = run_init_method(view, init_method, "download");
             lock_to_restore = init.reason != abort_wrong_device;
             if (init.failure) {
@@ -342,6 +399,7 @@ checked_write check_write(presenter& view, const std::string& name, const std::s
     device_host& host = view.host();
     if (!host.is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
     converted_value converted;
+    if (const std::optional<std::string> locked = locked_variable_text(view, name)) throw usage_error("cannot write " + name + ": " + *locked);
     {
         const computed_variable& variable = view.variable(name);
         edit_context context{name, lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name), "write"};

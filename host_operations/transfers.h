@@ -17,7 +17,7 @@ namespace host_operations {
 
 // __XDL__abort_process := 0, __XDL__init_upload, the variables of upload_variables read with the
 // fewest read requests (each variable's post-read actions after it), __XDL__post_upload; every
-// variable read goes into the data set file.
+// variable read goes into the data set file, with the device's identity (identity_key).
 transfer_report upload(online_run& run);
 
 // Refuses (usage_error) a download that would stop on a value no request can carry, before any
@@ -27,8 +27,11 @@ void check_values_to_send(presenter& view);
 // __XDL__init_download, the variables of download_variables that are valid, writable and carried
 // by a write request written with the fewest write requests, __XDL__post_download (also when the
 // writes stopped, so that a device unlocked for the download is locked again), the written values
-// read back; the data set file takes what the methods changed.
-transfer_report download(online_run& run);
+// read back; the data set file takes what the methods changed. A data set that upload made
+// records its device's identity: into a device of another identity (command 0, sent first) it is
+// refused before anything is written, unless `to_other_device`; a data set without one goes in
+// unchecked, and the report says so.
+transfer_report download(online_run& run, bool to_other_device = false);
 
 // The variables `names` (registered ones: see check_readable) read from the device, command 0
 // first; nothing is saved.

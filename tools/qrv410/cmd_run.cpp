@@ -99,6 +99,7 @@ std::vector<std::pair<std::string, std::string>> shown_changes(presenter& view, 
 void print_run(presenter& view, const std::string& method, const refhost::DDMethod& attributes, const run_record& run, std::ostream& out) {
     const std::string label = attributes.label.touched() ? view.text(*attributes.label) : std::string();
     out << "Method " << (label.empty() || label == method ? method : label + " (" + method + ")") << '\n';
+    print_device_health(run.health, out);
 
     const command_names commands(view);
     if (run.exchanges.empty()) {
@@ -115,7 +116,7 @@ void print_run(presenter& view, const std::string& method, const refhost::DDMeth
                 if (!text.empty()) answer += ": " + text;
             }
             std::vector<std::string> row{std::to_string(exchange.command), commands.name(exchange.command), "attempt " + std::to_string(exchange.attempt), answer};
-            if (exchange.method != method) row.push_back("(" + exchange.method + ")");
+            if (exchange.method != method) row.push_back(exchange.method.empty() ? std::string("(the host's)") : "(" + exchange.method + ")");
             table.add(std::move(row));
         }
         table.print(out);
@@ -166,6 +167,7 @@ void run_run(const common_options& options, const run_words& arguments, std::ost
         if (record.saved) out << "Saved to " << *record.saved << ".\n";
         if (record.device_saved) out << "Device saved to " << *record.device_saved << ".\n";
         if (record.lock_changed) out << lock_change_text(*record.lock_changed) << '\n';
+        if (record.lock_refusal) out << "Locked: " << *record.lock_refusal << '\n';
         for (const std::string& not_saved : record.not_saved) out << "Not saved: " << not_saved << '\n';
     }
     if (record.failure) {

@@ -22,6 +22,8 @@ command_run declare_transfer(CLI::App& command, const common_options& common, co
                       "counted from its first (" + std::string(transfer.calls_counted) + " alike); prints the report, then the failure (exit 1)");
     command.footer(transfer.footer + std::string(exit_status_footer));
     return [&common, words, transfer](std::ostream& out) {
+        if (transfer.needs_data_set && !common.dataset)
+            throw usage_error(std::string(transfer.operation) + " writes a data set file into the device: give --dataset FILE (one that upload made, or set offline)");
         const terminal_control terminal(common.json);
         online_run run(online_request_of(common, *words, terminal.control()), transfer.operation, online_kind::transfer, transfer.before_sending);
         const transfer_report report = transfer.transfer(run);

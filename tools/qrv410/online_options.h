@@ -2,6 +2,7 @@
 // and the run's progress and stop as a terminal shows and takes them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -30,8 +31,9 @@ struct online_words {
 struct transfer_command {
     const char* operation;                      // "upload": in messages and in the help
     const char* title;                          // of the report: "Upload"
-    transfer_report (*transfer)(online_run& run);
+    std::function<transfer_report(online_run& run)> transfer;
     void (*before_sending)(presenter& view);    // checks before the device is talked to, or null
+    bool needs_data_set = false;                // refuses (usage error) a run without --dataset
     const char* calls_counted;                  // the calls --fail-call counts alike
     const char* footer;                         // the help footer, before the exit statuses
 };
