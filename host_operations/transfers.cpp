@@ -396,7 +396,7 @@ write_result write_value(online_run& run, const std::string& name, const std::st
         if (!stopped_before_start(run, report)) {
             // What the check depends on and what the request carries may follow the values read.
             const auto wanted_now = [&] {
-                std::vector<std::string> names = values_behind(view, name);
+                std::vector<std::string> names = values_behind(view, name, behind::checks_of_a_write);
                 for (std::string& companion : plan_writes(view, {name}).companions())
                     if (std::find(names.begin(), names.end(), companion) == names.end()) names.push_back(std::move(companion));
                 return names;

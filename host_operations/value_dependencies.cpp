@@ -39,11 +39,21 @@ public:
     reads_recorded(const reads_recorded&) = delete;
     reads_recorded& operator=(const reads_recorded&) = delete;
 
-    std::vector<std::string> variables() const {
+    // The variables whose values `item`'s computation read; without `handling`, those read only
+    // for its handling (a read serves the attribute that the item's next setter sets).
+    std::vector<std::string> variables(const std::string& item, bool handling) const {
         std::vector<std::string> names;
         const std::vector<refhost::trace_entry>& entries = calls_.entries();
-        for (std::size_t at = first_; at < entries.size(); ++at)
-            if (std::optional<std::string> name = variable_read(entries[at])) add_once(names, *name);
+        const std::string receiver = "DDVariable(" + item + ")";
+        for (std::size_t at = first_; at < entries.size(); ++at) {
+            const std::optional<std::string> name = variable_read(entries[at]);
+            if (!name) continue;
+            auto setter = std::find_if(entries.begin() + static_cast<std::ptrdiff_t>(at) + 1, entries.end(), [&](const refhost::trace_entry& entry) {
+                return entry.depth == 0 && entry.receiver == receiver && entry.op.starts_with("Set");
+            });
+            if (!handling && setter != entries.end() && setter->op == "SetHandling") continue;
+            add_once(names, *name);
+        }
         return names;
     }
 
@@ -64,13 +74,13 @@ void merge(device_read& all, device_read more) {
 
 }  // namespace
 
-std::vector<std::string> values_behind(presenter& view, const std::string& name) {
+std::vector<std::string> values_behind(presenter& view, const std::string& name, behind which) {
     std::vector<std::string> names{name};
     device_host& host = view.host();
     {
         const reads_recorded recorded(host.session().trace());
         host.compute_variable(name);
-        for (const std::string& read : recorded.variables()) add_once(names, read);
+        for (const std::string& read : recorded.variables(name, which == behind::display_and_handling)) add_once(names, read);
     }
     if (const std::optional<std::string> unit = view.unit_variable(name)) add_once(names, *unit);
     return names;

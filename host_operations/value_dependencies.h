@@ -13,9 +13,13 @@
 
 namespace host_operations {
 
+// Which values behind a variable: those of everything shown about it, or all but those its
+// handling alone depends on (a write leaves the device's write protection to the device).
+enum class behind { display_and_handling, checks_of_a_write };
+
 // `name` first, then the variables whose values the module reads while computing its attributes
 // and validity for the values in force, then its unit variable; each once.
-std::vector<std::string> values_behind(presenter& view, const std::string& name);
+std::vector<std::string> values_behind(presenter& view, const std::string& name, behind which = behind::display_and_handling);
 
 // Reads `wanted` from the device with the fewest requests (read_from_device), then what the values
 // just read make `more` name besides (the values behind an item depend on the values in force:
