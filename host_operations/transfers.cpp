@@ -428,4 +428,13 @@ write_result write_value(online_run& run, const std::string& name, const std::st
     return result;
 }
 
+std::optional<std::string> consequence_of_write(const std::string& name, const edit_outcome& written) {
+    if (name != "polling_address") return std::nullopt;
+    const std::optional<double> address = platform::numeric_value(written.value.get());
+    if (!address || *address == 0) return std::nullopt;
+    const std::string number = variant_text(written.value.get());
+    return "the device has left point-to-point mode (polling address " + number +
+           ", its loop current fixed); later runs reach it with --polling-address " + number;
+}
+
 }  // namespace host_operations

@@ -58,4 +58,9 @@ struct write_result {
 };
 write_result write_value(online_run& run, const std::string& name, const std::string& typed);
 
+// What a written value means for the runs after it: a polling address other than 0 takes the device
+// out of point-to-point mode (its loop current fixed), and later runs find it only by that address.
+// Nothing for other writes.
+std::optional<std::string> consequence_of_write(const std::string& name, const edit_outcome& written);
+
 }  // namespace host_operations

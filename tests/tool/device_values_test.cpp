@@ -105,6 +105,36 @@ TEST_F(device_values, menu_with_a_device_shows_its_values_and_marks_what_no_repl
     EXPECT_TRUE(contains(offline.err, "give --online 1")) << offline.err;
 }
 
+TEST_F(device_values, a_new_polling_address_warns_that_later_runs_need_it) {
+    const program_result moved = write("polling_address", "3");
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_TRUE(contains(moved.out, "Warning: the device has left point-to-point mode (polling address 3, its loop current fixed); "
+                                    "later runs reach it with --polling-address 3.\n"))
+        << moved.out;
+    const program_result back = write("polling_address", "0");
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_FALSE(contains(back.out, "Warning:")) << back.out;
+}
+
+// The first line of an edit's report shows the stored value where the display format would hide it.
+TEST(edit_report, shows_the_stored_value_where_the_display_format_hides_it) {
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* first_line;
+    } cases[] = {
+        {"input_filter", "2.5", "input_filter set to 2.5 s\n"},  // display "2.0f"
+        {"input_filter", "3", "input_filter set to 3 s\n"},
+        {"bias", "0.1", "bias set to 0.10 degC\n"},            // display ".2f" shows the float as typed
+        {"bias", "0.123", "bias set to 0.123 degC\n"},
+    };
+    for (const auto& edit : cases) {
+        const program_result set = run_qrv410({"set", edit.name, edit.typed});
+        ASSERT_EQ(set.status, 0) << set.err;
+        EXPECT_EQ(set.out.substr(0, set.out.find('\n') + 1), edit.first_line) << edit.name << " " << edit.typed;
+    }
+}
+
 TEST(menu_marks, an_invalid_value_is_marked_as_show_marks_it) {
     scratch_dir dir;
     const std::string data_set = (dir / "data.json").string();

@@ -28,10 +28,14 @@ void run_write(const common_options& options, const write_words& arguments, std:
     write_result written = write_value(run, name, arguments.value);
     const transfer_report& report = written.report;
     const bool edited = written.edit && report.completed();
+    const std::optional<std::string> consequence = edited ? consequence_of_write(name, *written.edit) : std::nullopt;
     if (options.json) {
-        print_transfer(run, report, "Write", out, false, edited ? json{{"edit", outcome_json(run.view, name, *written.edit, std::nullopt)}} : json::object());
+        json extra = edited ? json{{"edit", outcome_json(run.view, name, *written.edit, std::nullopt)}} : json::object();
+        if (consequence) extra["warning"] = *consequence;
+        print_transfer(run, report, "Write", out, false, extra);
     } else {
         if (edited) print_outcome(*run.host, run.view, name, *written.edit, out, "written:");
+        if (consequence) out << "Warning: " << *consequence << ".\n";
         print_transfer(run, report, "Write", out, false);
     }
 }
