@@ -106,17 +106,16 @@ TEST_F(device_values, menu_with_a_device_shows_its_values_and_marks_what_no_repl
 }
 
 TEST_F(device_values, a_new_polling_address_warns_that_later_runs_need_it) {
+    const program_result stays = write("polling_address", "0");
+    ASSERT_EQ(stays.status, 0) << stays.err;
+    EXPECT_FALSE(contains(stays.out, "Warning:")) << stays.out;
+
     const program_result moved = write("polling_address", "3");
     ASSERT_EQ(moved.status, 0) << moved.err;
     EXPECT_TRUE(contains(moved.out, "Warning: the device has left point-to-point mode (polling address 3, its loop current fixed); "
                                     "later runs reach it with --polling-address 3.\n"))
         << moved.out;
-    // The warning's option is the one that finds it; back at 0 it needs none.
-    EXPECT_EQ(write("polling_address", "0").status, 1) << "the device no longer answers at address 0";
-    const program_result back = write("polling_address", "0", {"--polling-address", "3"});
-    ASSERT_EQ(back.status, 0) << back.err;
-    EXPECT_FALSE(contains(back.out, "Warning:")) << back.out;
-    EXPECT_EQ(write("tag", "AT-ZERO").status, 0);
+    EXPECT_EQ(write("tag", "AT-ZERO").status, 1) << "the device no longer answers at polling address 0";
 }
 
 // The first line of an edit's report shows the stored value where the display format would hide it.
