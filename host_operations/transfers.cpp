@@ -320,13 +320,17 @@ void check_readable(device_host& host, const std::vector<std::string>& names) {
         if (!host.is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
 }
 
-transfer_report read_values(online_run& run, const std::vector<std::string>& names) {
+namespace {
+
+// A run that only reads: `reads` made unless a stop came first, what stopped them reported, the
+// connection ended; nothing is saved.
+transfer_report reads_only(online_run& run, const std::function<device_read()>& reads) {
     refhost::session& session = run.session;
     transfer_report report;
     report.before = session.values();
     try {
         if (!stopped_before_start(run, report)) {
-            report.reads = read_from_device(run.view, names, true, {}, run.control);
+            report.reads = reads();
             if (report.reads.stopped)
                 note_stop(report, "the read", *report.reads.failure, true);
             else
@@ -339,31 +343,22 @@ transfer_report read_values(online_run& run, const std::vector<std::string>& nam
     return report;
 }
 
+}  // namespace
+
+transfer_report read_values(online_run& run, const std::vector<std::string>& names) {
+    return reads_only(run, [&] { return read_from_device(run.view, names, true, {}, run.control); });
+}
+
 transfer_report read_menu_values(online_run& run, const std::string& menu) {
-    refhost::session& session = run.session;
-    transfer_report report;
-    report.before = session.values();
-    try {
-        if (!stopped_before_start(run, report)) {
-            // A menu's entries and what they show may follow the values read.
-            const auto shown_now = [&] {
-                std::vector<std::string> names;
-                for (const std::string& shown : variables_in_tree(build_menu_tree(run.view, menu)))
-                    for (std::string& name : values_behind(run.view, shown))
-                        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
-                return names;
-            };
-            report.reads = read_with_values_behind(run.view, shown_now(), shown_now, run.control);
-            if (report.reads.stopped)
-                note_stop(report, "the read", *report.reads.failure, true);
-            else
-                report.failure = report.reads.failure;
-        }
-    } catch (const host_failure& failure) {
-        report.module_failure.emplace(failure);
-    }
-    end_connection(run, report, session.values());
-    return report;
+    // A menu's entries and what they show may follow the values read.
+    const auto shown_now = [&] {
+        std::vector<std::string> names;
+        for (const std::string& shown : variables_in_tree(build_menu_tree(run.view, menu)))
+            for (std::string& name : values_behind(run.view, shown))
+                if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+        return names;
+    };
+    return reads_only(run, [&] { return read_with_values_behind(run.view, shown_now(), shown_now, run.control); });
 }
 
 void check_write_target(presenter& view, const std::string& name) {

@@ -11,12 +11,8 @@
 
 namespace {
 
+using namespace tool_test;
 using nlohmann::ordered_json;
-using tool_test::contains;
-using tool_test::parsed;
-using tool_test::program_result;
-using tool_test::run_qrv410;
-using tool_test::scratch_dir;
 
 // A simulated device kept in a file, its fields set as `device set` sets them.
 class device_values : public testing::Test {
