@@ -257,7 +257,7 @@ std::optional<std::string> value_problem(const refhost::DDTypeSpec& type, const 
 
 converted_value checked_edit_value(const computed_variable& variable, const edit_context& context, std::string_view typed) {
     const refhost::DDVariable& attrs = *variable.attrs.get();
-    if (attrs.handling.touched() && !(*attrs.handling)[code_of(host::handling::write)]) refuse(context, "it is read-only");
+    if (context.check_handling && attrs.handling.touched() && !(*attrs.handling)[code_of(host::handling::write)]) refuse(context, "it is read-only");
     if (!variable.validity_request || (attrs.validity.touched() && !*attrs.validity)) refuse(context, "it is not valid for the values in force");
     const refhost::DDTypeSpec* type = attrs.type_spec->get();
     converted_value converted = convert_typed_value(type, context, typed);

@@ -24,6 +24,9 @@ struct edit_context {
     std::string unit;
     // What the refusal says cannot be done: "cannot set NAME: why".
     std::string verb = "set";
+    // Whether the variable's handling is checked; a write leaves the device's write protection to
+    // the device, which refuses with its response.
+    bool check_handling = true;
 };
 
 // A value converted for storing, and what the conversion changed that the person should know.
@@ -46,7 +49,7 @@ converted_value convert_typed_value(const refhost::DDTypeSpec* type, const edit_
 std::optional<std::string> value_problem(const refhost::DDTypeSpec& type, const edit_context& context, const VARIANT& value);
 
 // The value to store for an edit: refused (usage_error "cannot set NAME: why") when the variable
-// is read-only or not valid, when the text is no value of its type, or when the device cannot
+// is read-only (with context.check_handling) or not valid, when the text is no value of its type, or when the device cannot
 // hold the value.
 converted_value checked_edit_value(const computed_variable& variable, const edit_context& context, std::string_view typed);
 

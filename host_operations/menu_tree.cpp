@@ -44,6 +44,7 @@ private:
                 const computed_variable& variable = view_.variable(result.name);
                 result.read_only = !view_.writable(variable);
                 result.valid = view_.valid(variable);
+                result.invalid_value = view_.value_problem(result.name);
                 break;
             }
             case host::item_kind::menu:
@@ -88,6 +89,8 @@ void print_node(const menu_node& node, const std::string& indent, std::ostream& 
     for (const menu_entry& entry : node.entries) {
         std::string marks = entry.read_only ? "[read-only]" : "";
         if (!entry.valid) append_separated(marks, "[not valid]", " ");
+        if (entry.invalid_value) append_separated(marks, "[invalid value]", " ");
+        if (entry.not_read) append_separated(marks, "[not read]", " ");
         if (!entry.note.empty()) append_separated(marks, "[" + entry.note + "]", " ");
         if (entry.kind == host::code_of(host::item_kind::menu) && !entry.submenu.empty()) {
             flush();
@@ -114,6 +117,8 @@ json node_json(const menu_node& node) {
             item["unit"] = entry.unit;
             item["read_only"] = entry.read_only;
             item["valid"] = entry.valid;
+            if (entry.invalid_value) item["invalid_value"] = *entry.invalid_value;
+            if (entry.not_read) item["not_read"] = true;
         }
         if (entry.kind == host::code_of(host::item_kind::method)) item["valid"] = entry.valid;
         if (!entry.note.empty()) item["note"] = entry.note;
@@ -134,5 +139,32 @@ void print_menu_tree(const menu_node& root, std::ostream& out) {
 }
 
 json menu_tree_json(const menu_node& root) { return node_json(root); }
+
+namespace {
+
+// Visits the variable entries of `entries` and of their sub-menus, depth first.
+template <class Entries, class Visit>
+void each_variable_entry(Entries& entries, const Visit& visit) {
+    for (auto& entry : entries) {
+        if (entry.kind == host::code_of(host::item_kind::variable) && entry.note.empty()) visit(entry);
+        for (auto& submenu : entry.submenu) each_variable_entry(submenu.entries, visit);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> variables_in_tree(const menu_node& root) {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    each_variable_entry(root.entries, [&](const menu_entry& entry) {
+        if (seen.insert(entry.name).second) names.push_back(entry.name);
+    });
+    return names;
+}
+
+void mark_not_read(menu_node& root, const std::vector<std::string>& read) {
+    const std::set<std::string> came(read.begin(), read.end());
+    each_variable_entry(root.entries, [&](menu_entry& entry) { entry.not_read = !came.count(entry.name); });
+}
 
 }  // namespace host_operations

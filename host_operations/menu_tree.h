@@ -22,6 +22,8 @@ struct menu_entry {
     std::string unit;   // variables
     bool read_only = false;
     bool valid = true;
+    std::optional<std::string> invalid_value;  // why the device cannot hold the variable's value
+    bool not_read = false;  // shown with a device: its value did not come from the device
     std::string note;   // "unknown item", "shown above" (a menu that contains itself)
     std::vector<menu_node> submenu;  // one node for a menu entry that is expanded
 };
@@ -36,6 +38,10 @@ struct menu_node {
 // Computes the menu and, depth first, every sub-menu it names.
 menu_node build_menu_tree(presenter& view, const std::string& name);
 void print_menu_tree(const menu_node& root, std::ostream& out);
+// The variables the tree shows, depth first, each once.
+std::vector<std::string> variables_in_tree(const menu_node& root);
+// Marks the tree's variables that are not among `read` as not read from the device.
+void mark_not_read(menu_node& root, const std::vector<std::string>& read);
 json menu_tree_json(const menu_node& root);
 
 }  // namespace host_operations

@@ -179,6 +179,12 @@ const std::map<std::string, std::string>& presenter::unit_variables() {
     return *unit_variables_;
 }
 
+std::optional<std::string> presenter::unit_variable(const std::string& name) {
+    auto relation = unit_variables().find(name);
+    if (relation == unit_variables().end() || !host_.is_registered(relation->second, host::code_of(host::item_kind::variable))) return std::nullopt;
+    return relation->second;
+}
+
 std::string presenter::unit_text(const std::string& name) {
     const computed_variable& computed = variable(name);
     if (computed.attrs->constant_unit.touched()) {

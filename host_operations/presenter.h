@@ -46,6 +46,8 @@ public:
     // The unit shown with the variable's value: its constant unit, else the enumeration text of
     // the unit variable that a unit relation names for it; "" when there is none.
     std::string unit_text(const std::string& name);
+    // The variable that a unit relation names as the unit of `name`; nothing when none does.
+    std::optional<std::string> unit_variable(const std::string& name);
     // Why the device cannot hold the value in force (a data set may hold anything); nothing when
     // it can or there is no value.
     std::optional<std::string> value_problem(const std::string& name);

@@ -1,6 +1,8 @@
 // The summary of a transfer with the device, for people and as JSON.
 #include "host_operations/transfer_report.h"
 
+#include <algorithm>
+
 #include "host_operations/exchange_text.h"
 #include "host_operations/literals.h"
 #include "host_operations/text_table.h"
@@ -98,8 +100,12 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
             table.print(out);
         }
         for (const std::string& warning : writes->warnings) out << "Warning: " << warning << '\n';
-        if (read_first && !reads.read.empty()) {
-            out << "Read from the device first, to be sent unchanged: " << joined(reads.read) << '\n';
+        if (read_first) {
+            std::vector<std::string> checked, carried;
+            for (const std::string& name : reads.read)
+                (std::find(sent_unchanged.begin(), sent_unchanged.end(), name) == sent_unchanged.end() ? checked : carried).push_back(name);
+            if (!checked.empty()) out << "Read from the device first, for the check and the report: " << joined(checked) << '\n';
+            if (!carried.empty()) out << "Read from the device first, to be sent unchanged: " << joined(carried) << '\n';
         } else if (!reads.read.empty()) {
             out << "Read back: " << count_text(reads.read.size(), "variable");
             if (!reads.not_carried.empty()) out << " (no read reply carries " << joined(reads.not_carried) << ")";

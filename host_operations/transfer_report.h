@@ -50,7 +50,10 @@ struct transfer_report {
     std::optional<lock_change> lock_changed;
     std::optional<identity_check> identity;  // a download's
     device_health health;                    // the device status of the replies, and the diagnostics
-    bool read_first = false;  // the reads came before the writes (the values a write request carries beside the written one)
+    // The reads came before the writes: the values a write's check and report depend on, and
+    // `sent_unchanged`, those its request carries beside the written one.
+    bool read_first = false;
+    std::vector<std::string> sent_unchanged;
     std::vector<refhost::exchange_record> exchanges;  // the methods' and the host's, in the order sent
     std::optional<std::string> failure;                // the device stopped the transfer (variable and command named)
     std::optional<host_failure> module_failure;        // the module or host failed (--fail-call)

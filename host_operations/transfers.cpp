@@ -16,8 +16,10 @@
 #include "host_operations/exchange_text.h"
 #include "host_operations/literals.h"
 #include "host_operations/lock_guidance.h"
+#include "host_operations/menu_tree.h"
 #include "host_operations/transfer_framing.h"
 #include "host_operations/value_changes.h"
+#include "host_operations/value_dependencies.h"
 #include "host_operations/value_format.h"
 
 namespace host_operations {
@@ -375,13 +377,17 @@ void check_readable(device_host& host, const std::vector<std::string>& names) {
         if (!host.is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
 }
 
-transfer_report read_values(online_run& run, const std::vector<std::string>& names) {
+namespace {
+
+// A run that only reads: `reads` made unless a stop came first, what stopped them reported, the
+// connection ended; nothing is saved.
+transfer_report reads_only(online_run& run, const std::function<device_read()>& reads) {
     refhost::session& session = run.session;
     transfer_report report;
     report.before = session.values();
     try {
         if (!stopped_before_start(run, report)) {
-            report.reads = read_from_device(run.view, names, true, {}, run.control);
+            report.reads = reads();
             if (report.reads.stopped)
                 note_stop(report, "the read", *report.reads.failure, true);
             else
@@ -394,37 +400,75 @@ transfer_report read_values(online_run& run, const std::vector<std::string>& nam
     return report;
 }
 
-checked_write check_write(presenter& view, const std::string& name, const std::string& typed, const std::string& lang) {
-    if (name == online_mode_variable) throw usage_error(std::string("cannot write ") + online_mode_variable + ": it is the host's, not the device's");
-    device_host& host = view.host();
-    if (!host.is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
-    converted_value converted;
-    if (const std::optional<std::string> locked = locked_variable_text(view, name)) throw usage_error("cannot write " + name + ": " + *locked);
-    {
-        const computed_variable& variable = view.variable(name);
-        edit_context context{name, lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name), "write"};
-        converted = checked_edit_value(variable, context, typed);
-    }
-    write_plan plan = plan_writes(view, {name});
-    if (!plan.not_carried.empty()) throw usage_error("cannot write " + name + ": no write command of the device carries it");
-    return {name, std::move(converted), std::move(plan)};
+}  // namespace
+
+transfer_report read_values(online_run& run, const std::vector<std::string>& names) {
+    return reads_only(run, [&] { return read_from_device(run.view, names, true, {}, run.control); });
 }
 
-write_result write_value(online_run& run, checked_write write) {
+transfer_report read_menu_values(online_run& run, const std::string& menu) {
+    // A menu's entries and what they show may follow the values read.
+    const auto shown_now = [&] {
+        std::vector<std::string> names;
+        for (const std::string& shown : variables_in_tree(build_menu_tree(run.view, menu)))
+            for (std::string& name : values_behind(run.view, shown))
+                if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+        return names;
+    };
+    return reads_only(run, [&] { return read_with_values_behind(run.view, shown_now(), shown_now, run.control); });
+}
+
+void check_write_target(presenter& view, const std::string& name) {
+    if (name == online_mode_variable) throw usage_error(std::string("cannot write ") + online_mode_variable + ": it is the host's, not the device's");
+    if (!view.host().is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
+    if (const std::optional<std::string> locked = locked_variable_text(view, name)) throw usage_error("cannot write " + name + ": " + *locked);
+    if (!view.writable(view.variable(name))) throw usage_error("cannot write " + name + ": it is read-only");
+    if (!plan_writes(view, {name}).not_carried.empty()) throw usage_error("cannot write " + name + ": no write command of the device carries it");
+}
+
+namespace {
+
+// The typed value checked as set checks it, for the values in force; the handling was checked before
+// the device was read (check_write_target), and its write protection is the device's to refuse.
+converted_value checked_write_value(presenter& view, const std::string& name, const std::string& typed) {
+    const computed_variable& variable = view.variable(name);
+    edit_context context{name, view.lang(), [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name), "write", false};
+    return checked_edit_value(variable, context, typed);
+}
+
+}  // namespace
+
+write_result write_value(online_run& run, const std::string& name, const std::string& typed) {
     refhost::session& session = run.session;
     presenter& view = run.view;
     write_result result;
     transfer_report& report = result.report;
     report.before = session.values();
+    report.read_first = true;
     try {
         if (!stopped_before_start(run, report)) {
-            report.reads = read_from_device(view, write.plan.companions(), true, {}, run.control);
-            report.read_first = true;
+            // What the check depends on and what the request carries may follow the values read.
+            const auto wanted_now = [&] {
+                std::vector<std::string> names = values_behind(view, name, behind::checks_of_a_write);
+                for (std::string& companion : plan_writes(view, {name}).companions())
+                    if (std::find(names.begin(), names.end(), companion) == names.end()) names.push_back(std::move(companion));
+                return names;
+            };
+            report.reads = read_with_values_behind(view, wanted_now(), wanted_now, run.control);
             if (report.reads.failure) {
                 note_stop(report, "the write", *report.reads.failure, report.reads.stopped);
             } else {
-                result.edit = apply_edit(*run.host, view, write.name, std::move(write.value), [&] {
-                    report.writes = write_to_device(view, write.plan, run.control);
+                const write_plan plan = plan_writes(view, {name});
+                report.sent_unchanged = plan.companions();
+                converted_value value;
+                try {
+                    value = checked_write_value(view, name, typed);
+                } catch (const usage_error&) {
+                    end_connection(run, report, session.values());
+                    throw;
+                }
+                result.edit = apply_edit(*run.host, view, name, std::move(value), [&] {
+                    report.writes = write_to_device(view, plan, run.control);
                     if (report.writes->failure) note_stop(report, "the write", *report.writes->failure, report.writes->stopped);
                 });
             }
@@ -435,6 +479,15 @@ write_result write_value(online_run& run, checked_write write) {
     end_connection(run, report, session.values());
     if (!report.writes) report.writes.emplace();
     return result;
+}
+
+std::optional<std::string> consequence_of_write(const std::string& name, const edit_outcome& written) {
+    if (name != "polling_address") return std::nullopt;
+    const std::optional<double> address = platform::numeric_value(written.value.get());
+    if (!address || *address == 0) return std::nullopt;
+    const std::string number = variant_text(written.value.get());
+    return "the device has left point-to-point mode (polling address " + number +
+           ", its loop current fixed); later runs reach it with --polling-address " + number;
 }
 
 }  // namespace host_operations

@@ -39,23 +39,31 @@ transfer_report read_values(online_run& run, const std::vector<std::string>& nam
 // Refuses (usage_error) a name that is no variable: the precheck of a read.
 void check_readable(device_host& host, const std::vector<std::string>& names);
 
-// A write's value checked, and the requests that carry it, before anything is sent.
-struct checked_write {
-    std::string name;
-    converted_value value;
-    write_plan plan;
-};
-// Checks the typed value as set checks it and plans its write; refuses (usage_error) what the
-// device cannot be sent, the host's own online mode among it.
-checked_write check_write(presenter& view, const std::string& name, const std::string& typed, const std::string& lang);
+// The variables the menu tree `menu` shows, and the values behind each (values_behind: validity,
+// limits, units), read from the device with the fewest requests, command 0 first, so that the
+// tree built then shows the device's values; nothing is saved.
+transfer_report read_menu_values(online_run& run, const std::string& menu);
 
-// The other values the write request carries read from the device first, then the value written
-// and the refresh relations followed; nothing is saved. `edit` is the edit's outcome when the
-// write completed.
+// Refuses (usage_error) what no write to the device can be, before anything is sent: the host's own
+// online mode, a name that is no variable, a variable read-only for the values in force (the
+// device's write protection is left to the device, which refuses with its response), a variable
+// that no write command carries. The precheck of a write.
+void check_write_target(presenter& view, const std::string& name);
+
+// The variable's value and the values behind it (values_behind: its validity, limits, unit) read
+// from the device, with the other values the write request carries; then the typed value checked
+// against them as set checks it (a refusal is a usage_error, thrown once the connection ended),
+// written, and the refresh relations followed; nothing is saved. `edit` is the edit's outcome,
+// its old values the device's, when the write completed.
 struct write_result {
     transfer_report report;
     std::optional<edit_outcome> edit;
 };
-write_result write_value(online_run& run, checked_write write);
+write_result write_value(online_run& run, const std::string& name, const std::string& typed);
+
+// What a written value means for the runs after it: a polling address other than 0 takes the device
+// out of point-to-point mode (its loop current fixed), and later runs find it only by that address.
+// Nothing for other writes.
+std::optional<std::string> consequence_of_write(const std::string& name, const edit_outcome& written);
 
 }  // namespace host_operations

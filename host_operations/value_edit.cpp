@@ -2,10 +2,12 @@
 #include "host_operations/value_edit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "host_operations/text_table.h"
 #include "host_operations/value_changes.h"
+#include "host_operations/value_format.h"
 
 namespace host_operations {
 
@@ -41,11 +43,25 @@ refresh refreshed_by(device_host& host, const std::vector<std::string>& changed)
     return result;
 }
 
+// The value in its display format, or the stored value where that format would hide it (2.5 in
+// the format "2.0f" shows as 2): an edit reports what the device gets.
+std::string edited_value_text(presenter& view, const std::string& name) {
+    std::string shown = view.value_text(name);
+    const platform::variant* value = view.host().session().value(name);
+    const std::optional<double> stored = value && value->type() != VT_BSTR ? platform::numeric_value(value->get()) : std::nullopt;
+    if (!stored || shown.empty()) return shown;
+    char* end = nullptr;
+    const double displayed = std::strtod(shown.c_str(), &end);
+    const bool plain_number = end == shown.c_str() + shown.size();
+    // Compared as the 4-byte floats the device holds, so that 0.10 shows a stored 0.1 as it is.
+    return plain_number && static_cast<float>(displayed) != static_cast<float>(*stored) ? variant_text(value->get()) : shown;
+}
+
 variable_summary summary_of(presenter& view, const std::string& name) {
     const computed_variable& variable = view.variable(name);
     std::string unit = view.unit_text(name);
     variable_summary summary;
-    summary.value = view.value_text(name) + (unit.empty() ? "" : " " + unit);
+    summary.value = edited_value_text(view, name) + (unit.empty() ? "" : " " + unit);
     if (const refhost::DDTypeSpec* type = variable.attrs->type_spec->get()) {
         auto low = type->min_values.find(0), high = type->max_values.find(0);
         if (low != type->min_values.end() || high != type->max_values.end())

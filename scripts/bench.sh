@@ -72,4 +72,5 @@ print(f"qrv410 info: {info:.1f} ms = {info / load:.2f}x of loading the module al
 print(f"qrv410 dump --json: {dump:.1f} ms; loading + the factory sweep + the JSON writing: {bound:.1f} ms "
       f"({load:.1f} + {ms('BM_factory_sweep'):.1f} + {ms('BM_dump_json_writing'):.1f}); {dump / bound:.2f}x of that")
 EOF
-grep '^sweep/replay' "$work/bench.txt"
+# module_bench colours its lines on a terminal (tee keeps the escapes, such as ESC[m before the summary).
+sed 's/\x1b\[[0-9;]*m//g' "$work/bench.txt" | grep '^sweep/replay'

@@ -134,13 +134,13 @@ TEST_P(hart_ip_commands, a_server_that_goes_silent_half_way_leaves_the_data_set_
 
 // A write whose reply was lost goes out once: whether the device took it is unknown.
 TEST_P(hart_ip_commands, a_write_whose_reply_was_lost_is_not_sent_again) {
-    served_device served(2);  // the finding and the write's own command 0 are answered
+    served_device served(3);  // the finding, the write's own command 0 and its read of the old value are answered
     const program_result write = run_qrv410(joined({"write", "message", "LOST", "--online", "1", "--reply-timeout", "150", "--json"}, served.reach(udp())));
     EXPECT_EQ(write.status, 1) << write.out;
     const ordered_json report = ordered_json::parse(write.out);
-    ASSERT_EQ(report["commands"].size(), 3u);
-    EXPECT_EQ(report["commands"][2]["number"], 17);
-    EXPECT_TRUE(report["commands"][2]["reply"].is_null());
+    ASSERT_EQ(report["commands"].size(), 4u);
+    EXPECT_EQ(report["commands"][3]["number"], 17);
+    EXPECT_TRUE(report["commands"][3]["reply"].is_null());
     EXPECT_TRUE(contains(report["failure"].get<std::string>(), "whether the device took the write is unknown")) << report["failure"];
 }
 

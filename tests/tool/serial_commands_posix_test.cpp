@@ -94,7 +94,7 @@ TEST(serial_commands, a_cut_reply_is_sent_again_for_a_read_and_never_for_a_write
     {
         auto lock = served.server.lock_device();
         served.server.options().cut_reply_after.reset();
-        served.device.state().fault_answers_left = 2;  // the finding and the write's own command 0, then silence
+        served.device.state().fault_answers_left = 3;  // the finding, the write's own command 0 and its read of the old value, then silence
     }
     const program_result write = run_qrv410(joined({"write", "message", "LOST", "--online", "1", "--json"}, served.reach(200)));
     EXPECT_EQ(write.status, 1) << write.out;

@@ -185,10 +185,9 @@ json frame_session::read(const std::vector<std::string>& names, const std::strin
 json frame_session::write(const std::string& name, const std::string& typed, const std::string& lang) {
     host_operations::online_request request = online_request(lang, {});
     read_only_values(request);
-    std::optional<host_operations::checked_write> checked;
     host_operations::online_run run(request, "write", host_operations::online_kind::single,
-                                    [&](presenter& view) { checked = host_operations::check_write(view, name, typed, lang); });
-    host_operations::write_result written = host_operations::write_value(run, std::move(*checked));
+                                    [&](presenter& view) { host_operations::check_write_target(view, name); });
+    host_operations::write_result written = host_operations::write_value(run, name, typed);
     const bool edited = written.edit && written.report.completed();
     return written.report.to_json(run.view, edited ? json{{"edit", host_operations::outcome_json(run.view, name, *written.edit, std::nullopt)}} : json::object());
 }
