@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/variant.h"
 #include "host_operations/device_host.h"
@@ -24,6 +25,8 @@ struct edit_context {
     std::string unit;
     // What the refusal says cannot be done: "cannot set NAME: why".
     std::string verb = "set";
+    // For a refusal as not valid: the variables the validity follows, "simulation_mode (now Off)".
+    std::function<std::vector<std::string>()> validity_operands = {};
 };
 
 // A value converted for storing, and what the conversion changed that the person should know.

@@ -221,17 +221,22 @@ std::vector<std::string> validity_operands(presenter& view, const std::string& n
     }
     calls.set_tracing(false);
     const std::vector<refhost::trace_entry> entries = calls.take_entries();
+    // The operands are the values read since the item's previous own call, where the next own
+    // call sets its validity.
     const std::string own = "DDVariable(" + name + ")";
-    const auto last_validity = std::find_if(entries.rbegin(), entries.rend(), [&](const refhost::trace_entry& entry) {
-        return entry.depth == 0 && entry.receiver == own && entry.op == "SetValidity";
-    });
-    std::vector<std::string> operands;
-    for (auto entry = entries.begin(); last_validity != entries.rend() && entry != last_validity.base(); ++entry) {
-        if (entry->depth != 0 || entry->class_name != "DDVariable" || entry->op != "Value" || entry->receiver == own) continue;
-        const std::string read = entry->receiver.substr(11, entry->receiver.size() - 12);  // "DDVariable(" NAME ")"
-        const std::string text = read + " = " + view.value_text(read);
-        if (std::find(operands.begin(), operands.end(), text) == operands.end()) operands.push_back(text);
+    std::vector<std::string> operands, pending;
+    for (const refhost::trace_entry& entry : entries) {
+        if (entry.depth != 0) continue;
+        if (entry.receiver == own) {
+            if (entry.op == "SetValidity")
+                for (const std::string& read : pending)
+                    if (std::find(operands.begin(), operands.end(), read) == operands.end()) operands.push_back(read);
+            pending.clear();
+        } else if (entry.class_name == "DDVariable" && entry.op == "Value" && entry.receiver.starts_with("DDVariable(")) {
+            pending.push_back(entry.receiver.substr(11, entry.receiver.size() - 12));  // "DDVariable(" NAME ")"
+        }
     }
+    for (std::string& read : operands) read += " (now " + view.value_text(read) + ")";
     return operands;
 }
 

@@ -43,7 +43,7 @@ void print_found_items(presenter& view, const std::vector<found_item>& found, st
 json found_items_json(const std::vector<found_item>& found);
 
 // The variables whose values the module read to set the variable's validity (the operands of its
-// validity rule), with their values as text: "simulation_mode = Off". Empty when none was read or
+// validity rule), with their values as text: "simulation_mode (now Off)". Empty when none was read or
 // when the host's calls are being traced or counted for a failure (a further computation would
 // change what they see).
 std::vector<std::string> validity_operands(presenter& view, const std::string& name);

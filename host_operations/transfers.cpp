@@ -16,6 +16,7 @@
 #include "host_operations/transfer_framing.h"
 #include "host_operations/value_changes.h"
 #include "host_operations/value_format.h"
+#include "host_operations/item_search.h"
 
 namespace host_operations {
 namespace {
@@ -315,7 +316,7 @@ transfer_report download(online_run& run) {
 
 void check_readable(device_host& host, const std::vector<std::string>& names) {
     for (const std::string& name : names)
-        if (!host.is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
+        if (!host.is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error(unknown_name_text(host, name, host::code_of(host::item_kind::variable), "variable"));
 }
 
 transfer_report read_values(online_run& run, const std::vector<std::string>& names) {
@@ -340,11 +341,12 @@ transfer_report read_values(online_run& run, const std::vector<std::string>& nam
 checked_write check_write(presenter& view, const std::string& name, const std::string& typed, const std::string& lang) {
     if (name == online_mode_variable) throw usage_error(std::string("cannot write ") + online_mode_variable + ": it is the host's, not the device's");
     device_host& host = view.host();
-    if (!host.is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
+    if (!host.is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error(unknown_name_text(host, name, host::code_of(host::item_kind::variable), "variable"));
     converted_value converted;
     {
         const computed_variable& variable = view.variable(name);
-        edit_context context{name, lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name), "write"};
+        edit_context context{name, lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name), "write",
+                             [&] { return validity_operands(view, name); }};
         converted = checked_edit_value(variable, context, typed);
     }
     write_plan plan = plan_writes(view, {name});

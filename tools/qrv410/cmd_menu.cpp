@@ -3,6 +3,7 @@
 
 #include "tools/qrv410/commands.h"
 #include "host_operations/errors.h"
+#include "host_operations/item_search.h"
 #include "host_operations/menu_tree.h"
 
 namespace qrv410 {
@@ -18,7 +19,8 @@ std::string default_menu(const device_host& host) {
 void run_menu(const common_options& common, const std::string& given, std::ostream& out) {
     std::unique_ptr<device_host> host = open_host(common);
     std::string name = given.empty() ? default_menu(*host) : given;
-    if (!host->is_registered(name, host::code_of(host::item_kind::menu))) throw usage_error("there is no menu named \"" + name + "\"");
+    if (!host->is_registered(name, host::code_of(host::item_kind::menu)))
+        throw usage_error(unknown_name_text(*host, name, host::code_of(host::item_kind::menu), "menu"));
     presenter view(*host, common.lang);
     menu_node root = build_menu_tree(view, name);
     if (common.json)
