@@ -6,6 +6,7 @@
 #include <set>
 
 #include "host_operations/literals.h"
+#include "host_operations/state_options.h"
 #include "host_operations/text_table.h"
 #include "host_operations/texts.h"
 
@@ -68,9 +69,17 @@ bool label_holds(const std::string& raw, const std::string& wanted) {
 // Every path of menus from the root menus to each item they lead to, by (kind, name).
 class menu_paths {
 public:
+    // Each root menu walked in its own online mode, since the menus choose their entries by it
+    // (the methods stand only in the online tree); the values in force stay as they were.
     explicit menu_paths(device_host& host) : host_(host) {
-        for (const std::string& root : root_menus())
-            if (host_.is_registered(root, host::code_of(host::item_kind::menu))) walk(root);
+        refhost::session& session = host_.session();
+        const refhost::data_set values = session.values();
+        for (const std::string& root : root_menus()) {
+            if (!host_.is_registered(root, host::code_of(host::item_kind::menu))) continue;
+            session.set_value(online_mode_variable, platform::variant::from_i2(root == "root_menu" ? 1 : 0));
+            walk(root);
+        }
+        session.set_values(values);
     }
 
     const std::vector<std::vector<std::string>>& of(LONG kind, const std::string& name) const {
@@ -193,9 +202,10 @@ void print_found_items(presenter& view, const std::vector<found_item>& found, st
     for (const found_item& item : found) {
         std::string where;
         for (const std::vector<std::string>& path : item.paths) {
-            std::string shown;
-            for (const std::string& menu : path) shown += (shown.empty() ? "" : " > ") + menu_label(menu);
-            where += (where.empty() ? "" : "; ") + shown;
+            // The root by its name (both trees carry the device's name as their label).
+            std::string shown = path.front() + ":";
+            for (std::size_t i = 1; i < path.size(); ++i) append_separated(shown, menu_label(path[i]), i == 1 ? " " : " > ");
+            append_separated(where, shown, "; ");
         }
         table.add({item.name, kind_name(item.kind), shown_label(view, item.label), where.empty() ? "(in no menu)" : where});
     }

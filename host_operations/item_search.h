@@ -32,7 +32,7 @@ struct found_item {
     std::vector<std::vector<std::string>> paths;  // the menus from a root menu down to the item
 };
 
-// The root menus that find walks: the online and the offline tree.
+// The root menus that find walks: the online tree (walked online) and the offline tree.
 const std::vector<std::string>& root_menus();
 
 // Every item whose name or label holds `text` (without regard to case), in registration order

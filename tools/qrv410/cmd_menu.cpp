@@ -16,7 +16,13 @@ std::string default_menu(const device_host& host) {
     return number.value_or(0) == 0 ? "root_menu_OFFLINE" : "root_menu";
 }
 
-void run_menu(const common_options& common, const std::string& given, std::ostream& out) {
+struct menu_words {
+    std::string name;    // NAME
+    bool names = false;  // --names
+};
+
+void run_menu(const common_options& common, const menu_words& arguments, std::ostream& out) {
+    const std::string& given = arguments.name;
     std::unique_ptr<device_host> host = open_host(common);
     std::string name = given.empty() ? default_menu(*host) : given;
     if (!host->is_registered(name, host::code_of(host::item_kind::menu)))
@@ -26,15 +32,16 @@ void run_menu(const common_options& common, const std::string& given, std::ostre
     if (common.json)
         out << json_text(menu_tree_json(root)) << '\n';
     else
-        print_menu_tree(root, out);
+        print_menu_tree(root, out, arguments.names);
 }
 
 }  // namespace
 
 command_run declare_menu(CLI::App& command, const common_options& common, const typed_words&) {
-    auto name = std::make_shared<std::string>();  // NAME
-    command.add_option("NAME", *name, "Menu to render (default: root_menu_OFFLINE offline, root_menu online)");
-    return [&common, name](std::ostream& out) { run_menu(common, *name, out); };
+    auto arguments = std::make_shared<menu_words>();
+    command.add_option("NAME", arguments->name, "Menu to render (default: root_menu_OFFLINE offline, root_menu online)");
+    command.add_flag("--names", arguments->names, "Show each entry's name beside its label (the name that show, set, write, read and run take)");
+    return [&common, arguments](std::ostream& out) { run_menu(common, *arguments, out); };
 }
 
 }  // namespace qrv410
