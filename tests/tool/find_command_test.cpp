@@ -11,10 +11,7 @@
 namespace {
 
 using nlohmann::ordered_json;
-using tool_test::contains;
-using tool_test::parsed;
-using tool_test::program_result;
-using tool_test::run_qrv410;
+using namespace tool_test;
 
 // The item of `name` among those find printed as JSON; null when absent.
 ordered_json found(const ordered_json& result, const std::string& name) {

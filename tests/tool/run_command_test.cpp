@@ -24,6 +24,12 @@ using tool_test::program_result;
 using tool_test::run_qrv410;
 using tool_test::scratch_dir;
 
+// A command line refused with exit status 2, and what its message holds.
+struct refusal_case {
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
 std::vector<int> command_numbers(const ordered_json& run) {
     std::vector<int> numbers;
     for (const ordered_json& command : run["commands"]) numbers.push_back(command["number"].get<int>());
@@ -363,17 +369,13 @@ TEST(run_command, finds_a_method_by_its_label_in_the_chosen_language) {
 TEST(run_command, a_method_that_changes_the_device_runs_only_online_and_with_yes_off_a_terminal) {
     scratch_dir dir;
     const std::string device = (dir / "device.json").string();
-    struct refusal {
-        std::vector<std::string> arguments;
-        const char* message;
-    };
-    const refusal refusals[] = {
+    const refusal_case refusals[] = {
         {{"run", "Method_Preset", "--online", "1"}, "Method_Preset (Device reset) resets the device to its factory settings; not run: add --yes"},
         {{"run", "Reset indicators", "--yes"}, "Method_ResetIndicators (Reset indicators) resets the device's minimum and maximum indicators and "
                                                "acts only online; not run: run it with --online 1"},
         {{"run", "HO_Method_ResetConfigChanged_1", "--online", "0", "--yes"}, "acts only online; not run: run it with --online 1"},
     };
-    for (const refusal& r : refusals) {
+    for (const refusal_case& r : refusals) {
         std::vector<std::string> arguments = r.arguments;
         arguments.insert(arguments.end(), {"--device", device});
         const program_result run = run_qrv410(arguments);
@@ -393,11 +395,7 @@ TEST(run_command, a_method_that_changes_the_device_runs_only_online_and_with_yes
 TEST(run_command, refuses_bad_usage_with_exit_status_2) {
     scratch_dir dir;
     const std::string file = (dir / "both.json").string();
-    struct case_ {
-        std::vector<std::string> arguments;
-        const char* message;
-    };
-    const case_ cases[] = {
+    const refusal_case cases[] = {
         {{"run", "method_preset"}, "there is no method named \"method_preset\""},
         {{"run", "measured_temp"}, "there is no method named \"measured_temp\""},
         {{"run"}, "METHOD is required"},
@@ -411,7 +409,7 @@ TEST(run_command, refuses_bad_usage_with_exit_status_2) {
         {{"run", "Method_Preset", "--fail-with", "E_FAIL"}, "requires --fail-call"},
         {{"run", "Method_Preset", "--dataset", file, "--device", (dir.path() / "." / "both.json").string()}, "name the same file"},
     };
-    for (const case_& c : cases) {
+    for (const refusal_case& c : cases) {
         const program_result result = run_qrv410(c.arguments);
         EXPECT_EQ(result.status, 2) << c.message << "\n" << result.out;
         EXPECT_TRUE(contains(result.err, c.message)) << result.err;

@@ -27,10 +27,8 @@ void run_find(const common_options& common, const std::string& text, std::ostrea
 command_run declare_find(CLI::App& command, const common_options& common, const typed_words&) {
     auto text = std::make_shared<std::string>();  // TEXT
     command.add_option("TEXT", *text, "Text to look for in every item's name and label (every language, without regard to case)")->required();
-    command.footer(std::string("Prints each item found: name, kind, label in the --lang language and every path of menus that leads to it\n"
-                               "from root_menu and root_menu_OFFLINE (--json: {\"text\", \"items\": [{\"name\", \"kind\", \"label\", \"paths\"}]},\n"
-                               "labels as the module gives them, paths as menu names). Nothing found is no failure.\n\n") +
-                   exit_status_footer);
+    command.footer(std::string("Walks root_menu online and root_menu_OFFLINE for the paths; --json prints {\"text\", \"items\": [{\"name\",\n"
+                               "\"kind\", \"label\", \"paths\"}]}. Finding nothing is no failure.\n\n") + exit_status_footer);
     return [&common, text](std::ostream& out) { run_find(common, *text, out); };
 }
 
