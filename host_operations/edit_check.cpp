@@ -16,6 +16,7 @@
 #include "host_operations/errors.h"
 #include "host_operations/literals.h"
 #include "host_operations/factory_values.h"
+#include "host_operations/text_table.h"
 #include "host_operations/texts.h"
 #include "host_operations/value_format.h"
 
@@ -63,6 +64,17 @@ std::optional<std::int64_t> enumeration_value(const refhost::DDTypeSpec& type, c
     for (const auto& entry : type.enum_values)
         if (entry.entry && lower(display_text(*entry.entry->description, context.lang)) == wanted) return entry.key;
     return std::nullopt;
+}
+
+// "0 Celsius, 1 Fahrenheit, ...": each enumeration value with its text in the chosen language.
+std::string enumeration_choices(const refhost::DDTypeSpec& type, const edit_context& context) {
+    std::string choices;
+    for (const auto& entry : type.enum_values) {
+        std::string choice = std::to_string(entry.key);
+        if (entry.entry) append_separated(choice, display_text(*entry.entry->description, context.lang), " ");
+        append_separated(choices, choice);
+    }
+    return choices;
 }
 
 // A number of `min_digits` to `max_digits` digits at `at`, which moves past it.
@@ -142,13 +154,9 @@ std::optional<std::string> limit_problem(const refhost::DDTypeSpec& type, const 
 std::optional<std::string> choice_problem(const refhost::DDTypeSpec& type, const edit_context& context, const VARIANT& value, double number) {
     const LONG code = *type.type_code;
     if (code == code_of(type_code::enumerated) && !type.enum_values.empty()) {
-        std::string choices;
-        for (const auto& entry : type.enum_values) {
+        for (const auto& entry : type.enum_values)
             if (entry.key == number) return std::nullopt;
-            choices += (choices.empty() ? "" : ", ") + std::to_string(entry.key) +
-                       (entry.entry ? " " + display_text(*entry.entry->description, context.lang) : "");
-        }
-        return variant_text(value) + " is none of its enumeration values (" + choices + ")";
+        return variant_text(value) + " is none of its enumeration values (" + enumeration_choices(type, context) + ")";
     }
     if (code == code_of(type_code::bit_enumerated) && !type.bit_enum_values.empty()) {
         long all = 0;
@@ -240,6 +248,8 @@ converted_value convert_typed_value(const refhost::DDTypeSpec* type, const edit_
     if (code == code_of(type_code::date)) number = date_value(typed);
     if (!number) number = integer_literal(context, typed);
     if (!number && code == code_of(type_code::enumerated)) number = enumeration_value(*type, context, typed);
+    if (!number && code == code_of(type_code::enumerated) && !type->enum_values.empty())
+        refuse(context, quoted_input(typed) + " is not an integer or one of its enumeration texts (" + enumeration_choices(*type, context) + ")");
     if (!number)
         refuse(context, quoted_input(typed) + " is not " +
                             (code == code_of(type_code::enumerated) ? "an integer or one of its enumeration texts"
@@ -258,7 +268,12 @@ std::optional<std::string> value_problem(const refhost::DDTypeSpec& type, const 
 converted_value checked_edit_value(const computed_variable& variable, const edit_context& context, std::string_view typed) {
     const refhost::DDVariable& attrs = *variable.attrs.get();
     if (context.check_handling && attrs.handling.touched() && !(*attrs.handling)[code_of(host::handling::write)]) refuse(context, "it is read-only");
-    if (!variable.validity_request || (attrs.validity.touched() && !*attrs.validity)) refuse(context, "it is not valid for the values in force");
+    if (!variable.validity_request || (attrs.validity.touched() && !*attrs.validity)) {
+        std::string operands;
+        if (context.validity_operands)
+            for (const std::string& operand : context.validity_operands()) append_separated(operands, operand);
+        refuse(context, "it is not valid for the values in force" + (operands.empty() ? std::string() : "; its validity follows " + operands));
+    }
     const refhost::DDTypeSpec* type = attrs.type_spec->get();
     converted_value converted = convert_typed_value(type, context, typed);
     if (type)

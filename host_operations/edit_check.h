@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/variant.h"
 #include "host_operations/device_host.h"
@@ -27,6 +28,8 @@ struct edit_context {
     // Whether the variable's handling is checked; a write leaves the device's write protection to
     // the device, which refuses with its response.
     bool check_handling = true;
+    // For a refusal as not valid: the variables the validity follows, "simulation_mode (now Off)".
+    std::function<std::vector<std::string>()> validity_operands = {};
 };
 
 // A value converted for storing, and what the conversion changed that the person should know.

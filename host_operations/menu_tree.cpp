@@ -76,7 +76,7 @@ std::string heading(const menu_node& node) {
     return label == node.name ? label : label + "  (" + node.name + ")";
 }
 
-void print_node(const menu_node& node, const std::string& indent, std::ostream& out) {
+void print_node(const menu_node& node, const std::string& indent, bool names, std::ostream& out) {
     if (node.entries.empty()) {
         out << indent << (node.has_entries_list ? "(this menu has no entries)" : "(the module gave this menu no entries)") << '\n';
         return;
@@ -95,14 +95,19 @@ void print_node(const menu_node& node, const std::string& indent, std::ostream& 
         if (entry.kind == host::code_of(host::item_kind::menu) && !entry.submenu.empty()) {
             flush();
             out << indent << heading(entry.submenu.front()) << '\n';
-            print_node(entry.submenu.front(), indent + "  ", out);
-        } else if (entry.kind == host::code_of(host::item_kind::method)) {
-            rows.add({"> " + entry.label, "[action: " + entry.name + "]", "", marks});
-        } else if (entry.kind == host::code_of(host::item_kind::variable)) {
-            rows.add({entry.label, entry.value, entry.unit, marks});
-        } else {
-            rows.add({entry.label, entry.kind >= 0 ? std::string(kind_name(entry.kind)) : "", "", marks});
+            print_node(entry.submenu.front(), indent + "  ", names, out);
+            continue;
         }
+        std::vector<std::string> row;
+        if (entry.kind == host::code_of(host::item_kind::method))
+            row = {"> " + entry.label, names ? "[action]" : "[action: " + entry.name + "]", "", marks};
+        else if (entry.kind == host::code_of(host::item_kind::variable))
+            row = {entry.label, entry.value, entry.unit, marks};
+        else
+            row = {entry.label, entry.kind >= 0 ? std::string(kind_name(entry.kind)) : "", "", marks};
+        // The name beside the label, for the commands that take names.
+        if (names) row.insert(row.begin() + 1, entry.name);
+        rows.add(std::move(row));
     }
     flush();
 }
@@ -133,9 +138,9 @@ json node_json(const menu_node& node) {
 
 menu_node build_menu_tree(presenter& view, const std::string& name) { return tree_builder(view).build(name); }
 
-void print_menu_tree(const menu_node& root, std::ostream& out) {
+void print_menu_tree(const menu_node& root, std::ostream& out, bool names) {
     out << heading(root) << '\n';
-    print_node(root, "  ", out);
+    print_node(root, "  ", names, out);
 }
 
 json menu_tree_json(const menu_node& root) { return node_json(root); }

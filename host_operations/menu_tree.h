@@ -37,7 +37,8 @@ struct menu_node {
 
 // Computes the menu and, depth first, every sub-menu it names.
 menu_node build_menu_tree(presenter& view, const std::string& name);
-void print_menu_tree(const menu_node& root, std::ostream& out);
+// With `names`, each entry's name stands beside its label (menus show theirs in their headings).
+void print_menu_tree(const menu_node& root, std::ostream& out, bool names = false);
 // The variables the tree shows, depth first, each once.
 std::vector<std::string> variables_in_tree(const menu_node& root);
 // Marks the tree's variables that are not among `read` as not read from the device.

@@ -7,6 +7,7 @@
 #include "host_operations/device_store.h"
 #include "host_operations/errors.h"
 #include "host_operations/exchange_text.h"
+#include "host_operations/item_search.h"
 #include "host_operations/lock_guidance.h"
 #include "host_operations/literals.h"
 #include "host_operations/text_table.h"
@@ -15,17 +16,28 @@
 namespace host_operations {
 namespace {
 
-std::string method_names_text(device_host& host) {
-    std::string names;
-    for (const std::string& name : host.names(host::code_of(host::item_kind::method))) append_separated(names, name);
-    return names;
-}
+// The service methods: each writes the device (command 145 or 38) and acts only online.
+constexpr device_action device_actions[] = {
+    {.method = "Method_Preset", .what = "resets the device to its factory settings"},
+    {.method = "ST_Method_ResetLastDiagnostic", .what = "clears the device's last diagnostic code"},
+    {.method = "HO_Method_ResetConfigChanged_1", .what = "resets the device's configuration-changed flag"},
+    {.method = "Method_ResetIndicators", .what = "resets the device's minimum and maximum indicators"},
+};
 
 }  // namespace
 
-void require_method(device_host& host, const std::string& name, const std::string& where) {
-    if (!host.is_registered(name, host::code_of(host::item_kind::method)))
-        throw usage_error(where + "there is no method named " + quoted_input(name) + "; the methods are " + method_names_text(host));
+const device_action* device_action_of(const std::string& method) {
+    for (const device_action& action : device_actions)
+        if (method == action.method) return &action;
+    return nullptr;
+}
+
+void require_method(device_host& host, const std::string& name, const std::string& where, const std::string& lang) {
+    const LONG method_kind = host::code_of(host::item_kind::method);
+    if (host.is_registered(name, method_kind)) return;
+    presenter view(host, lang);
+    const std::string unknown = unknown_name_text(host, name, method_kind, "method");
+    throw usage_error(where + unknown + (unknown.ends_with('?') ? " The methods are " : "; the methods are ") + method_names_with_labels(view));
 }
 
 computed_method prepare_method_run(device_host& host, const std::string& method, const abort_settings& aborts, const operation_control& control) {

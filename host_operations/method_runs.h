@@ -17,8 +17,18 @@
 
 namespace host_operations {
 
-// Refuses (usage_error) a name that is no method, naming the methods; `where` leads the message.
-void require_method(device_host& host, const std::string& name, const std::string& where);
+// Refuses (usage_error) a name that is no method, naming the nearest methods and every method
+// with its label in `lang`; `where` leads the message.
+void require_method(device_host& host, const std::string& name, const std::string& where, const std::string& lang = "en");
+
+// What a method does to the device when it runs: the methods that change it (resets), which the
+// module runs only online. A host asks its user before it runs one.
+struct device_action {
+    const char* method;
+    const char* what;  // "resets the device to its factory settings"
+};
+// The method's action, or null for a method that changes nothing in the device by itself.
+const device_action* device_action_of(const std::string& method);
 
 // What a method run did.
 struct run_record {

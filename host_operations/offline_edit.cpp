@@ -6,6 +6,7 @@
 #include "host_operations/errors.h"
 #include "host_operations/lock_guidance.h"
 #include "host_operations/value_changes.h"
+#include "host_operations/item_search.h"
 
 namespace host_operations {
 namespace {
@@ -17,7 +18,8 @@ edit_outcome edit_with_actions(device_host& host, presenter& view, const std::st
     if (const std::optional<std::string> locked = locked_variable_text(view, name)) throw usage_error("cannot set " + name + ": " + *locked);
     {
         const computed_variable& variable = view.variable(name);
-        edit_context context{name, lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name)};
+        edit_context context{name, lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name), "set",
+                             [&] { return validity_operands(view, name); }};
         converted = checked_edit_value(variable, context, typed);
         actions = variable.attrs->post_edit_actions.get();
     }
@@ -37,7 +39,8 @@ offline_edit edit_offline(const common_options& options, const std::string& name
     const refhost::data_set* file_values = edit_dataset_file(options, file);
     offline_edit edit;
     edit.host = open_host(options, options.dataset ? file_values : values);
-    if (!edit.host->is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named \"" + name + "\"");
+    if (!edit.host->is_registered(name, host::code_of(host::item_kind::variable)))
+        throw usage_error(unknown_name_text(*edit.host, name, host::code_of(host::item_kind::variable), "variable"));
     presenter& view = edit.view.emplace(*edit.host, options.lang);
     edit.outcome = edit_with_actions(*edit.host, view, name, typed, options.lang);
     if (file) {

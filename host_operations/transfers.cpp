@@ -21,6 +21,7 @@
 #include "host_operations/value_changes.h"
 #include "host_operations/value_dependencies.h"
 #include "host_operations/value_format.h"
+#include "host_operations/item_search.h"
 
 namespace host_operations {
 namespace {
@@ -374,7 +375,7 @@ transfer_report download(online_run& run, bool to_other_device) {
 
 void check_readable(device_host& host, const std::vector<std::string>& names) {
     for (const std::string& name : names)
-        if (!host.is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
+        if (!host.is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error(unknown_name_text(host, name, host::code_of(host::item_kind::variable), "variable"));
 }
 
 namespace {
@@ -420,7 +421,8 @@ transfer_report read_menu_values(online_run& run, const std::string& menu) {
 
 void check_write_target(presenter& view, const std::string& name) {
     if (name == online_mode_variable) throw usage_error(std::string("cannot write ") + online_mode_variable + ": it is the host's, not the device's");
-    if (!view.host().is_registered(name, host::code_of(host::item_kind::variable))) throw usage_error("there is no variable named " + quoted_input(name));
+    if (!view.host().is_registered(name, host::code_of(host::item_kind::variable)))
+        throw usage_error(unknown_name_text(view.host(), name, host::code_of(host::item_kind::variable), "variable"));
     if (const std::optional<std::string> locked = locked_variable_text(view, name)) throw usage_error("cannot write " + name + ": " + *locked);
     if (!view.writable(view.variable(name))) throw usage_error("cannot write " + name + ": it is read-only");
     if (!plan_writes(view, {name}).not_carried.empty()) throw usage_error("cannot write " + name + ": no write command of the device carries it");
@@ -432,7 +434,8 @@ namespace {
 // the device was read (check_write_target), and its write protection is the device's to refuse.
 converted_value checked_write_value(presenter& view, const std::string& name, const std::string& typed) {
     const computed_variable& variable = view.variable(name);
-    edit_context context{name, view.lang(), [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name), "write", false};
+    edit_context context{name, view.lang(), [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name), "write", false,
+                         [&] { return validity_operands(view, name); }};
     return checked_edit_value(variable, context, typed);
 }
 

@@ -1,6 +1,7 @@
 // qrv410 run as a program: method bodies run against the simulated transmitter, the commands and
 // calls they made, what they committed and saved, abort handling, injected failures and refusals.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <variant>
@@ -22,6 +23,12 @@ using tool_test::parsed;
 using tool_test::program_result;
 using tool_test::run_qrv410;
 using tool_test::scratch_dir;
+
+// A command line refused with exit status 2, and what its message holds.
+struct refusal_case {
+    std::vector<std::string> arguments;
+    const char* message;
+};
 
 std::vector<int> command_numbers(const ordered_json& run) {
     std::vector<int> numbers;
@@ -331,14 +338,64 @@ TEST(run_command, a_failed_call_exits_1_and_leaves_the_data_set_file_untouched) 
     EXPECT_TRUE(contains(overflow.err, "0x8002000A")) << overflow.err;
 }
 
+// METHOD is a name or, in the chosen language only, a label (without regard to case); a miss
+// names the nearest methods and every method with its label.
+TEST(run_command, finds_a_method_by_its_label_in_the_chosen_language) {
+    const std::vector<std::vector<std::string>> by_label{{"run", "Reset indicators", "--online", "1", "--yes", "--json"},
+                                                         {"run", "schleppzeiger ZURÜCKSETZEN", "--lang", "de", "--online", "1", "--yes", "--json"}};
+    for (const std::vector<std::string>& arguments : by_label) {
+        SCOPED_TRACE(arguments[1]);
+        const ordered_json run = parsed(run_qrv410(arguments));
+        EXPECT_EQ(run["method"], "Method_ResetIndicators");
+        EXPECT_EQ(command_numbers(run), (std::vector<int>{145, 145}));
+    }
+
+    const program_result other_language = run_qrv410({"run", "Reset indicators", "--lang", "de", "--online", "1", "--yes"});
+    EXPECT_EQ(other_language.status, 2);
+    EXPECT_TRUE(contains(other_language.err, "Method_ResetIndicators (Schleppzeiger zurücksetzen)")) << other_language.err;
+
+    const program_result miss = run_qrv410({"run", "Reset everything"});
+    EXPECT_EQ(miss.status, 2);
+    EXPECT_TRUE(contains(miss.err, "there is no method named \"Reset everything\"; the methods are recalc_offset_relative,")) << miss.err;
+    EXPECT_TRUE(contains(miss.err, "Method_Preset (Device reset), ST_Method_ResetLastDiagnostic (Last diagnostics reset)")) << miss.err;
+
+    const program_result misspelt = run_qrv410({"run", "Method_Prest"});
+    EXPECT_EQ(misspelt.status, 2);
+    EXPECT_TRUE(contains(misspelt.err, "did you mean Method_Preset? The methods are")) << misspelt.err;
+}
+
+// A method that changes the device is refused before anything reaches the device: offline, where
+// it would do nothing, with the option that runs it; off a terminal without --yes.
+TEST(run_command, a_method_that_changes_the_device_runs_only_online_and_with_yes_off_a_terminal) {
+    scratch_dir dir;
+    const std::string device = (dir / "device.json").string();
+    const refusal_case refusals[] = {
+        {{"run", "Method_Preset", "--online", "1"}, "Method_Preset (Device reset) resets the device to its factory settings; not run: add --yes"},
+        {{"run", "Reset indicators", "--yes"}, "Method_ResetIndicators (Reset indicators) resets the device's minimum and maximum indicators and "
+                                               "acts only online; not run: run it with --online 1"},
+        {{"run", "HO_Method_ResetConfigChanged_1", "--online", "0", "--yes"}, "acts only online; not run: run it with --online 1"},
+    };
+    for (const refusal_case& r : refusals) {
+        std::vector<std::string> arguments = r.arguments;
+        arguments.insert(arguments.end(), {"--device", device});
+        const program_result run = run_qrv410(arguments);
+        EXPECT_EQ(run.status, 2) << r.message;
+        EXPECT_TRUE(contains(run.err, r.message)) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(device)) << "the device got nothing";
+    }
+
+    const ordered_json confirmed = parsed(run_qrv410({"run", "Method_Preset", "--online", "1", "--yes", "--device", device, "--json"}));
+    EXPECT_EQ(command_numbers(confirmed), std::vector<int>{145});
+    EXPECT_TRUE(std::filesystem::exists(device));
+    // A method that changes nothing in the device asks for nothing.
+    EXPECT_EQ(run_qrv410({"run", "merge_diagnostic_code_and_simulation_mode", "--online", "1"}).status, 0);
+}
+
 TEST(run_command, refuses_bad_usage_with_exit_status_2) {
     scratch_dir dir;
     const std::string file = (dir / "both.json").string();
-    struct case_ {
-        std::vector<std::string> arguments;
-        const char* message;
-    };
-    const case_ cases[] = {
+    const refusal_case cases[] = {
         {{"run", "method_preset"}, "there is no method named \"method_preset\""},
         {{"run", "measured_temp"}, "there is no method named \"measured_temp\""},
         {{"run"}, "METHOD is required"},
@@ -352,7 +409,7 @@ TEST(run_command, refuses_bad_usage_with_exit_status_2) {
         {{"run", "Method_Preset", "--fail-with", "E_FAIL"}, "requires --fail-call"},
         {{"run", "Method_Preset", "--dataset", file, "--device", (dir.path() / "." / "both.json").string()}, "name the same file"},
     };
-    for (const case_& c : cases) {
+    for (const refusal_case& c : cases) {
         const program_result result = run_qrv410(c.arguments);
         EXPECT_EQ(result.status, 2) << c.message << "\n" << result.out;
         EXPECT_TRUE(contains(result.err, c.message)) << result.err;

@@ -4,6 +4,7 @@
 
 #include "tools/qrv410/commands.h"
 #include "host_operations/errors.h"
+#include "host_operations/item_search.h"
 #include "host_operations/menu_tree.h"
 #include "tools/qrv410/online_options.h"
 #include "host_operations/transfers.h"
@@ -13,6 +14,7 @@ namespace {
 
 struct menu_words {
     std::string name;     // NAME
+    bool names = false;   // --names
     online_words online;  // --device and the network options
 };
 
@@ -25,15 +27,16 @@ std::string default_menu(const device_host& host) {
 
 std::string checked_menu(const device_host& host, const std::string& given) {
     std::string name = given.empty() ? default_menu(host) : given;
-    if (!host.is_registered(name, host::code_of(host::item_kind::menu))) throw usage_error("there is no menu named \"" + name + "\"");
+    if (!host.is_registered(name, host::code_of(host::item_kind::menu)))
+        throw usage_error(unknown_name_text(host, name, host::code_of(host::item_kind::menu), "menu"));
     return name;
 }
 
-void print_tree(const menu_node& root, bool as_json, std::ostream& out) {
+void print_tree(const menu_node& root, bool as_json, bool names, std::ostream& out) {
     if (as_json)
         out << json_text(menu_tree_json(root)) << '\n';
     else
-        print_menu_tree(root, out);
+        print_menu_tree(root, out, names);
 }
 
 // The tree on the device's values, then the read's summary (JSON: the tree under "menu").
@@ -45,7 +48,7 @@ void run_device_menu(const common_options& common, const menu_words& arguments, 
     const transfer_report report = read_menu_values(run, name);
     menu_node root = build_menu_tree(run.view, name);
     mark_not_read(root, report.reads.read);
-    if (!run.options.json) print_menu_tree(root, out);
+    if (!run.options.json) print_menu_tree(root, out, arguments.names);
     print_transfer(run, report, "Read", out, false, json{{"menu", menu_tree_json(root)}});
 }
 
@@ -54,7 +57,7 @@ void run_menu(const common_options& common, const menu_words& arguments, std::os
     std::unique_ptr<device_host> host = open_host(common);
     const std::string name = checked_menu(*host, arguments.name);
     presenter view(*host, common.lang);
-    print_tree(build_menu_tree(view, name), common.json, out);
+    print_tree(build_menu_tree(view, name), common.json, arguments.names, out);
 }
 
 }  // namespace
@@ -62,6 +65,7 @@ void run_menu(const common_options& common, const menu_words& arguments, std::os
 command_run declare_menu(CLI::App& command, const common_options& common, const typed_words&) {
     auto arguments = std::make_shared<menu_words>();
     command.add_option("NAME", arguments->name, "Menu to render (default: root_menu_OFFLINE offline, root_menu online)");
+    command.add_flag("--names", arguments->names, "Show each entry's name beside its label (the name that show, set, write, read and run take)");
     command.add_option("--device", arguments->online.device_file,
                        "With --online 1: show the values of the simulated device kept in FILE (a new FILE starts as the factory device)");
     declare_network_options(command, arguments->online.network);

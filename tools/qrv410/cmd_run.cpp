@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -16,12 +17,14 @@
 #include <utility>
 
 #include "hart/link.h"
+#include "platform/file_io.h"
 #include "refhost/data_set.h"
 #include "tools/qrv410/commands.h"
 #include "host_operations/device_store.h"
 #include "host_operations/errors.h"
 #include "host_operations/exchange_text.h"
 #include "host_operations/fault_options.h"
+#include "host_operations/item_search.h"
 #include "host_operations/json_model.h"
 #include "host_operations/literals.h"
 #include "host_operations/method_runs.h"
@@ -43,6 +46,7 @@ struct run_words {
     online_words online;                             // --device, --device-set, the network and fault options
     std::optional<std::string> abort_after_command;  // --abort-after-command N
     std::optional<std::string> abort_methods;        // --abort-methods a,b
+    bool yes = false;                                // --yes
 };
 
 // --abort-after-command: a number of commands from 1 on.
@@ -65,6 +69,50 @@ std::vector<std::string> method_list(const std::string& text) {
         if (comma == std::string::npos) return names;
         from = comma + 1;
     }
+}
+
+// ---- before the run
+
+// The method that METHOD names, by its name or its label in the chosen language.
+std::string chosen_method(presenter& view, const std::string& given) {
+    const std::string method = method_by_name_or_label(view, given);
+    if (method.empty()) require_method(view.host(), given, "", view.lang());
+    return method;
+}
+
+std::string method_title(presenter& view, const std::string& method) {
+    computed_method attributes = view.host().compute_method(method);
+    const std::string label = attributes.attrs->label.touched() ? view.text(*attributes.attrs->label) : std::string();
+    return label.find_first_not_of(' ') == std::string::npos || label == method ? method : method + " (" + label + ")";
+}
+
+// A method that changes the device, as the run found it before connecting.
+struct pending_action {
+    const device_action* action = nullptr;
+    std::string title;  // "Method_Preset (Device reset)"
+};
+
+pending_action pending_action_of(presenter& view, const std::string& method) {
+    const device_action* action = device_action_of(method);
+    return action ? pending_action{action, method_title(view, method)} : pending_action{};
+}
+
+// A method that changes the device runs only online, and only once its user said so: asked on a
+// terminal, by --yes otherwise (a script says it). Checked once the device options were taken,
+// with no host call (a --fail-call counts from the run's first).
+void check_device_action(const refhost::session& session, const pending_action& pending, bool yes) {
+    if (!pending.action) return;
+    const platform::variant* mode = session.value(online_mode_variable);
+    const std::optional<double> online = mode ? platform::numeric_value(mode->get()) : std::nullopt;
+    if (online.value_or(0) != 1)
+        throw usage_error(pending.title + " " + pending.action->what + " and acts only online; not run: run it with --online 1");
+    if (yes) return;
+    if (!platform::is_terminal(stdin) || !platform::is_terminal(stderr))
+        throw usage_error(pending.title + " " + pending.action->what + "; not run: add --yes to run it without a question");
+    std::cerr << "Run " << pending.title << " on the device? [y/N] " << std::flush;
+    std::string answer;
+    std::getline(std::cin, answer);
+    if (answer != "y" && answer != "Y" && answer != "yes") throw usage_error(pending.title + " not run: not confirmed");
 }
 
 // ---- what the run did
@@ -147,12 +195,17 @@ void run_run(const common_options& options, const run_words& arguments, std::ost
     const online_request request = online_request_of(options, arguments.online, terminal.control());
     const abort_settings aborts{arguments.abort_after_command ? std::optional(command_count(*arguments.abort_after_command)) : std::nullopt,
                                 method_list(arguments.abort_methods.value_or(""))};
-    const std::string& method = arguments.method;
+    std::string method;
+    pending_action pending;
     std::optional<computed_method> attributes;
     // The data set file stays locked from reading to saving, as set holds it, and must be savable
     // before the method talks to the device.
-    online_run run(request, "run", online_kind::method_run,
-                   [&](presenter& view) { attributes = prepare_method_run(view.host(), method, aborts, request.control); });
+    online_run run(request, "run", online_kind::method_run, [&](presenter& view) {
+        method = chosen_method(view, arguments.method);
+        pending = pending_action_of(view, method);
+        attributes = prepare_method_run(view.host(), method, aborts, request.control);
+    });
+    check_device_action(run.session, pending, arguments.yes);
     const run_record record = run_method(run, method);
     if (record.unfired_fault_calls)
         std::cerr << "qrv410: --fail-call " << run.fault->call << ": the run of " << method << " made " << *record.unfired_fault_calls
@@ -190,7 +243,10 @@ void run_run(const common_options& options, const run_words& arguments, std::ost
 
 command_run declare_run(CLI::App& command, const common_options& common, const typed_words&) {
     auto arguments = std::make_shared<run_words>();
-    command.add_option("METHOD", arguments->method, "Method to run, by its exact name (dump --json lists the methods)")->required();
+    command.add_option("METHOD", arguments->method,
+                       "Method to run, by its name or its label in the --lang language (\"Reset indicators\"; dump --json lists the methods)")
+        ->required();
+    command.add_flag("--yes", arguments->yes, "Run a method that changes the device (a reset) without asking first; needed off a terminal");
     command.add_option("--device", arguments->online.device_file, "Run against the simulated device kept in FILE (a new FILE starts as the factory device)");
     declare_network_options(command, arguments->online.network);
     command.add_option("--device-set", arguments->online.device_sets, "NAME=VALUE: sets a field of the simulated device before the run (repeatable)")
@@ -207,7 +263,9 @@ command_run declare_run(CLI::App& command, const common_options& common, const t
                                "FILE with --device-set applied first). With --dataset FILE the values the run committed that differ\n"
                                "from those in force before it are saved into FILE, only when the run succeeded and changed a value;\n"
                                "--online and --set are never saved. The --device FILE is saved after every run, also a failed\n"
-                               "one: the device did receive the commands.\n\n") +
+                               "one: the device did receive the commands. A method that changes the device (Method_Preset,\n"
+                               "ST_Method_ResetLastDiagnostic, HO_Method_ResetConfigChanged_1, Method_ResetIndicators) runs only\n"
+                               "with --online 1, and asks first on a terminal unless --yes (refused with exit 2 elsewhere).\n\n") +
                    exit_status_footer);
     return [&common, arguments](std::ostream& out) { run_run(common, *arguments, out); };
 }

@@ -5,6 +5,7 @@
 
 #include "tools/qrv410/commands.h"
 #include "host_operations/errors.h"
+#include "host_operations/item_search.h"
 #include "host_operations/fault_options.h"
 #include "host_operations/item_text.h"
 #include "host_operations/json_model.h"
@@ -35,11 +36,12 @@ LONG chosen_kind(const show_words& arguments, const device_host& host) {
             throw usage_error("--kind: unknown item kind \"" + *arguments.kind +
                               "\"; use variable, command, menu, method, unit_relation, refresh_relation, array or collection");
         if (!host.is_registered(arguments.name, kind))
-            throw usage_error("there is no " + std::string(kind_name(kind)) + " named \"" + arguments.name + "\"" +
+            throw usage_error((kinds.empty() ? unknown_name_text(host, arguments.name, kind, kind_name(kind))
+                                             : "there is no " + std::string(kind_name(kind)) + " named \"" + arguments.name + "\"") +
                               (kinds.empty() ? "" : " (there is a " + kind_list(kinds) + ")"));
         return kind;
     }
-    if (kinds.empty()) throw usage_error("there is no item named \"" + arguments.name + "\"");
+    if (kinds.empty()) throw usage_error(unknown_name_text(host, arguments.name, -1, "item"));
     if (kinds.size() > 1)
         throw usage_error("\"" + arguments.name + "\" names items of several kinds (" + kind_list(kinds) + "); choose one with --kind");
     return kinds.front();

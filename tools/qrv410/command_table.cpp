@@ -6,10 +6,11 @@
 namespace qrv410 {
 
 std::span<const command_spec> command_table() {
-    static constexpr std::array<command_spec, 14> every_build{{
+    static constexpr std::array<command_spec, 15> every_build{{
         {"info", "Print what the module tells about itself (IKernelInformation) and its version block", declare_info},
         {"dump", "Print the whole device model: every item as the module computes it for the values in force", declare_dump},
         {"show", "Print one item with all its attributes", declare_show},
+        {"find", "Find items by a text in their names or labels (every language): name, kind, label and the menus that lead to each", declare_find},
         {"menu", "Render a menu tree with current values (default: root_menu_OFFLINE offline, root_menu online)", declare_menu},
         {"set", "Edit a variable's value as a host does: checks, post-edit actions, refresh", declare_set},
         {"run", "Run a method's body against the simulated QRV 410: commands sent, values committed, the device after", declare_run},

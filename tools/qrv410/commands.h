@@ -44,7 +44,7 @@ std::span<const command_spec> command_table();
 // The commands only some builds have: qrv410 frame needs a web server library.
 std::span<const command_spec> optional_commands();
 
-command_declaration declare_info, declare_dump, declare_show, declare_menu, declare_set, declare_register, declare_unregister,
+command_declaration declare_info, declare_dump, declare_show, declare_find, declare_menu, declare_set, declare_register, declare_unregister,
     declare_device, declare_run, declare_upload, declare_download, declare_read, declare_write, declare_scan;
 
 }  // namespace qrv410
