@@ -19,7 +19,7 @@ edit_outcome edit_with_actions(device_host& host, presenter& view, const std::st
     {
         const computed_variable& variable = view.variable(name);
         edit_context context{name, lang, [&](const VARIANT& value) { return view.format_value(variable, value); }, view.unit_text(name), "set",
-                             [&] { return validity_operands(view, name); }};
+                             true, [&] { return validity_operands(view, name); }};
         converted = checked_edit_value(variable, context, typed);
         actions = variable.attrs->post_edit_actions.get();
     }

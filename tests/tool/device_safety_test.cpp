@@ -132,7 +132,7 @@ TEST_F(device_safety, the_modules_and_the_framing_methods_lock_refusals_name_the
         << download.err;
     EXPECT_TRUE(contains(download.err, release_hint)) << download.err;
 
-    const program_result method = run_qrv410({"run", "Method_ResetIndicators", "--online", "1", "--device", device_a});
+    const program_result method = run_qrv410({"run", "Method_ResetIndicators", "--online", "1", "--yes", "--device", device_a});
     EXPECT_TRUE(contains(method.out, "Locked: command 145 write_unit_parameter was refused with response 7: In write protect mode; " + release_hint))
         << method.out;
 }
@@ -169,7 +169,7 @@ TEST_F(device_safety, every_online_report_carries_the_device_health_in_json) {
         {"download", "--dataset", data_set},
         {"read", "tag", "--online", "1"},
         {"write", "descriptor", "BOILER", "--online", "1"},
-        {"run", "Method_ResetIndicators", "--online", "1"},
+        {"run", "Method_ResetIndicators", "--online", "1", "--yes"},
     };
     for (std::vector<std::string> command : commands) {
         SCOPED_TRACE(command.front());
