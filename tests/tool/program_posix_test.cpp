@@ -21,6 +21,7 @@
 #include "hart/values.h"
 #include "refhost/loaded_module.h"
 #include "simulator/device.h"
+#include "tests/shell_command.h"
 #include "tests/tool/program_run.h"
 
 namespace {
@@ -118,6 +119,18 @@ TEST(module_file, is_a_path_and_not_a_name_for_the_loader_search) {
     program_result here = run_qrv410({"info", "--json", "--module", "copy.so"}, tool_test::run_options{{}, library_dir.path().string(), ""});
     ASSERT_EQ(here.status, 0) << here.err;
     EXPECT_EQ(ordered_json::parse(here.out)["ServerPath"], std::filesystem::canonical(library_dir.path()).string());
+}
+
+// Started by its name from a folder on PATH, the program finds its module beside its own file,
+// not beside a path made of the name it was called by.
+TEST(module_file, is_found_beside_the_program_started_through_path) {
+    scratch_dir work_dir;
+    const std::string bin = std::filesystem::path(QRV410_PROGRAM).parent_path().string();
+    const std::string command = "cd " + tool_test::quoted(work_dir.path().string()) + " && env -u QRV410_MODULE PATH=" +
+                                tool_test::quoted(bin) + ":\"$PATH\" qrv410 info --json";
+    const auto [status, printed] = test_shell::run(command, work_dir / "out");
+    ASSERT_EQ(status, 0) << tool_test::read_file(work_dir / "out.err");
+    EXPECT_EQ(ordered_json::parse(printed)["ServerPath"], std::filesystem::canonical(bin).string());
 }
 
 // Input no value of the device comes near: refused early, with a cut echo, never a crash.
