@@ -6,7 +6,7 @@
 namespace qrv410 {
 
 std::span<const command_spec> command_table() {
-    static constexpr std::array<command_spec, 14> every_build{{
+    static constexpr std::array<command_spec, 15> every_build{{
         {"info", "Print what the module tells about itself (IKernelInformation) and its version block", declare_info},
         {"dump", "Print the whole device model: every item as the module computes it for the values in force", declare_dump},
         {"show", "Print one item with all its attributes", declare_show},
@@ -21,6 +21,7 @@ std::span<const command_spec> command_table() {
         {"register", "Register the module's classes through its DllRegisterServer", declare_register, false},
         {"unregister", "Remove the module's registration through its DllUnregisterServer", declare_unregister, false},
         {"device", "The simulated QRV 410: show or set its state, send it a HART request frame", declare_device, false},
+        {"json-codes", "Write the reference of the JSON's numeric codes (docs/json-codes.md)", declare_json_codes, false, true},
     }};
     static const std::vector<command_spec> commands = [] {
         std::vector<command_spec> all(every_build.begin(), every_build.end());
