@@ -282,6 +282,28 @@ TEST(device_serve, answers_hart_ip_until_stopped_and_keeps_the_device) {
     EXPECT_EQ(tool_test::parsed(shown)["state"]["message"], "OVER UDP");
 }
 
+// device serve --json: the ports (and a gateway's sub-devices) as one JSON line before it serves,
+// the ports the ones it answers on.
+TEST(device_serve, with_json_prints_what_it_serves_as_one_line) {
+    scratch_dir dir;
+    const background_server served(dir, std::vector<std::string>{"device", "serve", "--json", "--gateway", "--cards", "1", "--channels", "2",
+                                                                 "--port", "0"});
+    const std::regex line("^(\\{.*\\})\n");
+    std::smatch found;
+    std::string printed;
+    ASSERT_TRUE(served.printed(line, found, printed)) << printed;
+    const ordered_json serving = ordered_json::parse(found[1].str());
+    EXPECT_EQ(serving["serving"], "gateway");
+    ASSERT_EQ(serving["sub_devices"].size(), 2u) << printed;
+    const program_result scanned =
+        run_qrv410({"scan", "--json", "--hart-ip", "127.0.0.1:" + std::to_string(serving["tcp_port"].get<int>())});
+    EXPECT_EQ(scanned.status, 0) << scanned.err;
+    EXPECT_TRUE(tool_test::contains(scanned.out, serving["sub_devices"][1]["tag"].get<std::string>())) << scanned.out;
+    ASSERT_EQ(kill(served.pid(), SIGTERM), 0);
+    ASSERT_TRUE(served.ended());
+    EXPECT_EQ(served.output(), found[0].str()) << "nothing but the line";
+}
+
 // device serve --pty in the background: a host reaches it with --serial at the path it printed,
 // and the device file keeps what the host wrote.
 TEST(device_serve, answers_on_a_pseudo_terminal_until_stopped_and_keeps_the_device) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -309,15 +310,20 @@ void warn_unless_loopback(const device_words& arguments, const char* what, std::
 // Serves until the process is asked to end (every request that ends it normally), then stops the
 // server and keeps what it served: `keep` answers what was saved (" Saved to bench.json."). The
 // watch ends only after the save (a closing console on Windows waits for it).
+// With --json the served ports went out as one JSON line before, and nothing more is printed.
 void serve_until_ended(platform::end_request_watch& end_requests, const std::function<void()>& stop, const std::function<std::string()>& keep,
-                       std::ostream& out) {
-    out << "Stop with Ctrl-C." << std::endl;
+                       bool as_json, std::ostream& out) {
+    if (!as_json) out << "Stop with Ctrl-C.";
+    out << std::endl;
     while (!end_requests.wait(std::chrono::seconds(1))) {
     }
     stop();
     const std::string saved = keep();
-    out << "Stopped (" << end_requests.request() << ")." << saved << '\n';
+    if (!as_json) out << "Stopped (" << end_requests.request() << ")." << saved << '\n';
 }
+
+// What a server prints before it serves, with --json: one line.
+void print_serving(const json& serving, std::ostream& out) { out << serving.dump(); }
 
 std::function<std::string()> keeper(device_store& store, const simulator::device& device) {
     return [&store, &device] {
@@ -333,10 +339,17 @@ void run_serve_device(device_store& store, const device_words& arguments, std::o
     std::optional<simulator::hart_ip_server> server;
     start(server, device, options);
     platform::end_request_watch end_requests;
-    out << "Serving the simulated QRV 410 over HART-IP version 1 on " << arguments.listen << ", TCP port " << server->tcp_port()
-        << " and UDP port " << server->udp_port() << ", at most " << options.max_sessions << " sessions at once.\n";
-    warn_unless_loopback(arguments, "the device", out);
-    serve_until_ended(end_requests, [&] { server->stop(); }, keeper(store, device), out);
+    if (arguments.json) {
+        print_serving(json{{"serving", "hart-ip"}, {"listen", arguments.listen}, {"tcp_port", server->tcp_port()}, {"udp_port", server->udp_port()},
+                           {"max_sessions", options.max_sessions}},
+                      out);
+    } else {
+        out << "Serving the simulated QRV 410 over HART-IP version 1 on " << arguments.listen << ", TCP port " << server->tcp_port()
+            << " and UDP port " << server->udp_port() << ", at most " << options.max_sessions << " sessions at once.\n";
+    }
+    // Beside the JSON line, the warning goes to standard error.
+    warn_unless_loopback(arguments, "the device", arguments.json ? std::cerr : out);
+    serve_until_ended(end_requests, [&] { server->stop(); }, keeper(store, device), arguments.json, out);
 }
 
 // serve --pty: the device answers on a pseudo-terminal, as on a modem's port.
@@ -354,9 +367,12 @@ void run_serve_pty(device_store& store, const device_words& arguments, std::ostr
     std::optional<simulator::serial_server> server;
     start(server, device, options);
     platform::end_request_watch end_requests;
-    out << "Serving the simulated QRV 410 on the pseudo-terminal " << server->path() << ": reach it with --serial " << server->path()
-        << " (a pseudo-terminal has no modem lines: RTS is not keyed).\n";
-    serve_until_ended(end_requests, [&] { server->stop(); }, keeper(store, device), out);
+    if (arguments.json)
+        print_serving(json{{"serving", "pty"}, {"path", server->path()}}, out);
+    else
+        out << "Serving the simulated QRV 410 on the pseudo-terminal " << server->path() << ": reach it with --serial " << server->path()
+            << " (a pseudo-terminal has no modem lines: RTS is not keyed).\n";
+    serve_until_ended(end_requests, [&] { server->stop(); }, keeper(store, device), arguments.json, out);
 }
 
 // serve --gateway: an I/O system with its sub-devices over HART-IP.
@@ -367,23 +383,34 @@ void run_serve_gateway(const device_words& arguments, std::optional<std::size_t>
     std::optional<simulator::hart_ip_server> server;
     start(server, gateway, hart_ip_options_of(arguments, silent_after));
     platform::end_request_watch end_requests;
-    out << "Serving a simulated HART-IP I/O system \"" << gateway.identity().long_tag << "\" (device id " << gateway.identity().device_id << ", "
-        << int{gateway.cards()} << " cards of " << int{gateway.channels()} << " channels) over HART-IP version 1 on " << arguments.listen
-        << ", TCP port " << server->tcp_port() << " and UDP port " << server->udp_port() << ", with " << gateway.sub_devices().size()
-        << " sub-devices:\n";
-    text_table table("  ");
-    table.add({"card", "channel", "polling address", "device id", "tag"});
-    for (const simulator::sub_device_slot& slot : gateway.sub_devices())
-        table.add({std::to_string(slot.card), std::to_string(slot.channel), std::to_string(slot.unit.state().polling_address),
-                   std::to_string(slot.unit.state().device_id), slot.unit.state().tag});
-    table.print(out);
-    warn_unless_loopback(arguments, "the devices", out);
+    if (arguments.json) {
+        json sub_devices = json::array();
+        for (const simulator::sub_device_slot& slot : gateway.sub_devices())
+            sub_devices.push_back(json{{"card", slot.card}, {"channel", slot.channel}, {"polling_address", slot.unit.state().polling_address},
+                                       {"device_id", slot.unit.state().device_id}, {"tag", slot.unit.state().tag}});
+        print_serving(json{{"serving", "gateway"}, {"listen", arguments.listen}, {"tcp_port", server->tcp_port()}, {"udp_port", server->udp_port()},
+                           {"long_tag", gateway.identity().long_tag}, {"device_id", gateway.identity().device_id}, {"cards", int{gateway.cards()}},
+                           {"channels", int{gateway.channels()}}, {"sub_devices", std::move(sub_devices)}},
+                      out);
+    } else {
+        out << "Serving a simulated HART-IP I/O system \"" << gateway.identity().long_tag << "\" (device id " << gateway.identity().device_id << ", "
+            << int{gateway.cards()} << " cards of " << int{gateway.channels()} << " channels) over HART-IP version 1 on " << arguments.listen
+            << ", TCP port " << server->tcp_port() << " and UDP port " << server->udp_port() << ", with " << gateway.sub_devices().size()
+            << " sub-devices:\n";
+        text_table table("  ");
+        table.add({"card", "channel", "polling address", "device id", "tag"});
+        for (const simulator::sub_device_slot& slot : gateway.sub_devices())
+            table.add({std::to_string(slot.card), std::to_string(slot.channel), std::to_string(slot.unit.state().polling_address),
+                       std::to_string(slot.unit.state().device_id), slot.unit.state().tag});
+        table.print(out);
+    }
+    warn_unless_loopback(arguments, "the devices", arguments.json ? std::cerr : out);
     serve_until_ended(end_requests, [&] { server->stop(); },
                       [&] {
                           const std::vector<std::string> saved = store.save();
                           return saved.empty() ? std::string() : " Saved " + std::to_string(saved.size()) + " device files.";
                       },
-                      out);
+                      arguments.json, out);
 }
 
 void run_device(const device_words& arguments, std::ostream& out) {
@@ -392,7 +419,6 @@ void run_device(const device_words& arguments, std::ostream& out) {
     if (action != "show" && action != "set" && action != "send" && action != "serve")
         throw usage_error("\"" + action + "\" is no action of device: show, set NAME VALUE, send COMMAND [HEX-DATA], or serve");
     if (action == "serve" && arguments.action_words.size() > 1) throw usage_error("device serve takes no further words");
-    if (action == "serve" && arguments.json) throw usage_error("device serve prints no JSON");
     if (action == "show" && arguments.action_words.size() > 1) throw usage_error("device show takes no further words");
     if (arguments.short_address && action != "send") throw usage_error("--short is an option of device send");
     if (arguments.silent_after && action != "serve") throw usage_error("--silent-after is an option of device serve");
