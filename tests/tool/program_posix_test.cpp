@@ -458,7 +458,10 @@ TEST(run_files, a_file_the_run_cannot_save_is_refused_before_the_device_gets_a_c
         const program_result run = run_as_ordinary_user(arguments, dir.path().string());
         EXPECT_EQ(run.status, 2) << run.out;
         EXPECT_TRUE(run.err.find("not writable for this user") != std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "") << "nothing was done, so nothing is reported";
+        // Nothing was done, so nothing is reported but the error.
+        const ordered_json printed = ordered_json::parse(run.out);
+        EXPECT_EQ(printed.size(), 1u) << run.out;
+        EXPECT_EQ(printed["error"]["exit_status"], 2) << run.out;
     }
     EXPECT_EQ(tool_test::read_file(read_only), "{\"tag\": \"KEEP\"}");
     EXPECT_EQ(tool_test::read_file(device_file), device_content);

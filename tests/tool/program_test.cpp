@@ -220,6 +220,9 @@ TEST(show_command, fail_call_fails_the_nth_host_call_of_the_items_computation) {
         EXPECT_NE(failed.err.find("injected failure of call " + std::to_string(trace.size()) + ", " + call), std::string::npos) << failed.err;
         ordered_json left = ordered_json::parse(failed.out);
         EXPECT_EQ(left["name"], name);
+        // The failure joins the item as it stood.
+        EXPECT_EQ(left["error"]["exit_status"], 1) << failed.out;
+        left.erase("error");
         if (trace.back()["op"] == "Validity") {
             // The validity request comes after the attributes, which stay as they were computed.
             left.erase("validity_request");
