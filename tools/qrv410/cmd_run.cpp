@@ -189,22 +189,29 @@ void run_run(const common_options& options, const run_words& arguments, std::ost
 command_run declare_run(CLI::App& command, const common_options& common, const typed_words&) {
     auto arguments = std::make_shared<run_words>();
     command.add_option("METHOD", arguments->method, "Method to run, by its exact name (dump --json lists the methods)")->required();
-    command.add_option("--device", arguments->online.device_file, "Run against the simulated device kept in FILE (a new FILE starts as the factory device)");
+    command.add_option("--device", arguments->online.device_file, "Run against the simulated device kept in FILE (a new FILE starts as the factory device)")
+        ->type_name("FILE");
     declare_network_options(command, arguments->online.network);
-    command.add_option("--device-set", arguments->online.device_sets, "NAME=VALUE: sets a field of the simulated device before the run (repeatable)")
+    command.add_option("--device-set", arguments->online.device_sets, "Sets a field of the simulated device before the run (repeatable; its fault_ fields are for testing)")
+        ->type_name("NAME=VALUE")
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     command.add_option("--abort-after-command", arguments->abort_after_command,
-                       "N - the host requests an abort once the run has sent N commands");
-    command.add_option("--abort-methods", arguments->abort_methods, "a,b - the abort methods the host hands out, in this order (default: none)");
+                       "The host requests an abort once the run has sent N commands")
+        ->type_name("N")
+        ->group(testing_group);
+    command.add_option("--abort-methods", arguments->abort_methods, "The abort methods the host hands out, in this order (default: none)")
+        ->type_name("A,B")
+        ->group(testing_group);
     add_fault_options(command, arguments->online.fail_call, arguments->online.fail_with, "the method run",
                       "counted from its first (the body's and its abort methods' own calls alike); prints the report of the run, "
                       "then the failure (exit 1)");
     command.footer(std::string("The method runs once, through the method services, on the factory data set with --dataset FILE and\n"
-                               "--set over it, connected to the simulated device (the factory device, or the one kept in --device\n"
-                               "FILE with --device-set applied first). With --dataset FILE the values the run committed that differ\n"
-                               "from those in force before it are saved into FILE, only when the run succeeded and changed a value;\n"
-                               "--online and --set are never saved. The --device FILE is saved after every run, also a failed\n"
+                               "--set over it, connected to the device: the one --hart-ip or --serial reaches, else the simulated\n"
+                               "device (the factory device, or the one kept in --device FILE with --device-set applied first).\n"
+                               "With --dataset FILE the values the run committed that differ from those in force before it are\n"
+                               "saved into FILE, only when the run succeeded and changed a value; --online and --set are never\n"
+                               "saved. The --device FILE is saved after every run, also a failed\n"
                                "one: the device did receive the commands.\n\n") +
                    exit_status_footer);
     return [&common, arguments](std::ostream& out) { run_run(common, *arguments, out); };

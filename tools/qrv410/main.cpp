@@ -116,6 +116,42 @@ std::optional<std::string> unknown_command(const std::vector<std::string>& words
     return "unknown command \"" + words.front() + "\"; the commands are " + names + " (qrv410 --help)";
 }
 
+// A positional's name is already what it takes (NAME, VALUE, METHOD): the help shows no type after
+// it, in every command and its actions.
+void name_positional_values(CLI::App& app) {
+    for (CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+        for (CLI::Option* option : command->get_options([](const CLI::Option* option) { return !option->nonpositional(); }))
+            option->type_name("");
+        name_positional_values(*command);
+    }
+}
+
+// The options a person may give before the command, found from the commands' declarations (each
+// once, as its help names it and its value): those for configuring, then those for testing.
+std::string options_before_command(const CLI::App& app) {
+    std::vector<std::string> seen;
+    std::string lists[2];
+    std::size_t widths[2] = {0, 0};
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App* command) { return !command->get_group().empty(); }))
+        for (const CLI::Option* option : command->get_options([](const CLI::Option* option) { return option->nonpositional(); })) {
+            const std::string name = option->get_name();
+            if (option == command->get_help_ptr() || std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+            seen.push_back(name);
+            const std::string type = option->get_type_name();
+            const std::string shown = type.empty() ? name : name + " " + type;
+            const int list = option->get_group() == qrv410::testing_group ? 1 : 0;
+            if (widths[list] > 0 && widths[list] + shown.size() + 2 > 100) {
+                lists[list] += "\n ";
+                widths[list] = 1;
+            }
+            lists[list] += " " + shown;
+            widths[list] += shown.size() + 1;
+        }
+    return "Options before the command: each command takes those its help lists (qrv410 COMMAND --help), also\n"
+           "when given before it (qrv410 --online 1 menu):\n " +
+           lists[0] + "\n" + qrv410::testing_group + ":\n " + lists[1] + "\n\n";
+}
+
 // The standard streams through checked_output for as long as it lives.
 class output_guard {
 public:
@@ -147,7 +183,7 @@ int run(const std::vector<std::string>& given) {
     CLI::App app{"qrv410 - configure and inspect the Calvex / QRV 410 through its device-description module"};
     app.require_subcommand(1, 1);
     app.set_version_flag("--version", std::string("qrv410 ") + QRV410_VERSION);
-    app.footer(exit_status_footer);
+    app.footer(exit_status_footer);  // which every command takes as it is added
     // The state and output options, which every command reads; each command owns its other words.
     common_options common;
     typed_words typed;
@@ -161,6 +197,8 @@ int run(const std::vector<std::string>& given) {
         else
             add_module_option(*subcommand, common);
     }
+    name_positional_values(app);
+    app.footer(options_before_command(app) + exit_status_footer);
 
     app.name("qrv410");
     std::vector<std::string> words = options_after_command(app, given);
