@@ -12,11 +12,8 @@
 
 namespace {
 
+using namespace tool_test;
 using nlohmann::ordered_json;
-using tool_test::parsed;
-using tool_test::program_result;
-using tool_test::run_qrv410;
-using tool_test::scratch_dir;
 
 struct failure_case {
     const char* what;
@@ -53,7 +50,7 @@ TEST(json_failure, is_one_json_object_with_the_error_on_every_failure_path) {
         EXPECT_EQ(error["kind"], failure.status == 2 ? "usage" : "failure") << failure.what;
         EXPECT_EQ(error["exit_status"], failure.status) << failure.what;
         const std::string message = error["message"].get<std::string>();
-        EXPECT_TRUE(tool_test::contains(message, failure.message)) << failure.what << ": " << message;
+        EXPECT_TRUE(contains(message, failure.message)) << failure.what << ": " << message;
         EXPECT_TRUE(result.err.starts_with("qrv410: " + message + "\n")) << failure.what << ": " << result.err;
     }
 }
@@ -83,13 +80,13 @@ TEST(json_failure, leaves_text_runs_and_successes_as_they_were) {
 TEST(json_codes, the_reference_in_docs_is_what_the_tool_writes) {
     const program_result written = run_qrv410({"json-codes"});
     ASSERT_EQ(written.status, 0) << written.err;
-    EXPECT_EQ(tool_test::read_file(std::filesystem::path(QRV_SOURCE_DIR) / "docs" / "json-codes.md"), written.out)
+    EXPECT_EQ(read_file(std::filesystem::path(QRV_SOURCE_DIR) / "docs" / "json-codes.md"), written.out)
         << "docs/json-codes.md is out of date: write it again with qrv410 json-codes > docs/json-codes.md";
     // Each type code that dump --json shows is in it, with the name show prints.
-    EXPECT_TRUE(tool_test::contains(written.out, "| 11 | DATE |")) << written.out;
-    EXPECT_TRUE(tool_test::contains(run_qrv410({"show", "date"}).out, "DATE"));
-    EXPECT_TRUE(tool_test::contains(written.out, "| usage | 2 |"));
-    EXPECT_FALSE(tool_test::contains(run_qrv410({"--help"}).out, "json-codes")) << "a command for the project, not listed";
+    EXPECT_TRUE(contains(written.out, "| 11 | DATE |")) << written.out;
+    EXPECT_TRUE(contains(run_qrv410({"show", "date"}).out, "DATE"));
+    EXPECT_TRUE(contains(written.out, "| usage | 2 |"));
+    EXPECT_FALSE(contains(run_qrv410({"--help"}).out, "json-codes")) << "a command for the project, not listed";
 }
 
 // A date typed as YYYY-MM-DD (and DD.MM.YYYY) is the packed number the device keeps; a packed
@@ -99,21 +96,21 @@ TEST(dates, are_taken_as_yyyy_mm_dd_in_edits_data_set_files_and_the_device) {
     constexpr int packed_2027_01_03 = 3 << 16 | 1 << 8 | (2027 - 1900);
     const std::string data_set = (dir / "values.json").string();
 
-    tool_test::write_file(data_set, R"({"date": "2027-01-03"})");
+    write_file(data_set, R"({"date": "2027-01-03"})");
     EXPECT_EQ(parsed(run_qrv410({"show", "date", "--json", "--dataset", data_set}))["value"]["I4"], packed_2027_01_03);
-    tool_test::write_file(data_set, "{\"date\": " + std::to_string(packed_2027_01_03) + "}");
-    EXPECT_TRUE(tool_test::contains(run_qrv410({"show", "date", "--dataset", data_set}).out, "2027-01-03"));
-    tool_test::write_file(data_set, R"({"date": "January"})");
+    write_file(data_set, "{\"date\": " + std::to_string(packed_2027_01_03) + "}");
+    EXPECT_TRUE(contains(run_qrv410({"show", "date", "--dataset", data_set}).out, "2027-01-03"));
+    write_file(data_set, R"({"date": "January"})");
     const program_result refused = run_qrv410({"show", "date", "--dataset", data_set});
     EXPECT_EQ(refused.status, 2);
-    EXPECT_TRUE(tool_test::contains(refused.err, "\"January\"")) << refused.err;
+    EXPECT_TRUE(contains(refused.err, "\"January\"")) << refused.err;
 
     const std::string device = (dir / "device.json").string();
     for (const char* typed : {"2027-01-03", "03.01.2027"}) {
         ASSERT_EQ(run_qrv410({"device", "set", "date", typed, "--device", device}).status, 0) << typed;
         EXPECT_EQ(parsed(run_qrv410({"device", "show", "--json", "--device", device}))["state"]["date"], packed_2027_01_03) << typed;
     }
-    tool_test::write_file(device, R"({"date": "2026-12-31"})");
+    write_file(device, R"({"date": "2026-12-31"})");
     EXPECT_EQ(parsed(run_qrv410({"device", "show", "--json", "--device", device}))["state"]["date"], 31 << 16 | 12 << 8 | 126);
     EXPECT_EQ(run_qrv410({"device", "set", "date", "2027-13"}).status, 2);
 }
