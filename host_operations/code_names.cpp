@@ -70,6 +70,18 @@ constexpr code_name output_class_kinds[] = {
     {code_of(host::output_class_kind::analog_output), "analog output", "the bit is about an analog output (fixed or saturated)"},
 };
 
+constexpr code_name status_classes[] = {
+    {code_of(host::status_class::unidentified_0), "0", "set on every bit of comm_status and xmtr_specific_status_0"},
+    {code_of(host::status_class::unidentified_5), "5", "set on device_status 32 (cold start) and 64 (configuration changed)"},
+    {code_of(host::status_class::unidentified_9), "9", "set on every bit of comm_status"},
+    {code_of(host::status_class::unidentified_13), "13", "set on device_status 16 (more status available) and 128 (malfunction)"},
+    {code_of(host::status_class::unidentified_15), "15", "set on device_status 64 (configuration changed)"},
+};
+
+constexpr code_name menu_qualifiers[] = {
+    {code_of(host::menu_qualifier::unidentified_1), "q1", "set on some entries of the device's menus; what it means is the host's"},
+};
+
 // The item kinds in the order the host registers them, which the table must follow.
 constexpr bool item_kinds_follow_the_host() {
     if (std::size(item_kinds) != std::size(host::item_kinds)) return false;
@@ -88,6 +100,9 @@ constexpr json_code codes[] = {
     {"commands[].response_codes[].type", "The type of a command's response code", response_types},
     {"commands[].transactions[].request[].kind, .reply[].kind", "What a data item of a request or reply carries", data_item_kinds},
     {"variables[].type.bits[].status_class.outputs[].kind", "What a status bit's output class is about", output_class_kinds},
+    {"variables[].type.bits[].status_class.flags", "The indices of a status bit's status-class flags that are set (what each means is the host's)",
+     status_classes},
+    {"menus[].items[].qualifiers", "The indices of a menu entry's qualifiers that are set (the text menu shows them as q1)", menu_qualifiers},
 };
 
 }  // namespace
