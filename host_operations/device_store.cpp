@@ -12,12 +12,23 @@
 
 #include "platform/bstr.h"
 #include "platform/utf.h"
+#include "host_operations/edit_check.h"
 #include "host_operations/errors.h"
 #include "host_operations/literals.h"
 #include "host_operations/text_table.h"
 
 namespace host_operations {
 namespace {
+
+// The device's date (command 13) is a packed DATE in an integer field; it is also given as a date.
+bool is_date_field(const simulator::field_info& field) { return std::string_view(field.name) == "date"; }
+
+// A text in a device file, for the field: a date for the date field, as it is for any other.
+simulator::field_value field_text(const simulator::field_info& field, const std::string& text) {
+    if (is_date_field(field))
+        if (const std::optional<std::int64_t> date = packed_date(text)) return *date;
+    return text;
+}
 
 platform::variant variant_of(const simulator::field_value& value) {
     if (const std::int64_t* integer = std::get_if<std::int64_t>(&value)) {
@@ -48,7 +59,7 @@ simulator::device_state state_of(const refhost::data_set& values, const std::str
         case VT_R8: given = v.dblVal; break;
         // Also a number field's NaN or infinity, which the file keeps by name ("NaN", "Infinity",
         // "-Infinity"); set_field takes no other text for a number.
-        case VT_BSTR: given = platform::to_utf8(platform::bstr_view(v.bstrVal)); break;
+        case VT_BSTR: given = field_text(*field, platform::to_utf8(platform::bstr_view(v.bstrVal))); break;
         default: throw usage_error(source + ": \"" + name + "\" has no value");
         }
         if (auto reason = simulator::set_field(state, *field, given)) throw usage_error(source + ": \"" + name + "\" " + *reason);
@@ -63,6 +74,8 @@ constexpr std::pair<std::string_view, std::string_view> non_finite_spellings[] =
 
 simulator::field_value typed_value(const simulator::field_info& field, const std::string& typed) {
     if (field.kind == simulator::field_kind::text) return typed;
+    if (is_date_field(field))
+        if (const std::optional<std::int64_t> date = packed_date(typed)) return *date;
     const char* begin = typed.c_str();
     char* end = nullptr;
     if (field.kind == simulator::field_kind::integer) {

@@ -86,9 +86,9 @@ std::optional<int> date_field(std::string_view text, std::size_t& at, std::size_
     return value;
 }
 
-// Day, month and year of "YYYY-MM-DD" or "DD.MM.YYYY", packed as the DATE type holds them
-// (whether the day exists is checked with the other values, in value_problem).
-std::optional<std::int64_t> date_value(std::string_view typed) {
+}  // namespace
+
+std::optional<std::int64_t> packed_date(std::string_view typed) {
     std::size_t at = 0;
     std::optional<int> day, month, year;
     auto separator = [&](char expected) { return at < typed.size() && typed[at] == expected && (++at, true); };
@@ -102,6 +102,8 @@ std::optional<std::int64_t> date_value(std::string_view typed) {
     if (at != typed.size() || *year < 1900 || *year > 2155 || *month > 255 || *day > 255) return std::nullopt;
     return (static_cast<std::int64_t>(*day) << 16) | (*month << 8) | (*year - 1900);
 }
+
+namespace {
 
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -245,7 +247,7 @@ converted_value convert_typed_value(const refhost::DDTypeSpec* type, const edit_
     if (typed.empty()) refuse(context, "no value given");
     if (code == code_of(type_code::float_)) return float_value(context, typed);
     std::optional<std::int64_t> number;
-    if (code == code_of(type_code::date)) number = date_value(typed);
+    if (code == code_of(type_code::date)) number = packed_date(typed);
     if (!number) number = integer_literal(context, typed);
     if (!number && code == code_of(type_code::enumerated)) number = enumeration_value(*type, context, typed);
     if (!number && code == code_of(type_code::enumerated) && !type->enum_values.empty())

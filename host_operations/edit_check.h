@@ -47,6 +47,11 @@ struct converted_value {
 // text is no value of that kind.
 converted_value convert_typed_value(const refhost::DDTypeSpec* type, const edit_context& context, std::string_view typed);
 
+// A date typed as "YYYY-MM-DD" or "DD.MM.YYYY", packed as the DATE type holds it (day << 16 |
+// month << 8 | year - 1900); nothing when the text is no such date. Whether the day exists is
+// value_problem's to say.
+std::optional<std::int64_t> packed_date(std::string_view typed);
+
 // Why the device cannot hold `value` in a variable of this type; nothing when it can (an empty
 // value is no value and always passes).
 std::optional<std::string> value_problem(const refhost::DDTypeSpec& type, const edit_context& context, const VARIANT& value);

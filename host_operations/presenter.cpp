@@ -4,59 +4,20 @@
 #include <cstdio>
 
 #include "host/contract_codes.h"
+#include "host_operations/code_names.h"
 #include "host_operations/edit_check.h"
 #include "host_operations/texts.h"
 #include "host_operations/value_format.h"
 
 namespace host_operations {
 
-std::string type_name(LONG code) {
-    switch (host::type_code{code}) {
-        case host::type_code::float_: return "FLOAT";
-        case host::type_code::integer: return "INTEGER";
-        case host::type_code::unsigned_integer: return "UNSIGNED_INTEGER";
-        case host::type_code::enumerated: return "ENUMERATED";
-        case host::type_code::bit_enumerated: return "BIT_ENUMERATED";
-        case host::type_code::index: return "INDEX";
-        case host::type_code::ascii: return "ASCII";
-        case host::type_code::packed_ascii: return "PACKED_ASCII";
-        case host::type_code::date: return "DATE";
-        default: return "type " + std::to_string(code);
-    }
-}
+std::string type_name(LONG code) { return code_name_of(type_code_names(), code, "type"); }
 
-// The class flags whose DD class is known go by its name; the others by their index.
-std::string class_flag_name(std::size_t index) {
-    switch (host::variable_class{static_cast<LONG>(index)}) {
-        case host::variable_class::hart: return "HART";
-        case host::variable_class::device: return "DEVICE";
-        case host::variable_class::dynamic: return "DYNAMIC";
-        case host::variable_class::diagnostic: return "DIAGNOSTIC";
-        case host::variable_class::local: return "LOCAL";
-        default: return "flag " + std::to_string(index);
-    }
-}
+std::string class_flag_name(std::size_t index) { return code_name_of(variable_class_names(), static_cast<LONG>(index), "flag"); }
 
-std::string operation_name(LONG code) {
-    switch (host::command_operation{code}) {
-        case host::command_operation::read: return "read";
-        case host::command_operation::write: return "write";
-        case host::command_operation::command: return "command";
-        default: return "operation " + std::to_string(code);
-    }
-}
+std::string operation_name(LONG code) { return code_name_of(command_operation_names(), code, "operation"); }
 
-std::string response_type_name(LONG code) {
-    switch (host::response_type{code}) {
-        case host::response_type::success: return "success";
-        case host::response_type::misc_warning: return "misc. warning";
-        case host::response_type::data_entry_warning: return "data-entry warning";
-        case host::response_type::data_entry_error: return "data-entry error";
-        case host::response_type::mode_error: return "mode error";
-        case host::response_type::misc_error: return "misc. error";
-        default: return "type " + std::to_string(code);
-    }
-}
+std::string response_type_name(LONG code) { return code_name_of(response_type_names(), code, "type"); }
 
 std::string hart_common_response_text(int code) {
     switch (code) {

@@ -26,12 +26,19 @@ void require_variable(const device_host& host, const std::string& name, const st
         throw usage_error(source + ": \"" + name + "\" is no variable of the device");
 }
 
-// The kind of value a variable's type holds; without a type from the module, the factory value's.
-value_kind variable_value_kind(device_host& host, const std::string& name) {
+// The type code the module gives the variable, if it gives one.
+std::optional<LONG> variable_type_code(device_host& host, const std::string& name) {
     const computed_variable variable = host.compute_variable(name);  // owns the type description
     const refhost::DDTypeSpec* type = variable.attrs->type_spec->get();
-    if (!type || !type->type_code.touched()) return factory_value_kind(name);
-    switch (host::type_code{*type->type_code}) {
+    if (!type || !type->type_code.touched()) return std::nullopt;
+    return *type->type_code;
+}
+
+// The kind of value a variable's type holds; without a type from the module, the factory value's.
+value_kind variable_value_kind(device_host& host, const std::string& name) {
+    const std::optional<LONG> code = variable_type_code(host, name);
+    if (!code) return factory_value_kind(name);
+    switch (host::type_code{*code}) {
         case host::type_code::ascii:
         case host::type_code::packed_ascii: return value_kind::text;
         case host::type_code::float_: return value_kind::number;
@@ -104,11 +111,18 @@ std::string module_file(const common_options& options) {
 }
 
 void apply_data_set(device_host& host, const refhost::data_set& values, const std::string& source) {
-    std::vector<std::pair<std::string, platform::variant>> numbers;  // non-finite numbers stored as their strings
+    // Non-finite numbers stored as their strings, and dates stored as "YYYY-MM-DD" (or
+    // "DD.MM.YYYY"), taken as the numbers they stand for.
+    std::vector<std::pair<std::string, platform::variant>> numbers;
     for (const auto& [name, value] : values.entries()) {
         if (name == identity_key) continue;
         require_variable(host, name, source);
         if (value.type() == VT_EMPTY) continue;
+        if (value.type() == VT_BSTR && variable_type_code(host, name) == host::code_of(host::type_code::date))
+            if (const std::optional<std::int64_t> date = packed_date(platform::to_utf8(platform::bstr_view(value.get().bstrVal)))) {
+                numbers.emplace_back(name, platform::variant::from_i4(static_cast<LONG>(*date)));
+                continue;
+            }
         value_kind kind = variable_value_kind(host, name);
         if (kind == value_kind::number && value.type() == VT_BSTR)
             if (const std::optional<double> number = refhost::non_finite_number(platform::to_utf8(platform::bstr_view(value.get().bstrVal)))) {

@@ -27,6 +27,9 @@ private:
 
 // Full path of the library or program file that holds the given address (UTF-8).
 std::string module_file_of(const void* address);
+// Full path of the running program's file as the system knows it (UTF-8), whatever folder it
+// was started from or by which name: the folder it lies in is where its own files are.
+std::string program_path();
 // Directory part of such a path, without a trailing separator except for a root.
 std::string directory_of(const std::string& file);
 

@@ -16,15 +16,13 @@ namespace {
 // HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND): what a missing export is reported as.
 constexpr HRESULT export_not_found = static_cast<HRESULT>(0x8007007Fu);
 
-// An object of this library: its file is the running program's (refhost is linked into it).
-const char anchor = 0;
 }  // namespace
 
 std::string module_file_name() { return REFHOST_MODULE_FILE_NAME; }
 
 std::string find_module_file(const std::optional<std::string>& override_path) {
     if (override_path && !override_path->empty()) return *override_path;
-    return (std::filesystem::path(platform::directory_of(platform::module_file_of(&anchor))) / module_file_name()).string();
+    return (std::filesystem::path(platform::directory_of(platform::program_path())) / module_file_name()).string();
 }
 
 loaded_module loaded_module::load(const std::string& path) {

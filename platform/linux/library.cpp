@@ -1,5 +1,9 @@
 // Loading shared libraries with the dynamic loader.
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <utility>
 
@@ -49,6 +53,17 @@ std::string module_file_of(const void* address) {
         free(resolved);
     }
     return file;
+}
+
+std::string program_path() {
+    // The loader's name of the main program is argv[0], which a search along PATH leaves without
+    // its folder; the kernel keeps the file itself.
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) fail(E_FAIL, std::string("cannot read /proc/self/exe: ") + std::strerror(errno));
+    if (static_cast<std::size_t>(length) == path.size()) fail(E_FAIL, "the program's path is longer than 4096 bytes");
+    path.resize(static_cast<std::size_t>(length));
+    return path;
 }
 
 std::string directory_of(const std::string& file) {

@@ -45,6 +45,14 @@ std::string module_file_of(const void* address) {
     return to_utf8(path);
 }
 
+std::string program_path() {
+    std::wstring path(32768, L'\0');
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) fail(HRESULT_FROM_WIN32(GetLastError()), "GetModuleFileNameW failed");
+    path.resize(length);
+    return to_utf8(path);
+}
+
 std::string directory_of(const std::string& file) {
     auto separator = file.find_last_of("\\/");
     if (separator == std::string::npos) return ".";

@@ -222,7 +222,8 @@ TEST_F(download_command, a_value_no_request_can_carry_refuses_the_download_befor
         EXPECT_EQ(run.status, 2) << run.out;
         EXPECT_TRUE(contains(run.err, c.named)) << run.err;
         EXPECT_TRUE(contains(run.err, "nothing was sent to the device")) << run.err;
-        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ordered_json::parse(run.out).begin().key(), "error") << "no report, only the error: " << run.out;
+        EXPECT_EQ(ordered_json::parse(run.out).size(), 1u) << run.out;
         EXPECT_EQ(tool_test::read_file(device), device_before);
         EXPECT_EQ(tool_test::read_file(data_set), c.file);
     }

@@ -21,6 +21,7 @@
 #include "hart/values.h"
 #include "refhost/loaded_module.h"
 #include "simulator/device.h"
+#include "tests/shell_command.h"
 #include "tests/tool/program_run.h"
 
 namespace {
@@ -118,6 +119,18 @@ TEST(module_file, is_a_path_and_not_a_name_for_the_loader_search) {
     program_result here = run_qrv410({"info", "--json", "--module", "copy.so"}, tool_test::run_options{{}, library_dir.path().string(), ""});
     ASSERT_EQ(here.status, 0) << here.err;
     EXPECT_EQ(ordered_json::parse(here.out)["ServerPath"], std::filesystem::canonical(library_dir.path()).string());
+}
+
+// Started by its name from a folder on PATH, the program finds its module beside its own file,
+// not beside a path made of the name it was called by.
+TEST(module_file, is_found_beside_the_program_started_through_path) {
+    scratch_dir work_dir;
+    const std::string bin = std::filesystem::path(QRV410_PROGRAM).parent_path().string();
+    const std::string command = "cd " + tool_test::quoted(work_dir.path().string()) + " && env -u QRV410_MODULE PATH=" +
+                                tool_test::quoted(bin) + ":\"$PATH\" qrv410 info --json";
+    const auto [status, printed] = test_shell::run(command, work_dir / "out");
+    ASSERT_EQ(status, 0) << tool_test::read_file(work_dir / "out.err");
+    EXPECT_EQ(ordered_json::parse(printed)["ServerPath"], std::filesystem::canonical(bin).string());
 }
 
 // Input no value of the device comes near: refused early, with a cut echo, never a crash.
@@ -267,6 +280,28 @@ TEST(device_serve, answers_hart_ip_until_stopped_and_keeps_the_device) {
     EXPECT_NE(served.output().find("Saved to"), std::string::npos) << served.output();
     const program_result shown = run_qrv410({"device", "--device", device_file, "--json"});
     EXPECT_EQ(tool_test::parsed(shown)["state"]["message"], "OVER UDP");
+}
+
+// device serve --json: the ports (and a gateway's sub-devices) as one JSON line before it serves,
+// the ports the ones it answers on.
+TEST(device_serve, with_json_prints_what_it_serves_as_one_line) {
+    scratch_dir dir;
+    const background_server served(dir, std::vector<std::string>{"device", "serve", "--json", "--gateway", "--cards", "1", "--channels", "2",
+                                                                 "--port", "0"});
+    const std::regex line("^(\\{.*\\})\n");
+    std::smatch found;
+    std::string printed;
+    ASSERT_TRUE(served.printed(line, found, printed)) << printed;
+    const ordered_json serving = ordered_json::parse(found[1].str());
+    EXPECT_EQ(serving["serving"], "gateway");
+    ASSERT_EQ(serving["sub_devices"].size(), 2u) << printed;
+    const program_result scanned =
+        run_qrv410({"scan", "--json", "--hart-ip", "127.0.0.1:" + std::to_string(serving["tcp_port"].get<int>())});
+    EXPECT_EQ(scanned.status, 0) << scanned.err;
+    EXPECT_TRUE(tool_test::contains(scanned.out, serving["sub_devices"][1]["tag"].get<std::string>())) << scanned.out;
+    ASSERT_EQ(kill(served.pid(), SIGTERM), 0);
+    ASSERT_TRUE(served.ended());
+    EXPECT_EQ(served.output(), found[0].str()) << "nothing but the line";
 }
 
 // device serve --pty in the background: a host reaches it with --serial at the path it printed,
@@ -423,7 +458,10 @@ TEST(run_files, a_file_the_run_cannot_save_is_refused_before_the_device_gets_a_c
         const program_result run = run_as_ordinary_user(arguments, dir.path().string());
         EXPECT_EQ(run.status, 2) << run.out;
         EXPECT_TRUE(run.err.find("not writable for this user") != std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "") << "nothing was done, so nothing is reported";
+        // Nothing was done, so nothing is reported but the error.
+        const ordered_json printed = ordered_json::parse(run.out);
+        EXPECT_EQ(printed.size(), 1u) << run.out;
+        EXPECT_EQ(printed["error"]["exit_status"], 2) << run.out;
     }
     EXPECT_EQ(tool_test::read_file(read_only), "{\"tag\": \"KEEP\"}");
     EXPECT_EQ(tool_test::read_file(device_file), device_content);

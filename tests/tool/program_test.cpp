@@ -220,6 +220,9 @@ TEST(show_command, fail_call_fails_the_nth_host_call_of_the_items_computation) {
         EXPECT_NE(failed.err.find("injected failure of call " + std::to_string(trace.size()) + ", " + call), std::string::npos) << failed.err;
         ordered_json left = ordered_json::parse(failed.out);
         EXPECT_EQ(left["name"], name);
+        // The failure joins the item as it stood.
+        EXPECT_EQ(left["error"]["exit_status"], 1) << failed.out;
+        left.erase("error");
         if (trace.back()["op"] == "Validity") {
             // The validity request comes after the attributes, which stay as they were computed.
             left.erase("validity_request");
@@ -543,6 +546,115 @@ TEST(help, is_there_for_every_command) {
         EXPECT_EQ(result.status, 0) << command;
         EXPECT_NE(result.out.find("--store"), std::string::npos) << command;
         EXPECT_NE(result.out.find("--module"), std::string::npos) << command;
+    }
+}
+
+// The help names each option's value by what it takes; no CLI11 type names are left.
+TEST(help, names_every_value_by_what_it_takes) {
+    const std::vector<std::vector<std::string>> helps{
+        {"info"}, {"dump"}, {"show"}, {"menu"}, {"set"}, {"run"}, {"upload"}, {"download"}, {"read"}, {"write"}, {"scan"},
+        {"register"}, {"unregister"}, {"frame"}, {"device"}, {"device", "show"}, {"device", "set"}, {"device", "send"}, {"device", "serve"}};
+    for (std::vector<std::string> words : helps) {
+        words.push_back("--help");
+        const program_result help = run_qrv410(words);
+        EXPECT_EQ(help.status, 0) << words.front();
+        for (const char* type : {" TEXT", " INT", " UINT", " FLOAT", ":{", "in ["})
+            EXPECT_FALSE(tool_test::contains(help.out, type)) << testing::PrintToString(words) << " shows" << type << ":\n" << help.out;
+    }
+    const std::string run = run_qrv410({"run", "--help"}).out;
+    for (const char* named : {"--hart-ip HOST[:PORT]", "--serial PORT", "--device FILE", "--device-set NAME=VALUE", "--reply-timeout MS",
+                              "--device-id ID", "--tag TAG", "--online 0|1|2", "--fail-call N"})
+        EXPECT_TRUE(tool_test::contains(run, named)) << named << ":\n" << run;
+}
+
+// qrv410 --help lists what may come before the command, from the commands' declarations, with the
+// options for testing apart.
+TEST(help, of_the_program_lists_the_options_before_the_command) {
+    const std::string help = run_qrv410({"--help"}).out;
+    const std::size_t before = help.find("Options before the command"), testing = help.find("For testing");
+    ASSERT_NE(before, std::string::npos) << help;
+    ASSERT_NE(testing, std::string::npos) << help;
+    for (const char* option : {"--online 0|1|2", "--hart-ip HOST[:PORT]", "--set NAME=VALUE", "--store FILE", "--trace KIND:NAME"}) {
+        const std::size_t at = help.find(option, before);
+        EXPECT_TRUE(at != std::string::npos && at < testing) << option << ":\n" << help;
+    }
+    for (const char* option : {"--fail-call N", "--fail-with HRESULT", "--abort-after-command N", "--abort-methods"})
+        EXPECT_NE(help.find(option, testing), std::string::npos) << option << ":\n" << help;
+    EXPECT_EQ(help.find("-h,--help", before), std::string::npos) << "each command's --help is not listed";
+    // An option listed there does work before the command.
+    EXPECT_EQ(run_qrv410({"--trace", "variable:tag", "dump", "--json"}).status, 0);
+}
+
+// The options for testing sit under a heading of their own, after the others; the online
+// commands speak of a device, the simulated one being the default.
+TEST(help, keeps_the_options_for_testing_apart_and_speaks_of_a_device) {
+    for (const char* command : {"run", "upload", "download", "show"}) {
+        const std::string help = run_qrv410({command, "--help"}).out;
+        const std::size_t heading = help.find("For testing");
+        ASSERT_NE(heading, std::string::npos) << command << ":\n" << help;
+        EXPECT_GT(help.find("--fail-call N"), heading) << command;
+        EXPECT_GT(help.find("--fail-with HRESULT"), heading) << command;
+    }
+    const std::string run = run_qrv410({"run", "--help"}).out;
+    EXPECT_GT(run.find("--abort-methods"), run.find("For testing"));
+    EXPECT_LT(run.find("--hart-ip"), run.find("For testing"));
+    const std::string set = run_qrv410({"device", "set", "--help"}).out;
+    EXPECT_GT(set.find("fault_answers_left"), set.find("For testing")) << set;
+    EXPECT_LT(set.find("sensor_fault"), set.find("For testing")) << set;
+    const std::string program = run_qrv410({"--help"}).out;
+    for (const char* command : {"run", "upload", "download", "read", "write"}) {
+        const std::string line = program.substr(program.find(std::string("\n  ") + command + " "));
+        EXPECT_TRUE(tool_test::contains(line.substr(0, line.find('\n', 1)), "a device")) << command << ":\n" << program;
+    }
+}
+
+// device show, set, send and serve each list only what they take; today's command lines still work.
+TEST(help, of_each_device_action_lists_only_what_it_takes) {
+    struct action_help {
+        const char* action;
+        std::vector<const char*> has, lacks;
+    };
+    const action_help actions[] = {
+        {"show", {"--device FILE", "--json"}, {"--short", "--port", "--hart-ip", "--pty"}},
+        {"set", {"NAME", "VALUE", "--device FILE"}, {"--short", "--port", "--hart-ip"}},
+        {"send", {"COMMAND", "HEX-DATA", "--short", "--hart-ip HOST[:PORT]", "--serial PORT"}, {"--port", "--pty", "--gateway"}},
+        {"serve", {"--port N", "--listen ADDRESS", "--pty", "--gateway", "--cards C", "--devices FILE"}, {"--short", "--hart-ip"}},
+    };
+    for (const action_help& action : actions) {
+        const program_result help = run_qrv410({"device", action.action, "--help"});
+        EXPECT_EQ(help.status, 0) << action.action;
+        EXPECT_TRUE(tool_test::contains(help.out, "Usage: qrv410 device " + std::string(action.action))) << help.out;
+        for (const char* word : action.has) EXPECT_TRUE(tool_test::contains(help.out, word)) << action.action << " lacks " << word;
+        for (const char* word : action.lacks) EXPECT_FALSE(tool_test::contains(help.out, word)) << action.action << " lists " << word;
+    }
+    EXPECT_TRUE(tool_test::contains(run_qrv410({"device", "serve", "--help"}).out, "For testing")) << "--silent-after, --noise, ...";
+    EXPECT_EQ(run_qrv410({"device"}).status, 0);
+    EXPECT_EQ(run_qrv410({"device", "--json"}).status, 0);
+    EXPECT_EQ(run_qrv410({"device", "set", "bias", "-inf"}).status, 0);
+    EXPECT_EQ(run_qrv410({"device", "send", "0", "--short", "--json"}).status, 0);
+}
+
+// Every parser error starts with "qrv410:" and names the option as it was typed.
+TEST(help, parser_errors_start_with_the_program_and_name_the_option_as_typed) {
+    struct error_case {
+        std::vector<std::string> words;
+        const char* named;
+    };
+    const error_case cases[] = {
+        {{"menu", "--online", "5"}, "--online: Value 5"},
+        {{"--online", "5", "menu"}, "--online: Value 5"},
+        {{"menu", "--online", "-.5"}, "Value -.5 "},
+        {{"show", "tag", "--bogus"}, "--bogus"},
+        {{"set", "bias"}, "VALUE is required"},
+        {{"device", "serve", "--port", "x"}, "--port: \"x\""},
+        {{"upload", "--pcap-limit", "3"}, "--pcap-limit requires --pcap"},
+        {{"device", "--port", "1"}, "--port"},
+    };
+    for (const error_case& failure : cases) {
+        const program_result result = run_qrv410(failure.words);
+        EXPECT_EQ(result.status, 2) << testing::PrintToString(failure.words);
+        EXPECT_TRUE(result.err.starts_with("qrv410: ")) << result.err;
+        EXPECT_TRUE(tool_test::contains(result.err.substr(0, result.err.find('\n')), failure.named)) << result.err;
     }
 }
 

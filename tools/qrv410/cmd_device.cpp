@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -41,7 +42,10 @@ namespace {
 
 // What the device command reads of the command line.
 struct device_words {
-    std::vector<std::string> action_words;    // ACTION and its arguments
+    std::string action;                       // show, set, send or serve
+    std::string field, value;                 // set NAME VALUE
+    std::string command_number;               // send COMMAND
+    std::optional<std::string> hex_data;      // send [HEX-DATA]
     std::optional<std::string> file;          // --device FILE
     bool json = false;                        // --json
     bool short_address = false;               // send: --short
@@ -94,9 +98,8 @@ void run_show_device(device_store& store, const device_words& arguments, std::os
 // ---- set
 
 void run_set_device(device_store& store, const device_words& arguments, std::ostream& out) {
-    if (arguments.action_words.size() != 3) throw usage_error("device set takes a field name and a value: qrv410 device set NAME VALUE");
-    const std::string& name = arguments.action_words[1];
-    set_device_field(store.state(), name, arguments.action_words[2]);
+    const std::string& name = arguments.field;
+    set_device_field(store.state(), name, arguments.value);
     const std::optional<std::string> saved = store.save();
     const simulator::field_value stored = simulator::get_field(store.state(), *simulator::find_field(name));
     if (arguments.json) {
@@ -177,16 +180,14 @@ struct send_request {
 };
 
 send_request send_words(const device_words& arguments) {
-    if (arguments.action_words.size() < 2 || arguments.action_words.size() > 3)
-        throw usage_error("device send takes a command number and optionally its data in hex: qrv410 device send COMMAND [HEX-DATA]");
-    const std::string& typed = arguments.action_words[1];
+    const std::string& typed = arguments.command_number;
     char* end = nullptr;
     const long command = std::strtol(typed.c_str(), &end, 10);
     if (typed.empty() || *end != '\0' || command < 0 || command > 255) throw usage_error("\"" + typed + "\" is no command number (0 to 255)");
     send_request result{static_cast<std::uint8_t>(command), {}};
-    if (arguments.action_words.size() == 3) {
-        auto parsed = hart::parse_hex(arguments.action_words[2]);
-        if (!parsed) throw usage_error("\"" + arguments.action_words[2] + "\" is no hex data (two hex digits a byte, blanks allowed between bytes)");
+    if (arguments.hex_data) {
+        auto parsed = hart::parse_hex(*arguments.hex_data);
+        if (!parsed) throw usage_error("\"" + *arguments.hex_data + "\" is no hex data (two hex digits a byte, blanks allowed between bytes)");
         if (parsed->size() > 255) throw usage_error("a HART frame carries at most 255 data bytes");
         result.data = std::move(*parsed);
     }
@@ -309,15 +310,20 @@ void warn_unless_loopback(const device_words& arguments, const char* what, std::
 // Serves until the process is asked to end (every request that ends it normally), then stops the
 // server and keeps what it served: `keep` answers what was saved (" Saved to bench.json."). The
 // watch ends only after the save (a closing console on Windows waits for it).
+// With --json the served ports went out as one JSON line before, and nothing more is printed.
 void serve_until_ended(platform::end_request_watch& end_requests, const std::function<void()>& stop, const std::function<std::string()>& keep,
-                       std::ostream& out) {
-    out << "Stop with Ctrl-C." << std::endl;
+                       bool as_json, std::ostream& out) {
+    if (!as_json) out << "Stop with Ctrl-C.";
+    out << std::endl;
     while (!end_requests.wait(std::chrono::seconds(1))) {
     }
     stop();
     const std::string saved = keep();
-    out << "Stopped (" << end_requests.request() << ")." << saved << '\n';
+    if (!as_json) out << "Stopped (" << end_requests.request() << ")." << saved << '\n';
 }
+
+// What a server prints before it serves, with --json: one line.
+void print_serving(const json& serving, std::ostream& out) { out << serving.dump(); }
 
 std::function<std::string()> keeper(device_store& store, const simulator::device& device) {
     return [&store, &device] {
@@ -333,10 +339,17 @@ void run_serve_device(device_store& store, const device_words& arguments, std::o
     std::optional<simulator::hart_ip_server> server;
     start(server, device, options);
     platform::end_request_watch end_requests;
-    out << "Serving the simulated QRV 410 over HART-IP version 1 on " << arguments.listen << ", TCP port " << server->tcp_port()
-        << " and UDP port " << server->udp_port() << ", at most " << options.max_sessions << " sessions at once.\n";
-    warn_unless_loopback(arguments, "the device", out);
-    serve_until_ended(end_requests, [&] { server->stop(); }, keeper(store, device), out);
+    if (arguments.json) {
+        print_serving(json{{"serving", "hart-ip"}, {"listen", arguments.listen}, {"tcp_port", server->tcp_port()}, {"udp_port", server->udp_port()},
+                           {"max_sessions", options.max_sessions}},
+                      out);
+    } else {
+        out << "Serving the simulated QRV 410 over HART-IP version 1 on " << arguments.listen << ", TCP port " << server->tcp_port()
+            << " and UDP port " << server->udp_port() << ", at most " << options.max_sessions << " sessions at once.\n";
+    }
+    // Beside the JSON line, the warning goes to standard error.
+    warn_unless_loopback(arguments, "the device", arguments.json ? std::cerr : out);
+    serve_until_ended(end_requests, [&] { server->stop(); }, keeper(store, device), arguments.json, out);
 }
 
 // serve --pty: the device answers on a pseudo-terminal, as on a modem's port.
@@ -354,9 +367,12 @@ void run_serve_pty(device_store& store, const device_words& arguments, std::ostr
     std::optional<simulator::serial_server> server;
     start(server, device, options);
     platform::end_request_watch end_requests;
-    out << "Serving the simulated QRV 410 on the pseudo-terminal " << server->path() << ": reach it with --serial " << server->path()
-        << " (a pseudo-terminal has no modem lines: RTS is not keyed).\n";
-    serve_until_ended(end_requests, [&] { server->stop(); }, keeper(store, device), out);
+    if (arguments.json)
+        print_serving(json{{"serving", "pty"}, {"path", server->path()}}, out);
+    else
+        out << "Serving the simulated QRV 410 on the pseudo-terminal " << server->path() << ": reach it with --serial " << server->path()
+            << " (a pseudo-terminal has no modem lines: RTS is not keyed).\n";
+    serve_until_ended(end_requests, [&] { server->stop(); }, keeper(store, device), arguments.json, out);
 }
 
 // serve --gateway: an I/O system with its sub-devices over HART-IP.
@@ -367,47 +383,49 @@ void run_serve_gateway(const device_words& arguments, std::optional<std::size_t>
     std::optional<simulator::hart_ip_server> server;
     start(server, gateway, hart_ip_options_of(arguments, silent_after));
     platform::end_request_watch end_requests;
-    out << "Serving a simulated HART-IP I/O system \"" << gateway.identity().long_tag << "\" (device id " << gateway.identity().device_id << ", "
-        << int{gateway.cards()} << " cards of " << int{gateway.channels()} << " channels) over HART-IP version 1 on " << arguments.listen
-        << ", TCP port " << server->tcp_port() << " and UDP port " << server->udp_port() << ", with " << gateway.sub_devices().size()
-        << " sub-devices:\n";
-    text_table table("  ");
-    table.add({"card", "channel", "polling address", "device id", "tag"});
-    for (const simulator::sub_device_slot& slot : gateway.sub_devices())
-        table.add({std::to_string(slot.card), std::to_string(slot.channel), std::to_string(slot.unit.state().polling_address),
-                   std::to_string(slot.unit.state().device_id), slot.unit.state().tag});
-    table.print(out);
-    warn_unless_loopback(arguments, "the devices", out);
+    if (arguments.json) {
+        json sub_devices = json::array();
+        for (const simulator::sub_device_slot& slot : gateway.sub_devices())
+            sub_devices.push_back(json{{"card", slot.card}, {"channel", slot.channel}, {"polling_address", slot.unit.state().polling_address},
+                                       {"device_id", slot.unit.state().device_id}, {"tag", slot.unit.state().tag}});
+        print_serving(json{{"serving", "gateway"}, {"listen", arguments.listen}, {"tcp_port", server->tcp_port()}, {"udp_port", server->udp_port()},
+                           {"long_tag", gateway.identity().long_tag}, {"device_id", gateway.identity().device_id}, {"cards", int{gateway.cards()}},
+                           {"channels", int{gateway.channels()}}, {"sub_devices", std::move(sub_devices)}},
+                      out);
+    } else {
+        out << "Serving a simulated HART-IP I/O system \"" << gateway.identity().long_tag << "\" (device id " << gateway.identity().device_id << ", "
+            << int{gateway.cards()} << " cards of " << int{gateway.channels()} << " channels) over HART-IP version 1 on " << arguments.listen
+            << ", TCP port " << server->tcp_port() << " and UDP port " << server->udp_port() << ", with " << gateway.sub_devices().size()
+            << " sub-devices:\n";
+        text_table table("  ");
+        table.add({"card", "channel", "polling address", "device id", "tag"});
+        for (const simulator::sub_device_slot& slot : gateway.sub_devices())
+            table.add({std::to_string(slot.card), std::to_string(slot.channel), std::to_string(slot.unit.state().polling_address),
+                       std::to_string(slot.unit.state().device_id), slot.unit.state().tag});
+        table.print(out);
+    }
+    warn_unless_loopback(arguments, "the devices", arguments.json ? std::cerr : out);
     serve_until_ended(end_requests, [&] { server->stop(); },
                       [&] {
                           const std::vector<std::string> saved = store.save();
                           return saved.empty() ? std::string() : " Saved " + std::to_string(saved.size()) + " device files.";
                       },
-                      out);
+                      arguments.json, out);
 }
 
 void run_device(const device_words& arguments, std::ostream& out) {
     const std::optional<std::size_t> silent_after = arguments.silent_after ? std::optional(pdu_count(*arguments.silent_after)) : std::nullopt;
-    const std::string action = arguments.action_words.empty() ? "show" : arguments.action_words.front();
-    if (action != "show" && action != "set" && action != "send" && action != "serve")
-        throw usage_error("\"" + action + "\" is no action of device: show, set NAME VALUE, send COMMAND [HEX-DATA], or serve");
-    if (action == "serve" && arguments.action_words.size() > 1) throw usage_error("device serve takes no further words");
-    if (action == "serve" && arguments.json) throw usage_error("device serve prints no JSON");
-    if (action == "show" && arguments.action_words.size() > 1) throw usage_error("device show takes no further words");
-    if (arguments.short_address && action != "send") throw usage_error("--short is an option of device send");
-    if (arguments.silent_after && action != "serve") throw usage_error("--silent-after is an option of device serve");
+    const std::string& action = arguments.action;
+    // Each action declares only its own options; these go together within serve.
     const bool pty_words = arguments.echo || arguments.noise || arguments.cut_after || arguments.turnaround_ms != 20;
-    if (arguments.pty && action != "serve") throw usage_error("--pty is an option of device serve");
     if (pty_words && !arguments.pty) throw usage_error("--turnaround, --echo, --noise and --cut-after go with device serve --pty");
     if (arguments.turnaround_ms < 0 || arguments.turnaround_ms > 10000) throw usage_error("--turnaround: milliseconds from 0 to 10000");
     const bool gateway_words = arguments.cards || arguments.channels || arguments.multidrop || arguments.devices_file;
-    if (arguments.gateway && action != "serve") throw usage_error("--gateway is an option of device serve");
     if (gateway_words && !arguments.gateway) throw usage_error("--cards, --channels, --multidrop and --devices go with device serve --gateway");
     if (arguments.gateway && arguments.pty) throw usage_error("--gateway serves HART-IP; --pty a device on a pseudo-terminal: give one");
     if (arguments.pty && arguments.silent_after) throw usage_error("--silent-after counts HART-IP PDUs; on a pseudo-terminal set fault_answers_left");
     const network_options& network = arguments.network;
     if (network.any_given()) {
-        if (action != "send") throw usage_error("--hart-ip, --serial and their options go with device send");
         check_network_options(network, arguments.file.has_value(), false);
         run_send_network(arguments, out);
         return;
@@ -432,48 +450,113 @@ void run_device(const device_words& arguments, std::ostream& out) {
     else if (action == "serve") run_serve_device(store, arguments, silent_after, out);
 }
 
+// The device's fields for the help of device set: those a device has, then those for testing.
+std::string field_list(bool for_testing) {
+    std::string names;
+    for (const simulator::field_info& field : simulator::state_fields())
+        if (std::string_view(field.name).starts_with("fault_") == for_testing) names += (names.empty() ? "" : ", ") + std::string(field.name);
+    return names;
+}
+
+// Text wrapped at 100 columns, each line after `indent`.
+std::string wrapped(const std::string& text, const std::string& indent) {
+    std::string out, line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && indent.size() + line.size() + 1 + word.size() > 100) {
+            out += indent + line + '\n';
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return out + (line.empty() ? "" : indent + line + '\n');
+}
+
+void add_file_and_json(CLI::App& action, device_words& given) {
+    action.add_option("--device", given.file, "Keep the device in FILE between runs (a new FILE starts as the factory device)")->type_name("FILE");
+    action.add_flag("--json", given.json, "Print JSON");
+}
+
 }  // namespace
 
 command_run declare_device(CLI::App& command, const common_options&, const typed_words& typed) {
     auto given = std::make_shared<device_words>();
-    command.add_option("ACTION", given->action_words, "show (the default), set NAME VALUE, send COMMAND [HEX-DATA], or serve")
-        ->transform(typed.restore());
-    command.add_option("--device", given->file, "Keep the device in FILE between runs (a new FILE starts as the factory device)");
-    command.add_flag("--json", given->json, "Print JSON");
-    command.add_flag("--short", given->short_address, "send: address the device by its polling address (command 0)");
-    command.add_option("--port", given->port, "serve: the TCP and UDP port (default 5094; 0: any free port)");
-    command.add_option("--listen", given->listen, "serve: the address to listen on (default 127.0.0.1, loopback only)");
-    command.add_option("--silent-after", given->silent_after, "serve: go silent after answering N token-passing PDUs, as a gateway that hangs");
-    command.add_flag("--pty", given->pty, "serve: answer on a pseudo-terminal, as a device on a HART modem's port, instead of over HART-IP");
-    command.add_option("--turnaround", given->turnaround_ms, "serve --pty: MS from a request's last byte to the reply (default 20)");
-    command.add_flag("--echo", given->echo, "serve --pty: echo each request before the reply, as some modems do");
-    command.add_option("--noise", given->noise, "serve --pty: HEX bytes sent before each reply's preambles, as a noisy line");
-    command.add_option("--cut-after", given->cut_after, "serve --pty: send only the first N bytes of each reply, as a line that breaks up");
-    command.add_flag("--gateway", given->gateway,
-                     "serve: stand for a HART-IP I/O system (a gateway or multiplexer) with a simulated QRV 410 on each channel");
-    command.add_option("--cards", given->cards, "serve --gateway: I/O cards (default 2)")->check(CLI::Range(1, 16));
-    command.add_option("--channels", given->channels, "serve --gateway: channels a card (default 4)")->check(CLI::Range(1, 16));
-    command.add_option("--multidrop", given->multidrop,
-                       "serve --gateway: M more devices in multidrop on card 0, channel 0, at polling addresses 1 to M")
-        ->check(CLI::Range(0, 15));
-    command.add_option("--devices", given->devices_file,
-                       "serve --gateway: keep the sub-devices between runs, FILE naming a device file for each (made with the "
-                       "defaults when new)");
-    declare_network_options(command, given->network);
-    command.footer(std::string("show prints the device's fields and what it measures and reports now. set changes one field (any\n"
-                               "field show lists: configuration, process inputs, faults for tests). send frames one HART request\n"
-                               "(long address, or the polling address with --short; data as hex, e.g. \"99 FB 02 47\") and prints\n"
-                               "both frames byte by byte; with --json it prints {\"request\", \"reply\", ...} as hex, preambles\n"
-                               "included. serve answers HART-IP version 1 sessions (TCP and UDP) as the device until Ctrl-C,\n"
-                               "then keeps the device in FILE; HART-IP version 1 has no authentication, so it listens on\n"
-                               "loopback unless --listen names another address. serve --pty answers on a pseudo-terminal\n"
-                               "instead, whose path it prints for --serial PATH (with a configurable turnaround, echo, noise and\n"
-                               "cut replies). serve --gateway stands for a HART-IP I/O system: its own commands 0, 20, 74, 77\n"
-                               "and 84, and a simulated QRV 410 on each channel of its cards (--multidrop M more on card 0,\n"
-                               "channel 0), each with its own device id, tag and state, kept with --devices FILE. Runs that use\n"
-                               "one FILE at the same time take turns (a serving run holds FILE until it stops).\n\n") +
+    // Without an action, device shows the device: its own --device and --json are show's.
+    add_file_and_json(command, *given);
+    CLI::App* show = command.add_subcommand("show", "Print the device's fields and what it measures and reports now (the default)");
+    add_file_and_json(*show, *given);
+
+    CLI::App* set = command.add_subcommand("set", "Change one field of the device's state");
+    set->add_option("NAME", given->field, "The field (device show lists them)")->required();
+    set->add_option("VALUE", given->value, "Its new value (a date also as YYYY-MM-DD)")->required()->transform(typed.restore());
+    add_file_and_json(*set, *given);
+    set->footer("The fields of the device:\n" + wrapped(field_list(false), "  ") + "\nFor testing (faults the device shows on purpose):\n" +
+                wrapped(field_list(true), "  ") + "\n" + exit_status_footer);
+
+    CLI::App* send = command.add_subcommand("send", "Send one HART request frame and print both frames byte by byte");
+    send->add_option("COMMAND", given->command_number, "The command number, 0 to 255")->required();
+    send->add_option("HEX-DATA", given->hex_data, "The request's data in hex, e.g. \"99 FB 02 47\" (default: none)");
+    send->add_flag("--short", given->short_address, "Address the device by its polling address (command 0)");
+    add_file_and_json(*send, *given);
+    declare_network_options(*send, given->network);
+    send->footer(std::string("The device is the simulated one (the factory device, or the one kept in --device FILE), or the one\n"
+                             "--hart-ip or --serial reaches. With --json it prints {\"request\", \"reply\", ...} as hex, preambles\n"
+                             "included.\n\n") +
+                 exit_status_footer);
+
+    CLI::App* serve = command.add_subcommand("serve", "Answer HART-IP sessions (or a pseudo-terminal, or stand for a gateway) as the device until Ctrl-C");
+    add_file_and_json(*serve, *given);
+    serve->add_option("--port", given->port, "The TCP and UDP port (default 5094; 0: any free port)")->type_name("N");
+    serve->add_option("--listen", given->listen, "The address to listen on (default 127.0.0.1, loopback only)")->type_name("ADDRESS");
+    serve->add_option("--silent-after", given->silent_after, "Go silent after answering N token-passing PDUs, as a gateway that hangs")
+        ->type_name("N")
+        ->group(testing_group);
+    serve->add_flag("--pty", given->pty, "Answer on a pseudo-terminal, as a device on a HART modem's port, instead of over HART-IP");
+    serve->add_option("--turnaround", given->turnaround_ms, "With --pty: MS from a request's last byte to the reply (default 20)")->type_name("MS");
+    serve->add_flag("--echo", given->echo, "With --pty: echo each request before the reply, as some modems do")->group(testing_group);
+    serve->add_option("--noise", given->noise, "With --pty: HEX bytes sent before each reply's preambles, as a noisy line")
+        ->type_name("HEX")
+        ->group(testing_group);
+    serve->add_option("--cut-after", given->cut_after, "With --pty: send only the first N bytes of each reply, as a line that breaks up")
+        ->type_name("N")
+        ->group(testing_group);
+    serve->add_flag("--gateway", given->gateway, "Stand for a HART-IP I/O system (a gateway or multiplexer) with a simulated QRV 410 on each channel");
+    serve->add_option("--cards", given->cards, "With --gateway: I/O cards, 1 to 16 (default 2)")->type_name("C")->check(quiet(CLI::Range(1, 16)));
+    serve->add_option("--channels", given->channels, "With --gateway: channels a card, 1 to 16 (default 4)")->type_name("N")->check(quiet(CLI::Range(1, 16)));
+    serve->add_option("--multidrop", given->multidrop, "With --gateway: M more devices in multidrop on card 0, channel 0, at polling addresses 1 to M (0 to 15)")
+        ->type_name("M")
+        ->check(quiet(CLI::Range(0, 15)));
+    serve->add_option("--devices", given->devices_file,
+                      "With --gateway: keep the sub-devices between runs, FILE naming a device file for each (made with the defaults when new)")
+        ->type_name("FILE");
+    serve->footer(std::string("serve answers HART-IP version 1 sessions (TCP and UDP) as the device until Ctrl-C, then keeps the\n"
+                              "device in FILE; HART-IP version 1 has no authentication, so it listens on loopback unless --listen\n"
+                              "names another address. --pty answers on a pseudo-terminal instead, whose path it prints for\n"
+                              "--serial PATH. --gateway stands for a HART-IP I/O system: its own commands 0, 20, 74, 77 and 84,\n"
+                              "and a simulated QRV 410 on each channel of its cards, each with its own device id, tag and state,\n"
+                              "kept with --devices FILE. With --json it prints what it serves (ports, path, sub-devices) as one\n"
+                              "JSON line, then serves. Runs that use one FILE take turns (a serving run holds FILE until it stops).\n\n") +
+                  exit_status_footer);
+
+    // A word that is no action is named by the run, with the actions; set last, since the actions
+    // take the settings their command had when they were added.
+    command.allow_extras();
+    command.footer(std::string("qrv410 device ACTION --help tells what each action takes. Without an action, device shows the device.\n"
+                               "Runs that use one FILE at the same time take turns.\n\n") +
                    exit_status_footer);
-    return [given](std::ostream& out) { run_device(*given, out); };
+    return [given, &command, set, send, serve](std::ostream& out) {
+        if (!command.remaining().empty()) {
+            const std::string word = command.remaining().front();
+            if (word.starts_with('-')) throw usage_error(word + " is no option of device (qrv410 device --help)");
+            throw usage_error("\"" + word + "\" is no action of device: show, set NAME VALUE, send COMMAND [HEX-DATA], or serve");
+        }
+        given->action = set->parsed() ? "set" : send->parsed() ? "send" : serve->parsed() ? "serve" : "show";
+        run_device(*given, out);
+    };
 }
 
 }  // namespace qrv410

@@ -23,7 +23,8 @@ command_run declare_download(CLI::App& command, const common_options& common, co
                              .before_sending = check_values_to_send,
                              .needs_data_set = true,
                              .calls_counted = "the methods', the writes' and the read-back's calls",
-                             .footer = "Runs online (__XDL__OnlineMode 1 for this run only, never saved) against the simulated device:\n"
+                             .footer = "Runs online (__XDL__OnlineMode 1 for this run only, never saved) against the device (the simulated\n"
+                                       "one, or the one --hart-ip or --serial reaches):\n"
                                        "__XDL__abort_process := 0, __XDL__init_download, the variables of download_variables that are\n"
                                        "valid, writable and carried by a write command written with the fewest write commands (the others\n"
                                        "listed as skipped), __XDL__post_download (also after a refused write, so that a device unlocked for\n"

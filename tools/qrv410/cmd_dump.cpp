@@ -181,8 +181,9 @@ void run_dump(const common_options& common, const std::optional<std::string>& tr
 command_run declare_dump(CLI::App& command, const common_options& common, const typed_words&) {
     auto trace = std::make_shared<std::optional<std::string>>();  // --trace ITEMKIND:NAME
     command.add_option("--trace", *trace,
-                       "ITEMKIND:NAME - add the host calls made while computing that item (ITEMKIND: variable, command, menu, method, "
-                       "unit_relation, refresh_relation, array, collection)");
+                       "Add the host calls made while computing that item (KIND: variable, command, menu, method, "
+                       "unit_relation, refresh_relation, array, collection)")
+        ->type_name("KIND:NAME");
     return [&common, trace](std::ostream& out) { run_dump(common, *trace, out); };
 }
 

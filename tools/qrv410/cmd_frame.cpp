@@ -39,11 +39,16 @@ void run_frame(const common_options& options, const frame_words& words, std::ost
 
 constexpr command_spec frame_command{"frame", "Serve the device's menus, values and edits as a web page (a browser frame)", [](CLI::App& command, const common_options& common, const typed_words&) -> command_run {
     auto words = std::make_shared<frame_words>();
-    command.add_option("--port", words->port, "Port to serve on (default 8410; 0: any free port, printed)")->check(CLI::Range(0, 65535));
-    command.add_option("--listen", words->listen, "Address to listen on (default 127.0.0.1; another address lets anyone who reaches it configure the device)");
-    command.add_option("--device", words->device.file, "The simulated device the page's online operations reach, kept in FILE (a new FILE starts as the factory device)");
-    command.add_option("--turnaround", words->turnaround_ms, "MS: the simulated device takes this long to answer each request (default 0), to watch the page at a device's pace")
-        ->check(CLI::Range(0, 10000));
+    command.add_option("--port", words->port, "Port to serve on (default 8410; 0: any free port, printed)")
+        ->type_name("N")
+        ->check(quiet(CLI::Range(0, 65535)));
+    command.add_option("--listen", words->listen, "Address to listen on (default 127.0.0.1; another address lets anyone who reaches it configure the device)")
+        ->type_name("ADDRESS");
+    command.add_option("--device", words->device.file, "The simulated device the page's online operations reach, kept in FILE (a new FILE starts as the factory device)")
+        ->type_name("FILE");
+    command.add_option("--turnaround", words->turnaround_ms, "The simulated device takes this long to answer each request, 0 to 10000 (default 0), to watch the page at a device's pace")
+        ->type_name("MS")
+        ->check(quiet(CLI::Range(0, 10000)));
     declare_network_options(command, words->device.network);
     command.footer(std::string("Prints the page's address with this run's token; only requests with the token are answered.\n"
                                "Edits are checked as set checks them and saved into --dataset FILE (each edit under the file's\n"

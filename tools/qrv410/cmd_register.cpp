@@ -44,7 +44,8 @@ command_run declare_server_registration(CLI::App& command, const common_options&
     auto store = std::make_shared<std::optional<std::string>>();
     command.add_option("--store", *store,
                        "Registration store file (default: $COMRT_REGISTRY_FILE, else $XDG_DATA_HOME/comrt/registry.txt, else "
-                       "~/.local/share/comrt/registry.txt)");
+                       "~/.local/share/comrt/registry.txt)")
+        ->type_name("FILE");
     return [&common, store, registering](std::ostream& out) { run_server_registration(common, *store, out, registering); };
 }
 

@@ -247,25 +247,32 @@ command_run declare_run(CLI::App& command, const common_options& common, const t
                        "Method to run, by its name or its label in the --lang language (\"Reset indicators\"; dump --json lists the methods)")
         ->required();
     command.add_flag("--yes", arguments->yes, "Run a method that changes the device (a reset) without asking first; needed off a terminal");
-    command.add_option("--device", arguments->online.device_file, "Run against the simulated device kept in FILE (a new FILE starts as the factory device)");
+    command.add_option("--device", arguments->online.device_file, "Run against the simulated device kept in FILE (a new FILE starts as the factory device)")
+        ->type_name("FILE");
     declare_network_options(command, arguments->online.network);
-    command.add_option("--device-set", arguments->online.device_sets, "NAME=VALUE: sets a field of the simulated device before the run (repeatable)")
+    command.add_option("--device-set", arguments->online.device_sets, "Sets a field of the simulated device before the run (repeatable; its fault_ fields are for testing)")
+        ->type_name("NAME=VALUE")
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     command.add_option("--abort-after-command", arguments->abort_after_command,
-                       "N - the host requests an abort once the run has sent N commands");
-    command.add_option("--abort-methods", arguments->abort_methods, "a,b - the abort methods the host hands out, in this order (default: none)");
+                       "The host requests an abort once the run has sent N commands")
+        ->type_name("N")
+        ->group(testing_group);
+    command.add_option("--abort-methods", arguments->abort_methods, "The abort methods the host hands out, in this order (default: none)")
+        ->type_name("A,B")
+        ->group(testing_group);
     add_fault_options(command, arguments->online.fail_call, arguments->online.fail_with, "the method run",
                       "counted from its first (the body's and its abort methods' own calls alike); prints the report of the run, "
                       "then the failure (exit 1)");
     command.footer(std::string("The method runs once, through the method services, on the factory data set with --dataset FILE and\n"
-                               "--set over it, connected to the simulated device (the factory device, or the one kept in --device\n"
-                               "FILE with --device-set applied first). With --dataset FILE the values the run committed that differ\n"
-                               "from those in force before it are saved into FILE, only when the run succeeded and changed a value;\n"
-                               "--online and --set are never saved. The --device FILE is saved after every run, also a failed\n"
-                               "one: the device did receive the commands. A method that changes the device (Method_Preset,\n"
-                               "ST_Method_ResetLastDiagnostic, HO_Method_ResetConfigChanged_1, Method_ResetIndicators) runs only\n"
-                               "with --online 1, and asks first on a terminal unless --yes (refused with exit 2 elsewhere).\n\n") +
+                               "--set over it, connected to the device: the one --hart-ip or --serial reaches, else the simulated\n"
+                               "device (the factory device, or the one kept in --device FILE with --device-set applied first).\n"
+                               "With --dataset FILE the values the run committed that differ from those in force before it are\n"
+                               "saved into FILE, only when the run succeeded and changed a value; --online and --set are never\n"
+                               "saved. The --device FILE is saved after every run, also a failed one: the device did receive the\n"
+                               "commands. A method that changes the device (Method_Preset, ST_Method_ResetLastDiagnostic,\n"
+                               "HO_Method_ResetConfigChanged_1, Method_ResetIndicators) runs only with --online 1, and asks first\n"
+                               "on a terminal unless --yes (refused with exit 2 elsewhere).\n\n") +
                    exit_status_footer);
     return [&common, arguments](std::ostream& out) { run_run(common, *arguments, out); };
 }

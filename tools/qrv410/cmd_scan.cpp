@@ -54,7 +54,8 @@ void run_scan(const scan_words& words, std::ostream& out) {
 command_run declare_scan(CLI::App& command, const common_options&, const typed_words&) {
     auto words = std::make_shared<scan_words>();
     declare_network_options(command, words->network, false);
-    command.add_option("--polling-addresses", words->polling_addresses, "FIRST-LAST: with --serial, the polling addresses asked (default 0-15)");
+    command.add_option("--polling-addresses", words->polling_addresses, "With --serial, the polling addresses asked (default 0-15)")
+        ->type_name("FIRST-LAST");
     command.add_flag("--json", words->json, "Print JSON");
     command.footer(std::string("Needs --hart-ip HOST[:PORT] or --serial PORT. Over a modem each polling address is asked once with\n"
                                "command 0 (an address where nobody answers costs one reply timeout: --reply-timeout shortens it).\n"

@@ -87,7 +87,8 @@ command_run declare_show(CLI::App& command, const common_options& common, const 
     command.add_option("NAME", arguments->name, "Item name")->required();
     command.add_option("--kind", arguments->kind,
                        "Item kind, where the name exists in several: variable, command, menu, method, unit_relation, refresh_relation, "
-                       "array, collection");
+                       "array, collection")
+        ->type_name("KIND");
     add_fault_options(command, arguments->fail_call, arguments->fail_with, "the item's computation",
                       "counted as dump --trace counts them (the computation's own calls); prints the failure (exit 1) and, with "
                       "--json, the item as it stood");

@@ -15,7 +15,8 @@ command_run declare_upload(CLI::App& command, const common_options& common, cons
                              .transfer = upload,
                              .before_sending = nullptr,
                              .calls_counted = "the methods', the reads' and the post-read actions' calls",
-                             .footer = "Runs online (__XDL__OnlineMode 1 for this run only, never saved) against the simulated device:\n"
+                             .footer = "Runs online (__XDL__OnlineMode 1 for this run only, never saved) against the device (the simulated\n"
+                                       "one, or the one --hart-ip or --serial reaches):\n"
                                        "__XDL__abort_process := 0, __XDL__init_upload, the variables of upload_variables read with\n"
                                        "the fewest read commands (each variable's post-read actions after it), __XDL__post_upload.\n"
                                        "With --dataset FILE the values are saved into FILE only when the upload completed; a failure\n"

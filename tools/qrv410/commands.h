@@ -37,6 +37,8 @@ struct command_spec {
     command_declaration* declare;
     // Takes the state and output options (else only --module).
     bool device_state = true;
+    // Left out of the help: a command for the project's own documents.
+    bool hidden = false;
 };
 
 // Every command: the ones of every build, then the optional ones.
@@ -45,6 +47,6 @@ std::span<const command_spec> command_table();
 std::span<const command_spec> optional_commands();
 
 command_declaration declare_info, declare_dump, declare_show, declare_find, declare_menu, declare_set, declare_register, declare_unregister,
-    declare_device, declare_run, declare_upload, declare_download, declare_read, declare_write, declare_scan;
+    declare_device, declare_run, declare_upload, declare_download, declare_read, declare_write, declare_scan, declare_json_codes;
 
 }  // namespace qrv410

@@ -13,8 +13,10 @@ namespace qrv410 {
 command_run declare_transfer(CLI::App& command, const common_options& common, const transfer_command& transfer) {
     auto words = std::make_shared<online_words>();
     const std::string operation = transfer.operation;
-    command.add_option("--device", words->device_file, "The simulated device kept in FILE (a new FILE starts as the factory device)");
-    command.add_option("--device-set", words->device_sets, "NAME=VALUE: sets a field of the simulated device before the " + operation + " (repeatable)")
+    command.add_option("--device", words->device_file, "The simulated device kept in FILE (a new FILE starts as the factory device)")
+        ->type_name("FILE");
+    command.add_option("--device-set", words->device_sets, "Sets a field of the simulated device before the " + operation + " (repeatable; its fault_ fields are for testing)")
+        ->type_name("NAME=VALUE")
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     declare_network_options(command, words->network);

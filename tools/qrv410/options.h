@@ -28,6 +28,13 @@ struct typed_words {
     std::function<std::string(std::string)> restore() const;
 };
 
+// The heading of the options that exist for testing hosts and the module.
+inline constexpr const char* testing_group = "For testing (failures and aborts injected on purpose; not for configuring a device)";
+
+// A check whose range or set the option's help and value name already tell, so that the help does
+// not repeat it after the value name.
+CLI::Validator quiet(CLI::Validator check);
+
 // --module alone (commands that load the module without a device state).
 void add_module_option(CLI::App& command, common_options& options);
 // --module and every state and output option.
