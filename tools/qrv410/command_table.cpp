@@ -6,7 +6,7 @@
 namespace qrv410 {
 
 std::span<const command_spec> command_table() {
-    static constexpr std::array<command_spec, 15> every_build{{
+    static constexpr std::array<command_spec, 16> every_build{{
         {"info", "Print what the module tells about itself (IKernelInformation) and its version block", declare_info},
         {"dump", "Print the whole device model: every item as the module computes it for the values in force", declare_dump},
         {"show", "Print one item with all its attributes", declare_show},
