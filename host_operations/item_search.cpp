@@ -117,27 +117,27 @@ private:
 std::vector<std::string> nearest_names(const device_host& host, std::string_view name, LONG kind) {
     const std::string wanted = folded(name);
     const std::size_t furthest = std::max<std::size_t>(2, wanted.size() / 3);
-    std::vector<std::pair<std::size_t, std::string>> near;
+    std::vector<std::pair<std::size_t, std::string>> closest;
     std::set<std::string> seen;
     for (LONG each : registration_kinds()) {
         if (kind >= 0 && each != kind) continue;
         for (const std::string& candidate : host.names(each)) {
             const std::size_t distance = edit_distance(wanted, folded(candidate));
-            if (distance <= furthest && seen.insert(candidate).second) near.emplace_back(distance, candidate);
+            if (distance <= furthest && seen.insert(candidate).second) closest.emplace_back(distance, candidate);
         }
     }
-    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(closest.begin(), closest.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < near.size() && i < most_suggestions; ++i) names.push_back(near[i].second);
+    for (std::size_t i = 0; i < closest.size() && i < most_suggestions; ++i) names.push_back(closest[i].second);
     return names;
 }
 
 std::string unknown_name_text(const device_host& host, std::string_view name, LONG kind, const std::string& what) {
     std::string text = "there is no " + what + " named " + quoted_input(name);
-    const std::vector<std::string> near = nearest_names(host, name, kind);
-    for (std::size_t i = 0; i < near.size(); ++i)
-        text += (i == 0 ? "; did you mean " : i + 1 == near.size() ? " or " : ", ") + near[i];
-    return near.empty() ? text : text + "?";
+    const std::vector<std::string> closest = nearest_names(host, name, kind);
+    for (std::size_t i = 0; i < closest.size(); ++i)
+        text += (i == 0 ? "; did you mean " : i + 1 == closest.size() ? " or " : ", ") + closest[i];
+    return closest.empty() ? text : text + "?";
 }
 
 std::string method_by_name_or_label(presenter& view, const std::string& given) {

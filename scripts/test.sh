@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs the tests, each build once, in two speeds:
 #
-#   scripts/test.sh         the Release build (-O3, as shipped) with every Linux test, a brief
-#                           run of the benchmark so that it keeps working, and the browser frame's
-#                           tests in headless Chromium (scripts/browser-test.sh)
+#   scripts/test.sh         the Release build (-O3, as shipped) with every Linux test, the
+#                           benchmark script with one run of each process (scripts/bench.sh 1), so
+#                           that it keeps working and ends with its summary line, and the browser
+#                           frame's tests in headless Chromium (scripts/browser-test.sh)
 #   scripts/test.sh --all   the same, then the sanitizer build (AddressSanitizer +
 #                           UndefinedBehaviorSanitizer, clang 16) with every Linux test, the race
 #                           check (module_race_tests alone, built with ThreadSanitizer), the fuzz
@@ -37,8 +38,21 @@ stage() {
 }
 build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"; }
 run_tests() { ctest --preset "$1" -j "$jobs"; }
-# A few iterations of each measurement: that it still runs, not what it measures.
-run_bench() { build/release/bin/module_bench --benchmark_min_time=0.001; }
+# The benchmark script with one run of each process: that it still runs to its summary line, not
+# what it measures (the machine is busy with the tests' builds).
+run_bench() {
+  local log
+  log=$(mktemp)
+  scripts/bench.sh 1 >"$log" 2>&1 || { cat "$log"; rm -f "$log"; return 1; }
+  if ! tail -n 1 "$log" | grep -q '^sweep/replay '; then
+    cat "$log"
+    echo "scripts/bench.sh 1 did not end with its summary line"
+    rm -f "$log"
+    return 1
+  fi
+  tail -n 3 "$log"
+  rm -f "$log"
+}
 # The race check: only module_race_tests and what it links, built with ThreadSanitizer; any report
 # fails the run (halt_on_error, and exitcode 66 whatever the tests' own result). Kernels with many
 # bits of mmap randomisation (vm.mmap_rnd_bits above 28) place mappings where ThreadSanitizer's
@@ -68,7 +82,7 @@ windows_build() {
 
 stage "release build" build release
 stage "release tests" run_tests release
-stage "benchmark (brief)" run_bench
+stage "benchmark (scripts/bench.sh 1)" run_bench
 stage "browser frame in headless Chromium" scripts/browser-test.sh build/release/bin/qrv410
 if $all; then
   stage "sanitize build (clang 16)" build sanitize
