@@ -110,13 +110,23 @@ test("an offline edit of the tag is in the data set file and after a reload", as
   await page.close();
 });
 
-test("a method runs online and its commands are listed", async () => {
+test("a method that changes the device runs once its user said so, and its commands are listed", async () => {
   const { page } = await openPage();
   await openMenu(page, "service_menu", 1);
+  // Declined: nothing is sent.
+  page.once("dialog", (dialog) => dialog.dismiss());
+  await page.click('button[data-method="Method_ResetIndicators"]');
+  assert.equal((await page.$$("#log li")).length, 0);
+  let asked = "";
+  page.once("dialog", (dialog) => {
+    asked = dialog.message();
+    dialog.accept();
+  });
   await page.click('button[data-method="Method_ResetIndicators"]');
   await page.waitForFunction(() => /done/.test(document.getElementById("progress-label").textContent));
   assert.ok((await page.$$("#log li")).length > 0);
   assert.match(await page.textContent("#log"), /command 145/);
+  assert.match(asked, /on the device\? It resets/);
   await page.close();
 });
 

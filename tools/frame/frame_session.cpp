@@ -47,6 +47,10 @@ json editor_of(presenter& view, const std::string& name) {
 void add_editors(presenter& view, json& node) {
     for (json& entry : node["entries"]) {
         if (entry.value("kind", "") == "variable" && !entry.contains("note")) entry["editor"] = editor_of(view, entry["name"].get<std::string>());
+        // A method that changes the device: the page asks its user first, as the command line does.
+        if (entry.value("kind", "") == "method")
+            if (const host_operations::device_action* action = host_operations::device_action_of(entry["name"].get<std::string>()))
+                entry["changes_device"] = action->what;
         if (entry.contains("entries")) add_editors(view, entry);
     }
 }

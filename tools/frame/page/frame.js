@@ -109,7 +109,11 @@ function entryRow(entry, index) {
   }
   if (entry.kind === "method") {
     const button = element("button", { type: "button", "data-method": entry.name, text: "Run " + (entry.label || entry.name) });
-    button.addEventListener("click", () => runMethod(entry.name, entry.label || entry.name));
+    button.addEventListener("click", () => {
+      // A method that changes the device runs only once its user said so.
+      if (entry.changes_device && !window.confirm(`Run ${entry.label || entry.name} on the device? It ${entry.changes_device}.`)) return;
+      runMethod(entry.name, entry.label || entry.name);
+    });
     return element("div", { class: "entry method" }, element("span", { text: "Method" }), button);
   }
   if (entry.kind !== "variable" || !entry.editor) return element("div", { class: "entry" }, element("span", { text: entry.label || entry.name }), element("span", { text: entry.note || entry.kind }));
