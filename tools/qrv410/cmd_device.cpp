@@ -386,7 +386,7 @@ void run_serve_gateway(const device_words& arguments, std::optional<std::size_t>
                       out);
 }
 
-void run_device(const device_words& arguments, std::ostream& out) {
+void run_device(const device_words& arguments, const platform::lock_wait_notice& waiting, std::ostream& out) {
     const std::optional<std::size_t> silent_after = arguments.silent_after ? std::optional(pdu_count(*arguments.silent_after)) : std::nullopt;
     const std::string action = arguments.action_words.empty() ? "show" : arguments.action_words.front();
     if (action != "show" && action != "set" && action != "send" && action != "serve")
@@ -421,10 +421,10 @@ void run_device(const device_words& arguments, std::ostream& out) {
         // A new file is made first: an editor of a file not yet made holds its folder's lock, and
         // a server holds its file for as long as it serves, which would stop every run that
         // makes another new file in that folder.
-        device_store made(arguments.file);
+        device_store made(arguments.file, std::nullopt, waiting);
         made.save();
     }
-    device_store store(arguments.file);
+    device_store store(arguments.file, std::nullopt, waiting);
     if (action == "show") run_show_device(store, arguments, out);
     if (action == "set") run_set_device(store, arguments, out);
     if (action == "send") run_send_device(store, arguments, out);
@@ -434,7 +434,7 @@ void run_device(const device_words& arguments, std::ostream& out) {
 
 }  // namespace
 
-command_run declare_device(CLI::App& command, const common_options&, const typed_words& typed) {
+command_run declare_device(CLI::App& command, const common_options& common, const typed_words& typed) {
     auto given = std::make_shared<device_words>();
     command.add_option("ACTION", given->action_words, "show (the default), set NAME VALUE, send COMMAND [HEX-DATA], or serve")
         ->transform(typed.restore());
@@ -473,7 +473,7 @@ command_run declare_device(CLI::App& command, const common_options&, const typed
                                "channel 0), each with its own device id, tag and state, kept with --devices FILE. Runs that use\n"
                                "one FILE at the same time take turns (a serving run holds FILE until it stops).\n\n") +
                    exit_status_footer);
-    return [given](std::ostream& out) { run_device(*given, out); };
+    return [given, &common](std::ostream& out) { run_device(*given, common.waiting_for_file, out); };
 }
 
 }  // namespace qrv410
