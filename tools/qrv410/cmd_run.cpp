@@ -191,7 +191,7 @@ void print_run(presenter& view, const std::string& method, const refhost::DDMeth
 }
 
 void run_run(const common_options& options, const run_words& arguments, std::ostream& out) {
-    const terminal_control terminal(options.json);
+    const terminal_control terminal(options.json, arguments.online.progress);
     const online_request request = online_request_of(options, arguments.online, terminal.control());
     const abort_settings aborts{arguments.abort_after_command ? std::optional(command_count(*arguments.abort_after_command)) : std::nullopt,
                                 method_list(arguments.abort_methods.value_or(""))};
@@ -249,6 +249,7 @@ command_run declare_run(CLI::App& command, const common_options& common, const t
     command.add_flag("--yes", arguments->yes, "Run a method that changes the device (a reset) without asking first; needed off a terminal");
     command.add_option("--device", arguments->online.device_file, "Run against the simulated device kept in FILE (a new FILE starts as the factory device)");
     declare_network_options(command, arguments->online.network);
+    declare_progress_option(command, arguments->online.progress);
     command.add_option("--device-set", arguments->online.device_sets, "NAME=VALUE: sets a field of the simulated device before the run (repeatable)")
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
