@@ -144,7 +144,8 @@ std::vector<std::pair<std::string, std::string>> shown_changes(presenter& view, 
 
 // ---- output
 
-void print_run(presenter& view, const std::string& method, const refhost::DDMethod& attributes, const run_record& run, std::ostream& out) {
+void print_run(presenter& view, const std::string& method, const refhost::DDMethod& attributes, const run_record& run, const network_device* network,
+               std::ostream& out) {
     const std::string label = attributes.label.touched() ? view.text(*attributes.label) : std::string();
     out << "Method " << (label.empty() || label == method ? method : label + " (" + method + ")") << '\n';
     print_device_health(run.health, out);
@@ -187,7 +188,7 @@ void print_run(presenter& view, const std::string& method, const refhost::DDMeth
         table.print(out);
     }
     out << "Wire time: " << wire_time_text(wire_time_ms(run.exchanges)) << " (" << run.exchanges.size() << (run.exchanges.size() == 1 ? " exchange" : " exchanges")
-        << ")\n";
+        << (network ? "; " + network->measured_text() : std::string()) << ")\n";
 }
 
 void run_run(const common_options& options, const run_words& arguments, std::ostream& out) {
@@ -215,7 +216,7 @@ void run_run(const common_options& options, const run_words& arguments, std::ost
     if (options.json) {
         out << json_text(run_json(method, method_attributes, record, run.connected.device(), run.connected.network(), record.saved)) << '\n';
     } else {
-        print_run(run.view, method, method_attributes, record, out);
+        print_run(run.view, method, method_attributes, record, run.connected.network(), out);
         if (run.connected.network()) run.connected.network()->print(out);
         if (record.saved) out << "Saved to " << *record.saved << ".\n";
         if (record.device_saved) out << "Device saved to " << *record.device_saved << ".\n";
