@@ -16,9 +16,10 @@
 namespace host_operations {
 
 // One step of an operation: the step-th request of `total` in its phase ("reading", "writing"),
-// and what it is, by the variables it carries ("command 15 read_pv_output_info (pv_alarm_select,
-// ...)", "command 144 read_device_parameter 35 (direction_output)"). A request sent again is told
-// again as the same step, with its attempt and why the send before was not taken.
+// and what it is, by the variables it carries ("command 13 read_tag_descriptor_date (tag,
+// descriptor, date)", a device parameter by its number: "command 144 read_unit_parameter 35
+// (nul_unit, direction_output)"). A request sent again is told again as the same step, with its
+// attempt and why the send before was not taken.
 struct progress_step {
     std::string phase;
     std::size_t step = 0;  // from 1
