@@ -31,8 +31,11 @@ struct sent_request {
 // that acts, whose outcome is then unknown. At most send_attempts sends; each exchange is handed
 // to `sent`, which ends the sends by returning false (the link broke). The reply taken is the
 // first that answers the request and is neither a communication error nor busy, or a busy reply
-// to the last send.
+// to the last send. `resending`, when given, is told before each send again: its attempt (2, 3)
+// and why the send before it was not taken ("no reply", "busy", ...).
+using resend_notice = std::function<void(int attempt, const std::string& why)>;
 sent_request send_request(link& device, std::span<const std::uint8_t> request, const address& to, std::uint8_t command,
-                          bool resend_when_lost, const std::function<bool(int attempt, const exchange& exchanged)>& sent);
+                          bool resend_when_lost, const std::function<bool(int attempt, const exchange& exchanged)>& sent,
+                          const resend_notice& resending = {});
 
 }  // namespace hart

@@ -99,11 +99,12 @@ simulator::field_value typed_value(const simulator::field_info& field, const std
 
 }  // namespace
 
-device_store::device_store(const std::optional<std::string>& file, std::optional<platform::file_edit_lock> lock) {
+device_store::device_store(const std::optional<std::string>& file, std::optional<platform::file_edit_lock> lock,
+                           const platform::lock_wait_notice& waiting) {
     if (!file) return;
     try {
         if (lock) edit_.emplace(*file, std::move(*lock));
-        else edit_.emplace(*file);
+        else edit_.emplace(*file, waiting);
     } catch (const refhost::data_set_error& failure) {
         throw usage_error(failure.what());
     }

@@ -24,8 +24,10 @@ namespace host_operations {
 class device_store {
 public:
     // A file that cannot be read or holds no device is a usage_error. `lock` is the file's lock
-    // when the run took it already (with its other files); else it is taken here.
-    explicit device_store(const std::optional<std::string>& file, std::optional<platform::file_edit_lock> lock = std::nullopt);
+    // when the run took it already (with its other files); else it is taken here, telling
+    // `waiting` when another run holds it.
+    explicit device_store(const std::optional<std::string>& file, std::optional<platform::file_edit_lock> lock = std::nullopt,
+                          const platform::lock_wait_notice& waiting = {});
     simulator::device_state& state() noexcept { return state_; }
     // Refuses (usage_error) a file that a save could not replace, before the run sends anything.
     void check_savable() const;

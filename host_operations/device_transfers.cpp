@@ -9,6 +9,7 @@
 #include "host_operations/errors.h"
 #include "host_operations/exchange_text.h"
 #include "host_operations/lock_guidance.h"
+#include "host_operations/text_table.h"
 
 namespace host_operations {
 namespace {
@@ -28,6 +29,15 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// A request as progress tells it, by what it carries: "command 13 read_tag_descriptor_date (tag,
+// descriptor, date)", "command 144 read_device_parameter 35 (direction_output)".
+std::string progress_text(const command_names& names, const hart::device_request& request) {
+    std::string text = names.named(request.command);
+    if (request.index) text += " " + std::to_string(*request.index);
+    if (!request.carries.empty()) text += " (" + joined(request.carries) + ")";
+    return text;
+}
+
 // What one request brought and, when it stopped the transfer, why.
 struct request_result {
     refhost::command_outcome outcome;
@@ -36,11 +46,21 @@ struct request_result {
 
 // Sends one request (its index put into the values in force first) and names in a failure the
 // variable it is about: the first wanted one the request carries. `doing` is "reading" or "writing".
+// The request is told to `control` as the step-th of `total` in the phase `doing` before it goes
+// out, and again before each send again.
 request_result send_request(refhost::session& session, const command_names& names, const hart::device_request& request,
-                            const std::vector<std::string>& wanted, const char* doing, const refhost::value_store& store) {
+                            const std::vector<std::string>& wanted, const char* doing, const refhost::value_store& store,
+                            const operation_control& control, std::size_t step_number, std::size_t total) {
     if (request.index) session.set_value(request.index_variable, platform::variant::from_i2(static_cast<SHORT>(*request.index)));
+    progress_step step{doing, step_number, total, progress_text(names, request)};
+    control.tell(step);
+    const hart::resend_notice resending = [&](int attempt, const std::string& why) {
+        step.attempt = attempt;
+        step.resent_because = why;
+        control.tell(step);
+    };
     const std::size_t logged = session.methods().exchanges.size();
-    request_result result{session.exchange_command(request.command, host_request_sender, store), std::nullopt};
+    request_result result{session.exchange_command(request.command, host_request_sender, store, resending), std::nullopt};
     auto named = std::find_if(wanted.begin(), wanted.end(), [&](const std::string& name) { return contains(request.carries, name); });
     const std::string variable = named == wanted.end() ? (request.carries.empty() ? std::string("?") : request.carries.front()) : *named;
     const std::string what = std::string(doing) + " " + variable + " with " + request_text(names, request) + " failed: ";
@@ -100,8 +120,7 @@ device_read read_from_device(presenter& view, const std::vector<std::string>& wa
                 result.stopped = true;
                 return result;
             }
-            control.tell({"reading", step + 1, order.size(), request_text(names, request)});
-            const request_result sent = send_request(session, names, request, wanted, "reading", into);
+            const request_result sent = send_request(session, names, request, wanted, "reading", into, control, step + 1, order.size());
             ++result.requests;
             if (sent.failure) {
                 result.failure = sent.failure;
@@ -168,8 +187,7 @@ device_write write_to_device(presenter& view, const write_plan& plan, const oper
                 result.stopped = true;
                 break;
             }
-            control.tell({"writing", step + 1, plan.requests.size(), request_text(names, request)});
-            const request_result sent = send_request(session, names, request, wanted, "writing", discard);
+            const request_result sent = send_request(session, names, request, wanted, "writing", discard, control, step + 1, plan.requests.size());
             ++result.requests;
             if (sent.failure) {
                 result.failure = sent.failure;

@@ -151,6 +151,7 @@ json run_json(const std::string& method, const refhost::DDMethod& attributes, co
     document["device"] = device ? device_json(*device) : json(nullptr);
     if (network) document[network->report_key()] = network->report();
     document["wire_time_ms"] = wire_time_ms(run.exchanges);
+    if (network) document["measured_time_ms"] = network->measured_time_ms();
     document["saved"] = saved ? json(*saved) : json(nullptr);
     if (run.lock_changed) document["lock_changed"] = lock_change_json(*run.lock_changed);
     if (run.lock_refusal) document["lock_refusal"] = *run.lock_refusal;

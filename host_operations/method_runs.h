@@ -68,7 +68,7 @@ run_record run_method(online_run& run, const std::string& method);
 
 // The run as `run --json` prints it: {"method", "label", "calls" (the method-service calls),
 // "commands", "saves", "changed", "abort_methods", "device" (the simulated device after the run),
-// "hart_ip" (over HART-IP), "wire_time_ms", "saved", "lock_changed" (when it changed),
+// "hart_ip" (over HART-IP), "wire_time_ms", "measured_time_ms" (over HART-IP or a modem), "saved", "lock_changed" (when it changed),
 // "lock_refusal" (when the lock refused a command), "device_health", "failure"}.
 json run_json(const std::string& method, const refhost::DDMethod& attributes, const run_record& run, const simulator::device* device,
               const network_device* network, const std::optional<std::string>& saved);

@@ -17,6 +17,7 @@
 #include "platform/serial_port.h"
 #include "platform/socket.h"
 #include "host_operations/errors.h"
+#include "host_operations/exchange_text.h"
 #include "host_operations/literals.h"
 
 namespace host_operations {
@@ -263,17 +264,24 @@ hart::exchange network_device::transfer(std::span<const std::uint8_t> request) {
     hart::exchange result;
     if (!failure_ && !carrier_) failure_ = "the connection was closed";
     if (!failure_) {
+        const auto sent = std::chrono::steady_clock::now();
         try {
             result = wrapped_ ? wrapped_->transfer(request) : carrier_->transfer(request);
+            measured_ += std::chrono::steady_clock::now() - sent;
             if (wrapped_ && wrapped_->last_refusal()) io_system_refusal_ = *wrapped_->last_refusal();
             return result;
         } catch (const std::exception& failure) {
+            measured_ += std::chrono::steady_clock::now() - sent;
             failure_ = failure.what();
         }
     }
     result = {};
     result.wire_time = hart::exchange_time(request.size(), std::nullopt);
     return result;
+}
+
+std::string network_device::measured_text() const {
+    return "measured: " + wire_time_text(measured_time_ms()) + (over_serial() ? " through the modem" : " over HART-IP");
 }
 
 std::optional<hart::reply> network_device::ask(const hart::address& to, std::uint8_t command, std::span<const std::uint8_t> data,

@@ -111,6 +111,12 @@ public:
     const char* report_key() const noexcept { return options_.serial ? "serial" : "hart_ip"; }
     bool over_serial() const noexcept { return options_.serial.has_value(); }
     const std::optional<std::string>& capture_failure() const noexcept { return capture_failure_; }
+    // The wall time of every exchange so far, as measured: a real device's pace, beside the time
+    // the exchanges take on a 1200 bit/s loop as computed.
+    double measured_time_ms() const noexcept { return std::chrono::duration<double, std::milli>(measured_).count(); }
+    // "measured: 310.5 ms over HART-IP", "measured: 2.10 s through the modem": beside the time on
+    // the loop.
+    std::string measured_text() const;
     // Where the chosen sub-device sits, for the failures of a run ("the sub-device on card 1,
     // channel 2 of the I/O system at 127.0.0.1:5094 over TCP"); nothing for a device of its own.
     std::optional<std::string> place_text() const;
@@ -169,6 +175,7 @@ private:
     std::optional<sub_device_place> sub_device_;
     std::optional<std::string> io_system_refusal_;  // the last refusal of command 77 by the I/O system
 
+    std::chrono::steady_clock::duration measured_{};
     std::optional<std::string> failure_;
     bool closed_ = false;
     std::optional<std::string> capture_failure_;

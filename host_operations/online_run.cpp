@@ -26,7 +26,7 @@ online_run::online_run(const online_request& request, std::string operation_name
       options(options_for(request.options, operation, kind)),
       fault(request.fault),
       control(request.control),
-      files(open_run_files(options.dataset, kind != online_kind::single, request.device.file, request.device.network.pcap)),
+      files(open_run_files(options.dataset, kind != online_kind::single, request.device.file, request.device.network.pcap, options.waiting_for_file)),
       file_values(files.dataset && files.dataset->values() ? &*files.dataset->values() : nullptr),
       host(!options.dataset && request.values ? open_host(options, request.values)
            : kind == online_kind::single  ? open_host(options)

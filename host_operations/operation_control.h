@@ -16,16 +16,21 @@
 namespace host_operations {
 
 // One step of an operation: the step-th request of `total` in its phase ("reading", "writing"),
-// and what it is ("command 15 read_pv_output_info (damping_value, ...)").
+// and what it is, by the variables it carries ("command 13 read_tag_descriptor_date (tag,
+// descriptor, date)", a device parameter by its number: "command 144 read_unit_parameter 35
+// (nul_unit, direction_output)"). A request sent again is told again as the same step, with its
+// attempt and why the send before was not taken.
 struct progress_step {
     std::string phase;
     std::size_t step = 0;  // from 1
     std::size_t total = 0;
     std::string doing;
+    int attempt = 1;               // 2, 3: sent again
+    std::string resent_because{};  // for a send again: "no reply", "busy", ...
 };
 
 struct operation_control {
-    // Told before each request goes out; may be empty.
+    // Told before each request goes out, and before each send again of it; may be empty.
     std::function<void(const progress_step&)> progress;
     // Asked between requests; true once the operation is to stop. May be empty (never stops).
     std::function<bool()> stop_requested;

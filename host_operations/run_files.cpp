@@ -20,7 +20,8 @@ void require_distinct_files(const std::vector<named_file>& files) {
                                   "); each file of a run must be a file of its own");
 }
 
-run_files lock_run_files(const std::optional<std::string>& dataset, const std::optional<std::string>& device_file) {
+run_files lock_run_files(const std::optional<std::string>& dataset, const std::optional<std::string>& device_file,
+                         const platform::lock_wait_notice& waiting) {
     std::vector<std::string> paths;
     if (dataset) {
         if (dataset->empty()) throw usage_error("no data set file given");
@@ -32,7 +33,7 @@ run_files lock_run_files(const std::optional<std::string>& dataset, const std::o
     }
     std::vector<platform::file_edit_lock> locks;
     try {
-        locks = platform::file_edit_lock::acquire_all(paths);
+        locks = platform::file_edit_lock::acquire_all(paths, waiting);
     } catch (const platform::file_error& failure) {
         throw usage_error(failure.what());
     }
@@ -52,9 +53,9 @@ run_files lock_run_files(const std::optional<std::string>& dataset, const std::o
 }  // namespace
 
 run_files open_run_files(const std::optional<std::string>& dataset, bool edit_dataset, const std::optional<std::string>& device_file,
-                         const std::optional<std::string>& capture) {
+                         const std::optional<std::string>& capture, const platform::lock_wait_notice& waiting) {
     require_distinct_files({{"--dataset", dataset}, {"--device", device_file}, {"--pcap", capture}});
-    run_files files = lock_run_files(edit_dataset ? dataset : std::nullopt, device_file);
+    run_files files = lock_run_files(edit_dataset ? dataset : std::nullopt, device_file, waiting);
     if (files.dataset) {
         try {
             files.dataset->check_savable();

@@ -23,9 +23,9 @@ struct run_files {
 // `dataset`, `device_file` and `capture` naming one file (a capture written over the data set, or
 // two locks of one file, would lose data or wait for ever). Then locks the device file and, when
 // the run saves into it (`edit_dataset`), the data set together (platform::file_edit_lock::
-// acquire_all), reads the data set and checks that it can be saved. A file that cannot be locked,
-// read or saved is a usage_error naming it.
+// acquire_all, telling `waiting` of a file another run holds), reads the data set and checks that
+// it can be saved. A file that cannot be locked, read or saved is a usage_error naming it.
 run_files open_run_files(const std::optional<std::string>& dataset, bool edit_dataset, const std::optional<std::string>& device_file,
-                         const std::optional<std::string>& capture);
+                         const std::optional<std::string>& capture, const platform::lock_wait_notice& waiting = {});
 
 }  // namespace host_operations

@@ -152,7 +152,7 @@ std::unique_ptr<device_host> open_host(const common_options& options) {
 const refhost::data_set* edit_dataset_file(const common_options& options, std::optional<refhost::data_set_file_edit>& file) {
     if (!options.dataset) return nullptr;
     try {
-        file.emplace(*options.dataset);
+        file.emplace(*options.dataset, options.waiting_for_file);
     } catch (const refhost::data_set_error& failure) {
         throw usage_error(failure.what());
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "refhost/data_set.h"
 #include "host_operations/device_host.h"
 
@@ -25,6 +26,8 @@ struct common_options {
     std::optional<std::string> dataset;
     std::string lang = "en";
     bool json = false;
+    // Told when the run waits for a file that another run holds (a front end says so).
+    platform::lock_wait_notice waiting_for_file;
 };
 
 

@@ -69,6 +69,7 @@ json transfer_report::to_json(presenter& view, const json& extra) const {
     document["host_requests"] = reads.requests;
     document["bytes_on_wire"] = bytes;
     document["wire_time_ms"] = wire_ms;
+    if (network) document["measured_time_ms"] = network->measured_time_ms();
     for (const auto& [key, value] : extra.items()) document[key] = value;
     if (network) document[network->report_key()] = network->report();
     document["saved"] = saved ? json(*saved) : json(nullptr);
@@ -125,7 +126,7 @@ void transfer_report::print(const std::string& title, presenter& view, std::ostr
         out << "Commands sent: " << exchanges.size() << " (" << reads.requests << " read requests of the host)\n";
     }
     out << "Bytes on the wire: " << bytes << '\n';
-    out << "Time on a 1200 bit/s loop: " << wire_time_text(wire_ms) << '\n';
+    out << "Time on a 1200 bit/s loop: " << wire_time_text(wire_ms) << (network ? " (" + network->measured_text() + ")" : std::string()) << '\n';
     if (network) network->print(out);
     if (saved) out << "Saved to " << *saved << ".\n";
     for (const std::string& not_saved : save_failures) out << "Not saved: " << not_saved << '\n';

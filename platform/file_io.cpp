@@ -2,8 +2,11 @@
 // messages, and moving an edit lock (each system acquires and releases it in its own way).
 #include "file_io.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -38,14 +41,57 @@ bool same_file(const std::string& a, const std::string& b) {
     return !failure_a && !failure_b && path_a == path_b;
 }
 
-file_edit_lock file_edit_lock::acquire(const std::string& path) { return std::move(*acquire(path, true)); }
+namespace {
 
-std::vector<file_edit_lock> file_edit_lock::acquire_all(const std::vector<std::string>& paths) {
+// Calls `notice` once after `delay` on a thread of its own, unless it is ended first; its end
+// waits for a notice under way.
+class delayed_notice {
+public:
+    delayed_notice(std::chrono::milliseconds delay, std::function<void()> notice)
+        : thread_([this, delay, notice = std::move(notice)] {
+              std::unique_lock lock(guard_);
+              if (!ended_changed_.wait_for(lock, delay, [this] { return ended_; })) notice();
+          }) {}
+    delayed_notice(const delayed_notice&) = delete;
+    delayed_notice& operator=(const delayed_notice&) = delete;
+    ~delayed_notice() {
+        {
+            std::lock_guard lock(guard_);
+            ended_ = true;
+        }
+        ended_changed_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex guard_;
+    std::condition_variable ended_changed_;
+    bool ended_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
+}  // namespace
+
+file_edit_lock file_edit_lock::acquire(const std::string& path, const lock_wait_notice& waiting) { return acquire_telling(path, waiting); }
+
+file_edit_lock file_edit_lock::acquire_telling(const std::string& path, const lock_wait_notice& waiting) {
+    if (!waiting) return std::move(*acquire(path, true));
+    if (std::optional<file_edit_lock> free = acquire(path, false)) return std::move(*free);
+    const delayed_notice notice(lock_wait_notice_delay, [&] { waiting(path); });
+    return std::move(*acquire(path, true));
+}
+
+std::vector<file_edit_lock> file_edit_lock::acquire_all(const std::vector<std::string>& paths, const lock_wait_notice& waiting) {
+    std::vector<bool> told(paths.size());
     std::size_t awaited = 0;
     for (;;) {
         std::vector<std::optional<file_edit_lock>> held(paths.size());
         if (paths.empty()) return {};
-        held[awaited] = acquire(paths[awaited], true);
+        const lock_wait_notice once = [&](const std::string& path) {
+            if (!told[awaited]) waiting(path);
+            told[awaited] = true;
+        };
+        held[awaited] = acquire_telling(paths[awaited], waiting ? once : lock_wait_notice());
         std::optional<std::size_t> busy;
         for (std::size_t i = 0; i < paths.size() && !busy; ++i) {
             if (i == awaited) continue;

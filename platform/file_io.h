@@ -3,9 +3,11 @@
 // side (data sets, the Linux registration store) uses these.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -67,17 +69,23 @@ bool is_terminal(std::FILE* stream) noexcept;
 // not lose each other's updates. An existing file is locked itself (and relocked when another
 // editor replaced it meanwhile); a missing one through its folder until it exists. Cooperating
 // editors only: plain readers and other programs are not held back.
+// Told once, on another thread, when a wait for a file's lock has lasted lock_wait_notice_delay:
+// the path as given. The wait goes on.
+using lock_wait_notice = std::function<void(const std::string& path)>;
+inline constexpr std::chrono::milliseconds lock_wait_notice_delay{1000};
+
 class file_edit_lock {
 public:
-    // Blocks until the lock is held. `path` is resolved through its links first. A path naming
-    // something other than a regular file fails, as does a folder that cannot be opened. Once the
-    // lock is held, temporary files that a killed save of this file left beside it are removed.
-    static file_edit_lock acquire(const std::string& path);
+    // Blocks until the lock is held, telling `waiting` when the wait lasts. `path` is resolved
+    // through its links first. A path naming something other than a regular file fails, as does a
+    // folder that cannot be opened. Once the lock is held, temporary files that a killed save of
+    // this file left beside it are removed.
+    static file_edit_lock acquire(const std::string& path, const lock_wait_notice& waiting = {});
     // The locks of several files at once. It never waits for one lock while holding another (it
     // waits for the busy one holding none, then takes the others without waiting, and starts
     // again when one of those is busy), so runs that lock files in any order never wait for each
-    // other in a circle. The paths must name distinct files.
-    static std::vector<file_edit_lock> acquire_all(const std::vector<std::string>& paths);
+    // other in a circle. The paths must name distinct files. `waiting` is told at most once a file.
+    static std::vector<file_edit_lock> acquire_all(const std::vector<std::string>& paths, const lock_wait_notice& waiting = {});
 
     file_edit_lock(file_edit_lock&& other) noexcept;
     file_edit_lock& operator=(file_edit_lock&& other) noexcept;
@@ -94,6 +102,8 @@ private:
     file_edit_lock() = default;
     // The lock, or nothing when `wait` is false and another editor holds it.
     static std::optional<file_edit_lock> acquire(const std::string& path, bool wait);
+    // Waits for the lock, telling `waiting` once the wait lasted lock_wait_notice_delay.
+    static file_edit_lock acquire_telling(const std::string& path, const lock_wait_notice& waiting);
     // Removes temporary files of replace_file that a killed save left beside the locked file.
     void remove_stale_temporaries() const noexcept;
     std::string path_;

@@ -104,7 +104,8 @@ std::optional<std::string> request_problem(host_context& context, SHORT number, 
     return std::nullopt;
 }
 
-command_outcome exchange_command(host_context& context, SHORT number, const std::string& sender, const value_store& store) {
+command_outcome exchange_command(host_context& context, SHORT number, const std::string& sender, const value_store& store,
+                                 const hart::resend_notice& resending) {
     DDHartCommand& command = command_numbered(context, number, "DDMethodServices.SendCommand");
     const DDTransaction& transaction = transaction_of(command, "DDMethodServices.SendCommand");
     const hart::command_data::type_lookup types = variable_types(context);
@@ -131,7 +132,7 @@ command_outcome exchange_command(host_context& context, SHORT number, const std:
         hart::send_request(*device, frame, to, static_cast<std::uint8_t>(number), resend_when_lost, [&](int attempt, const hart::exchange& exchanged) {
             context.methods.exchanges.push_back({sender, static_cast<std::uint8_t>(number), attempt, frame, exchanged.reply, exchanged.wire_time});
             return true;
-        });
+        }, resending);
     if (!sent.taken) return no_reply;
     const hart::reply& reply = *sent.taken;
     const SHORT code = reply.first_status;

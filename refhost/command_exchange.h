@@ -11,6 +11,7 @@
 
 #include "platform/com.h"
 #include "platform/variant.h"
+#include "hart/resend.h"
 #include "refhost/commands.h"
 #include "refhost/hart_layout.h"
 
@@ -50,7 +51,9 @@ using value_store = std::function<void(const std::string& name, platform::varian
 // device at, else command 0 to the polling address and any other to the long address the values
 // hold); a read command is sent again after silence or a garbled reply, a writing one never, logging every exchange in context.methods.exchanges
 // under `sender`. A success or warning reply is decoded and each value handed to `store` (FLOAT as
-// stored_float); an error reply hands over response_code and device_status only.
-command_outcome exchange_command(host_context& context, SHORT number, const std::string& sender, const value_store& store);
+// stored_float); an error reply hands over response_code and device_status only. `resending` is
+// told before each send again (hart::send_request).
+command_outcome exchange_command(host_context& context, SHORT number, const std::string& sender, const value_store& store,
+                                 const hart::resend_notice& resending = {});
 
 }  // namespace refhost

@@ -202,17 +202,18 @@ data_set read_data_set_file(const std::filesystem::path& file) {
 }
 
 namespace {
-platform::file_edit_lock lock_for_edit(const std::filesystem::path& file) {
+platform::file_edit_lock lock_for_edit(const std::filesystem::path& file, const platform::lock_wait_notice& waiting) {
     if (file.empty()) throw data_set_error("no data set file given");
     try {
-        return platform::file_edit_lock::acquire(file.string());
+        return platform::file_edit_lock::acquire(file.string(), waiting);
     } catch (const platform::file_error& failure) {
         throw data_set_error(failure.what());
     }
 }
 }  // namespace
 
-data_set_file_edit::data_set_file_edit(const std::filesystem::path& file) : data_set_file_edit(file, lock_for_edit(file)) {}
+data_set_file_edit::data_set_file_edit(const std::filesystem::path& file, const platform::lock_wait_notice& waiting)
+    : data_set_file_edit(file, lock_for_edit(file, waiting)) {}
 
 data_set_file_edit::data_set_file_edit(const std::filesystem::path& file, platform::file_edit_lock lock) : file_(file), lock_(std::move(lock)) {
     std::optional<std::string> text;

@@ -84,11 +84,12 @@ void write_file_atomically(const std::filesystem::path& file, const std::functio
 void write_file_atomically(const std::filesystem::path& file, std::string_view content);
 
 // One read-edit-write of a data set file. Construction waits for the file's edit lock and reads
-// the file; the lock is held until destruction, so that concurrent edits of one file take turns
-// and none loses another's update. Failures are data_set_errors.
+// the file (telling `waiting` when the wait lasts); the lock is held until destruction, so that
+// concurrent edits of one file take turns and none loses another's update. Failures are
+// data_set_errors.
 class data_set_file_edit {
 public:
-    explicit data_set_file_edit(const std::filesystem::path& file);
+    explicit data_set_file_edit(const std::filesystem::path& file, const platform::lock_wait_notice& waiting = {});
     // The same with the file's lock already held (platform::file_edit_lock::acquire_all took the
     // locks of a run's files together).
     data_set_file_edit(const std::filesystem::path& file, platform::file_edit_lock lock);

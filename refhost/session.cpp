@@ -50,8 +50,8 @@ std::optional<std::string> session::request_problem(SHORT number, const hart::co
     return refhost::request_problem(*context_, number, values);
 }
 
-command_outcome session::exchange_command(SHORT number, const std::string& sender, const value_store& store) {
-    return refhost::exchange_command(*context_, number, sender, store);
+command_outcome session::exchange_command(SHORT number, const std::string& sender, const value_store& store, const hart::resend_notice& resending) {
+    return refhost::exchange_command(*context_, number, sender, store, resending);
 }
 
 std::vector<hart::device_request> session::read_requests() { return refhost::read_requests(*context_); }

@@ -81,8 +81,8 @@ public:
     // nothing when it can. Nothing is sent.
     std::optional<std::string> request_problem(SHORT number, const hart::command_data::value_lookup& values);
     // Sends command `number` to the connected device, logged under `sender`, and hands the values
-    // of a usable reply to `store` (exchange_command).
-    command_outcome exchange_command(SHORT number, const std::string& sender, const value_store& store);
+    // of a usable reply to `store` (exchange_command); `resending` is told of each send again.
+    command_outcome exchange_command(SHORT number, const std::string& sender, const value_store& store, const hart::resend_notice& resending = {});
     // The read and write requests of the registered commands, computed now (request_plan.h);
     // hart::plan_requests chooses among them.
     std::vector<hart::device_request> read_requests();

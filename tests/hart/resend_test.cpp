@@ -56,31 +56,42 @@ struct resend_case {
     int sends;
     std::optional<std::uint8_t> taken;  // the response code of the reply taken
     std::string refused;                // its start
+    std::vector<std::string> resent;    // the start of each reason told before a send again, from attempt 2
 };
 
 TEST(resend_rule, sends_again_only_what_the_device_did_not_act_on_and_names_why_nothing_was_taken) {
     using enum answer;
     const resend_case cases[] = {
-        {"a read after silence and a garbled reply", true, {silence, garbled, success}, 0, 3, 0, ""},
-        {"a read that never gets a usable answer keeps the last fault", true, {garbled, silence, silence}, 0, 3, std::nullopt, "unreadable reply: "},
-        {"a read met by silence only", true, {silence, silence, silence}, 0, 3, std::nullopt, "no reply"},
-        {"busy three times: the last busy reply is taken", true, {busy, busy, busy}, 0, 3, hart::response::busy, ""},
-        {"a write whose reply was lost is not sent again", false, {silence}, 0, 1, std::nullopt, "no reply"},
-        {"a write with a garbled reply is not sent again", false, {garbled}, 0, 1, std::nullopt, "unreadable reply: "},
-        {"a write after a communication error is sent again", false, {comm_error, success}, 0, 2, 0, ""},
-        {"communication errors only", false, {comm_error, comm_error, comm_error}, 0, 3, std::nullopt, "communication error"},
-        {"the link breaks after the first send", true, {busy, success}, 1, 1, std::nullopt, ""},
+        {"a read after silence and a garbled reply", true, {silence, garbled, success}, 0, 3, 0, "", {"no reply", "unreadable reply: "}},
+        {"a read that never gets a usable answer keeps the last fault", true, {garbled, silence, silence}, 0, 3, std::nullopt, "unreadable reply: ",
+         {"unreadable reply: ", "no reply"}},
+        {"a read met by silence only", true, {silence, silence, silence}, 0, 3, std::nullopt, "no reply", {"no reply", "no reply"}},
+        {"busy three times: the last busy reply is taken", true, {busy, busy, busy}, 0, 3, hart::response::busy, "", {"busy", "busy"}},
+        {"a write whose reply was lost is not sent again", false, {silence}, 0, 1, std::nullopt, "no reply", {}},
+        {"a write with a garbled reply is not sent again", false, {garbled}, 0, 1, std::nullopt, "unreadable reply: ", {}},
+        {"a write after a communication error is sent again", false, {comm_error, success}, 0, 2, 0, "", {"communication error"}},
+        {"communication errors only", false, {comm_error, comm_error, comm_error}, 0, 3, std::nullopt, "communication error",
+         {"communication error", "communication error"}},
+        {"the link breaks after the first send", true, {busy, success}, 1, 1, std::nullopt, "", {}},
     };
     const hart::bytes request = hart::encode_request(device_address, command, {}, hart::master_request_preambles);
     for (const resend_case& c : cases) {
         listed_answers device(c.answers);
         int handed = 0;
-        const hart::sent_request sent =
-            hart::send_request(device, request, device_address, command, c.read, [&](int attempt, const hart::exchange&) {
+        std::vector<std::string> resent;
+        const hart::sent_request sent = hart::send_request(
+            device, request, device_address, command, c.read,
+            [&](int attempt, const hart::exchange&) {
                 EXPECT_EQ(attempt, ++handed) << c.title;
                 return c.stop_after == 0 || attempt < c.stop_after;
+            },
+            [&](int attempt, const std::string& why) {
+                EXPECT_EQ(attempt, handed + 1) << c.title << ": told before the send, with its attempt";
+                resent.push_back(why);
             });
         EXPECT_EQ(device.sends(), c.sends) << c.title;
+        ASSERT_EQ(resent.size(), c.resent.size()) << c.title;
+        for (std::size_t i = 0; i < resent.size(); ++i) EXPECT_EQ(resent[i].rfind(c.resent[i], 0), 0u) << c.title << ": " << resent[i];
         EXPECT_EQ(handed, c.sends) << c.title;
         ASSERT_EQ(sent.taken.has_value(), c.taken.has_value()) << c.title;
         if (c.taken) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -61,6 +62,12 @@ TEST_P(hart_ip_commands, upload_download_run_write_and_read_give_what_they_give_
     EXPECT_EQ(reports.upload["hart_ip"]["found_by"], "command 0 at polling address 0");
     EXPECT_TRUE(reports.upload["hart_ip"]["failure"].is_null());
     EXPECT_EQ(reports.upload["hart_ip"]["pdus"].size(), reports.upload["commands"].size());
+    for (const ordered_json* report : {&reports.write, &reports.read, &reports.upload, &reports.download, &reports.run})
+        EXPECT_GT(report->value("measured_time_ms", 0.0), 0.0) << "the exchanges' wall time beside the loop time: " << *report;
+    const program_result text = run_qrv410(joined({"read", "tag", "--online", "1"}, served.reach(udp())));
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(std::regex_search(text.out, std::regex("\nTime on a 1200 bit/s loop: [0-9.]+ m?s \\(measured: [0-9.]+ m?s over HART-IP\\)\n")))
+        << text.out;
 }
 
 // A device not found is the run's failure, and the run still reports what it did: the search's

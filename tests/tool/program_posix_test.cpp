@@ -19,6 +19,7 @@
 
 #include "hart/hart_ip_link.h"
 #include "hart/values.h"
+#include "platform/file_io.h"
 #include "refhost/loaded_module.h"
 #include "simulator/device.h"
 #include "tests/shell_command.h"
@@ -52,6 +53,44 @@ TEST(set_command, concurrent_runs_on_one_file_lose_no_update) {
     ordered_json saved = ordered_json::parse(tool_test::read_file(file));
     for (const auto& edits : {first, second})
         for (const edit& e : edits) EXPECT_EQ(saved[e.name], e.saved) << e.name;
+}
+
+// A run that meets a file another run holds says so once the wait lasts a second, and then takes
+// its turn; a short wait says nothing. The data set of an edit and the files of an online run are
+// locked on two roads (one lock, or the run's locks together).
+TEST(run_files, a_run_waiting_for_another_runs_file_says_so_after_a_second) {
+    struct waiting_case {
+        std::vector<std::string> words;  // the run, before --dataset FILE
+        std::chrono::milliseconds held;  // how long this test holds the file first
+        bool told;
+    };
+    const waiting_case cases[] = {
+        {{"set", "tag", "WAITED"}, std::chrono::milliseconds(1600), true},
+        {{"upload"}, std::chrono::milliseconds(1600), true},
+        {{"set", "tag", "WAITED"}, std::chrono::milliseconds(200), false},
+    };
+    for (const waiting_case& c : cases) {
+        SCOPED_TRACE(c.words.front() + " while the file is held for " + std::to_string(c.held.count()) + " ms");
+        scratch_dir dir;
+        const std::string file = (dir / "data.json").string();
+        tool_test::write_file(file, "{}");
+        std::optional<platform::file_edit_lock> other_run(platform::file_edit_lock::acquire(file));
+        std::vector<std::string> words = c.words;
+        for (const char* word : {"--dataset", file.c_str()}) words.push_back(word);
+        std::future<program_result> run = std::async(std::launch::async, [&] { return run_qrv410(words); });
+        std::this_thread::sleep_for(c.held);
+        EXPECT_EQ(run.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "the run waits its turn";
+        other_run.reset();
+        const program_result result = run.get();
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string notice = "qrv410: waiting for " + file + ", in use by another run\n";
+        if (c.told) {
+            EXPECT_EQ(result.err, notice);
+        } else {
+            EXPECT_EQ(result.err, "");
+        }
+        EXPECT_TRUE(tool_test::contains(tool_test::read_file(file), c.words.front() == "set" ? "WAITED" : "@uploaded_from")) << "saved after the wait";
+    }
 }
 
 TEST(data_set_file, that_is_no_complete_regular_json_file_is_refused_without_waiting) {

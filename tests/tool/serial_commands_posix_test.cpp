@@ -57,6 +57,8 @@ TEST(serial_commands, upload_download_run_write_and_read_give_what_they_give_in_
     const program_result text = run_qrv410(joined({"read", "tag", "--online", "1"}, served.reach()));
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_TRUE(contains(text.out, "has no modem lines")) << text.out;
+    EXPECT_TRUE(contains(text.out, " through the modem)\n")) << text.out;
+    EXPECT_GT(reports.upload.value("measured_time_ms", 0.0), 0.0) << reports.upload;
     const program_result keyed = run_qrv410(joined({"read", "tag", "--online", "1", "--rts-control", "always"}, served.reach()));
     EXPECT_EQ(keyed.status, 1);
     EXPECT_TRUE(contains(keyed.err, served.server.path())) << keyed.err;

@@ -52,6 +52,7 @@ TEST_F(upload_command, an_unlocked_device_gives_the_data_set_its_values_each_rea
                                          "--device-set", "security_locking=583", "--json"}));
     EXPECT_EQ(report["saved"], file);
     EXPECT_TRUE(report["failure"].is_null());
+    EXPECT_FALSE(report.contains("measured_time_ms")) << "in-process nothing is measured";
 
     const ordered_json data = saved();
     EXPECT_EQ(data["tag"], "UPLOADED");
@@ -175,6 +176,66 @@ TEST_F(upload_command, text_summary_counts_variables_commands_bytes_and_loop_tim
                              "Time on a 1200 bit/s loop: ", "Saved to "})
         EXPECT_TRUE(contains(run.out, part)) << part << "\n" << run.out;
     EXPECT_TRUE(run.err.empty()) << "no progress lines when standard error is no terminal: " << run.err;
+    EXPECT_FALSE(contains(run.out, "measured")) << "in-process nothing is measured: " << run.out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+// With --progress a log gets plain lines now and then, the last one among them, each naming the
+// variables its request carries (a device parameter by its number and variable).
+TEST_F(upload_command, progress_asked_for_goes_to_a_log_naming_the_variables_of_each_request) {
+    const program_result run = upload({"--progress"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.err);
+    ASSERT_GE(lines.size(), 2u) << run.err;
+    EXPECT_TRUE(lines.front().starts_with("qrv410: [1/29] command 0 read_unique_identifier (manufacturer_id, device_type, ")) << lines.front();
+    EXPECT_EQ(lines.back(), "qrv410: [29/29] command 144 read_unit_parameter 164 (nul_unit, kv_serial_no)");
+    EXPECT_LT(lines.size(), 29u) << "at most one line a second, not one per request:\n" << run.err;
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(line.starts_with("qrv410: [") && line.ends_with(")")) << line;
+        EXPECT_FALSE(contains(line, "variable_array_index")) << line;
+    }
+
+    const program_result read = run_qrv410({"read", "direction_output", "--online", "1", "--progress", "--json"});
+    EXPECT_EQ(parsed(read)["variables_read"], ordered_json::array({"direction_output"}));
+    EXPECT_EQ(lines_of(read.err).back(), "qrv410: [2/2] command 144 read_unit_parameter 35 (nul_unit, direction_output)") << read.err;
+}
+
+// A request sent again is a line of its own when it happens, with the attempt and what the send
+// before it met.
+TEST_F(upload_command, progress_tells_each_request_sent_again) {
+    const std::string device = (dir / "device.json").string();
+    ASSERT_EQ(run_qrv410({"device", "set", "fault_busy_replies", "1", "--device", device}).status, 0);
+    struct resend_case {
+        std::vector<std::string> run;
+        int status;
+        std::vector<std::string> lines;  // the lines of the sends again, in order
+    };
+    const std::string identify = "qrv410: [1/2] command 0 read_unique_identifier (manufacturer_id, device_type, request_preambles, universal_revision, "
+                                 "transmitter_revision, software_revision, hardware_revision, physical_signaling_code, device_flags, device_id)";
+    const std::string direction = "qrv410: [10/29] command 144 read_unit_parameter 35 (nul_unit, direction_output)";
+    const resend_case cases[] = {
+        {{"read", "tag", "--online", "1", "--device", device, "--progress"}, 0, {identify + " sent again (attempt 2: busy)"}},
+        {{"upload", "--dataset", file, "--device-set", "fault_answers_left=12", "--progress"},
+         1,
+         {direction + " sent again (attempt 2: no reply)", direction + " sent again (attempt 3: no reply)"}},
+    };
+    for (const resend_case& c : cases) {
+        const program_result run = run_qrv410(c.run);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        std::vector<std::string> resent;
+        for (const std::string& line : lines_of(run.err))
+            if (contains(line, " sent again ")) resent.push_back(line);
+        EXPECT_EQ(resent, c.lines) << run.err;
+    }
 }
 
 TEST(read_command, variables_sharing_one_reply_take_one_command_after_the_identification) {

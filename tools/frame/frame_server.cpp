@@ -259,7 +259,8 @@ struct frame_server::state {
             host_operations::operation_control control;
             control.stop_requested = [this] { return stop_requested.load(); };
             control.progress = [this, kind](const host_operations::progress_step& step) {
-                events.publish("progress", json{{"operation", kind}, {"phase", step.phase}, {"step", step.step}, {"total", step.total}, {"doing", step.doing}});
+                events.publish("progress", json{{"operation", kind}, {"phase", step.phase}, {"step", step.step}, {"total", step.total}, {"doing", step.doing},
+                                                {"attempt", step.attempt}, {"resent_because", step.resent_because}});
             };
             json end{{"operation", kind}};
             try {

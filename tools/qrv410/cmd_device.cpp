@@ -413,7 +413,7 @@ void run_serve_gateway(const device_words& arguments, std::optional<std::size_t>
                       arguments.json, out);
 }
 
-void run_device(const device_words& arguments, std::ostream& out) {
+void run_device(const device_words& arguments, const platform::lock_wait_notice& waiting, std::ostream& out) {
     const std::optional<std::size_t> silent_after = arguments.silent_after ? std::optional(pdu_count(*arguments.silent_after)) : std::nullopt;
     const std::string& action = arguments.action;
     // Each action declares only its own options; these go together within serve.
@@ -439,10 +439,10 @@ void run_device(const device_words& arguments, std::ostream& out) {
         // A new file is made first: an editor of a file not yet made holds its folder's lock, and
         // a server holds its file for as long as it serves, which would stop every run that
         // makes another new file in that folder.
-        device_store made(arguments.file);
+        device_store made(arguments.file, std::nullopt, waiting);
         made.save();
     }
-    device_store store(arguments.file);
+    device_store store(arguments.file, std::nullopt, waiting);
     if (action == "show") run_show_device(store, arguments, out);
     if (action == "set") run_set_device(store, arguments, out);
     if (action == "send") run_send_device(store, arguments, out);
@@ -483,7 +483,7 @@ void add_file_and_json(CLI::App& action, device_words& given) {
 
 }  // namespace
 
-command_run declare_device(CLI::App& command, const common_options&, const typed_words& typed) {
+command_run declare_device(CLI::App& command, const common_options& common, const typed_words& typed) {
     auto given = std::make_shared<device_words>();
     // Without an action, device shows the device: its own --device and --json are show's.
     add_file_and_json(command, *given);
@@ -548,14 +548,14 @@ command_run declare_device(CLI::App& command, const common_options&, const typed
     command.footer(std::string("qrv410 device ACTION --help tells what each action takes. Without an action, device shows the device.\n"
                                "Runs that use one FILE at the same time take turns.\n\n") +
                    exit_status_footer);
-    return [given, &command, set, send, serve](std::ostream& out) {
+    return [given, &command, &common, set, send, serve](std::ostream& out) {
         if (!command.remaining().empty()) {
             const std::string word = command.remaining().front();
             if (word.starts_with('-')) throw usage_error(word + " is no option of device (qrv410 device --help)");
             throw usage_error("\"" + word + "\" is no action of device: show, set NAME VALUE, send COMMAND [HEX-DATA], or serve");
         }
         given->action = set->parsed() ? "set" : send->parsed() ? "send" : serve->parsed() ? "serve" : "show";
-        run_device(*given, out);
+        run_device(*given, common.waiting_for_file, out);
     };
 }
 

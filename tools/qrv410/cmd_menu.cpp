@@ -41,7 +41,7 @@ void print_tree(const menu_node& root, bool as_json, bool names, std::ostream& o
 
 // The tree on the device's values, then the read's summary (JSON: the tree under "menu").
 void run_device_menu(const common_options& common, const menu_words& arguments, std::ostream& out) {
-    const terminal_control terminal(common.json);
+    const terminal_control terminal(common.json, arguments.online.progress);
     std::string name;
     online_run run(online_request_of(common, arguments.online, terminal.control()), "menu", online_kind::single,
                    [&](presenter& view) { name = checked_menu(view.host(), arguments.name); });
@@ -70,6 +70,7 @@ command_run declare_menu(CLI::App& command, const common_options& common, const 
                        "With --online 1: show the values of the simulated device kept in FILE (a new FILE starts as the factory device)")
         ->type_name("FILE");
     declare_network_options(command, arguments->online.network);
+    declare_progress_option(command, arguments->online.progress);
     command.footer(std::string("With a device (--device, --hart-ip or --serial; needs --online 1), the variables the tree shows and\n"
                                "the values their validity, limits and units depend on are read from the device with the fewest\n"
                                "read commands, command 0 first; a variable whose value did not come is marked [not read]. No file\n"

@@ -17,7 +17,7 @@ struct read_words {
 };
 
 void run_read(const common_options& common, const read_words& arguments, std::ostream& out) {
-    const terminal_control terminal(common.json);
+    const terminal_control terminal(common.json, arguments.online.progress);
     online_run run(online_request_of(common, arguments.online, terminal.control()), "read", online_kind::single,
                    [&](presenter& view) { check_readable(view.host(), arguments.names); });
     const transfer_report report = read_values(run, arguments.names);
@@ -45,6 +45,7 @@ command_run declare_read(CLI::App& command, const common_options& common, const 
     command.add_option("--device", arguments->online.device_file, "Read from the simulated device kept in FILE (a new FILE starts as the factory device)")
         ->type_name("FILE");
     declare_network_options(command, arguments->online.network);
+    declare_progress_option(command, arguments->online.progress);
     command.footer(std::string("Needs --online 1. Identifies the device with command 0, then sends the fewest read commands whose\n"
                                "replies carry the variables (a reply carrying several is requested once) and prints their values\n"
                                "as show does. No file is written.\n\n") +

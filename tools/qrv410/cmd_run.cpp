@@ -144,7 +144,8 @@ std::vector<std::pair<std::string, std::string>> shown_changes(presenter& view, 
 
 // ---- output
 
-void print_run(presenter& view, const std::string& method, const refhost::DDMethod& attributes, const run_record& run, std::ostream& out) {
+void print_run(presenter& view, const std::string& method, const refhost::DDMethod& attributes, const run_record& run, const network_device* network,
+               std::ostream& out) {
     const std::string label = attributes.label.touched() ? view.text(*attributes.label) : std::string();
     out << "Method " << (label.empty() || label == method ? method : label + " (" + method + ")") << '\n';
     print_device_health(run.health, out);
@@ -187,11 +188,11 @@ void print_run(presenter& view, const std::string& method, const refhost::DDMeth
         table.print(out);
     }
     out << "Wire time: " << wire_time_text(wire_time_ms(run.exchanges)) << " (" << run.exchanges.size() << (run.exchanges.size() == 1 ? " exchange" : " exchanges")
-        << ")\n";
+        << (network ? "; " + network->measured_text() : std::string()) << ")\n";
 }
 
 void run_run(const common_options& options, const run_words& arguments, std::ostream& out) {
-    const terminal_control terminal(options.json);
+    const terminal_control terminal(options.json, arguments.online.progress);
     const online_request request = online_request_of(options, arguments.online, terminal.control());
     const abort_settings aborts{arguments.abort_after_command ? std::optional(command_count(*arguments.abort_after_command)) : std::nullopt,
                                 method_list(arguments.abort_methods.value_or(""))};
@@ -215,7 +216,7 @@ void run_run(const common_options& options, const run_words& arguments, std::ost
     if (options.json) {
         out << json_text(run_json(method, method_attributes, record, run.connected.device(), run.connected.network(), record.saved)) << '\n';
     } else {
-        print_run(run.view, method, method_attributes, record, out);
+        print_run(run.view, method, method_attributes, record, run.connected.network(), out);
         if (run.connected.network()) run.connected.network()->print(out);
         if (record.saved) out << "Saved to " << *record.saved << ".\n";
         if (record.device_saved) out << "Device saved to " << *record.device_saved << ".\n";
@@ -250,6 +251,7 @@ command_run declare_run(CLI::App& command, const common_options& common, const t
     command.add_option("--device", arguments->online.device_file, "Run against the simulated device kept in FILE (a new FILE starts as the factory device)")
         ->type_name("FILE");
     declare_network_options(command, arguments->online.network);
+    declare_progress_option(command, arguments->online.progress);
     command.add_option("--device-set", arguments->online.device_sets, "Sets a field of the simulated device before the run (repeatable; its fault_ fields are for testing)")
         ->type_name("NAME=VALUE")
         ->allow_extra_args(false)

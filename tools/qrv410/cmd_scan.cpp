@@ -20,6 +20,7 @@ struct scan_words {
     network_options network;
     std::optional<std::string> polling_addresses;  // --polling-addresses FIRST-LAST
     bool json = false;
+    bool progress = false;  // --progress
 };
 
 // "5" or "0-7".
@@ -41,7 +42,7 @@ void run_scan(const scan_words& words, std::ostream& out) {
         if (!words.network.serial) throw usage_error("--polling-addresses goes with --serial: over HART-IP the peer and its I/O system's list are asked");
         apply_range(*words.polling_addresses, options);
     }
-    const terminal_control terminal(words.json);
+    const terminal_control terminal(words.json, words.progress);
     const scan_report report = scan(options, terminal.control());
     if (words.json) out << json_text(report.to_json()) << '\n';
     else report.print(out);
@@ -57,6 +58,7 @@ command_run declare_scan(CLI::App& command, const common_options&, const typed_w
     command.add_option("--polling-addresses", words->polling_addresses, "With --serial, the polling addresses asked (default 0-15)")
         ->type_name("FIRST-LAST");
     command.add_flag("--json", words->json, "Print JSON");
+    declare_progress_option(command, words->progress);
     command.footer(std::string("Needs --hart-ip HOST[:PORT] or --serial PORT. Over a modem each polling address is asked once with\n"
                                "command 0 (an address where nobody answers costs one reply timeout: --reply-timeout shortens it).\n"
                                "Over HART-IP the peer answers command 0; an I/O system (a gateway or multiplexer) then names its\n"

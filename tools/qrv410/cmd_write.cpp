@@ -22,7 +22,7 @@ struct write_words {
 
 void run_write(const common_options& options, const write_words& arguments, std::ostream& out) {
     const std::string& name = arguments.name;
-    const terminal_control terminal(options.json);
+    const terminal_control terminal(options.json, arguments.online.progress);
     online_run run(online_request_of(options, arguments.online, terminal.control()), "write", online_kind::single,
                    [&](presenter& view) { check_write_target(view, name); });
     write_result written = write_value(run, name, arguments.value);
@@ -49,6 +49,7 @@ command_run declare_write(CLI::App& command, const common_options& common, const
     command.add_option("--device", arguments->online.device_file, "Write into the simulated device kept in FILE (a new FILE starts as the factory device)")
         ->type_name("FILE");
     declare_network_options(command, arguments->online.network);
+    declare_progress_option(command, arguments->online.progress);
     command.footer(std::string("Needs --online 1. Identifies the device with command 0 and reads from it the variable, the values\n"
                                "its validity, limits and unit depend on, and the other values the write command carries. The\n"
                                "value is checked against the variable's type, limits, enumeration and handling for the device's\n"

@@ -186,6 +186,7 @@ int run(const std::vector<std::string>& given) {
     app.footer(exit_status_footer);  // which every command takes as it is added
     // The state and output options, which every command reads; each command owns its other words.
     common_options common;
+    common.waiting_for_file = [](const std::string& file) { std::cerr << "qrv410: waiting for " << file << ", in use by another run" << std::endl; };
     typed_words typed;
     std::vector<std::pair<const char*, command_run>> runs;
     for (const command_spec& command : command_table()) {

@@ -20,6 +20,7 @@ namespace qrv410 {
 
 // The device, network and fault words of the online commands (each declares those it takes).
 struct online_words {
+    bool progress = false;                    // --progress
     std::optional<std::string> device_file;   // --device FILE
     std::vector<std::string> device_sets;     // --device-set NAME=VALUE
     network_options network;                  // --hart-ip and its options
@@ -44,12 +45,15 @@ struct transfer_command {
 command_run declare_transfer(CLI::App& command, const common_options& common, const transfer_command& transfer);
 
 // Progress on standard error when it is a terminal and the output is text: one line per request
-// ("qrv410: [2/5] command 15 ..."); and Ctrl-C (or another request to end the process) taken as
-// the operation's stop request while this lives, so that the stop rule keeps the device's lock and
-// the data set file. Where the process already watches for such requests, they end it as before.
+// ("qrv410: [2/5] command 15 ..."); with --progress (`progress_asked`) also when it is no terminal
+// or the output is JSON, there at most one line a second and the last of each phase. A request
+// sent again is always a line ("... sent again (attempt 2: no reply)"). And Ctrl-C (or another
+// request to end the process) taken as the operation's stop request while this lives, so that the
+// stop rule keeps the device's lock and the data set file. Where the process already watches for
+// such requests, they end it as before.
 class terminal_control {
 public:
-    explicit terminal_control(bool json_output);
+    terminal_control(bool json_output, bool progress_asked);
     terminal_control(const terminal_control&) = delete;
     terminal_control& operator=(const terminal_control&) = delete;
 
@@ -59,6 +63,9 @@ private:
     std::unique_ptr<platform::end_request_watch> watch_;
     operation_control control_;
 };
+
+// --progress: progress lines on standard error also when it is no terminal (terminal_control).
+void declare_progress_option(CLI::App& command, bool& progress);
 
 // The request of an online command: the common options, its device options and its fault options.
 online_request online_request_of(const common_options& common, const online_words& words, const operation_control& control);

@@ -218,7 +218,8 @@ function onProgress(data) {
   const progress = document.getElementById("progress");
   progress.max = data.total;
   progress.value = data.step;
-  setBusy(true, `${data.operation}: ${data.phase} ${data.step} of ${data.total}: ${data.doing}`);
+  const again = data.attempt > 1 ? ` sent again (attempt ${data.attempt}: ${data.resent_because})` : "";
+  setBusy(true, `${data.operation}: ${data.phase} ${data.step} of ${data.total}: ${data.doing}${again}`);
 }
 
 async function onDone(data) {
