@@ -66,11 +66,7 @@ command_run declare_menu(CLI::App& command, const common_options& common, const 
     auto arguments = std::make_shared<menu_words>();
     command.add_option("NAME", arguments->name, "Menu to render (default: root_menu_OFFLINE offline, root_menu online)");
     command.add_flag("--names", arguments->names, "Show each entry's name beside its label (the name that show, set, write, read and run take)");
-    command.add_option("--device", arguments->online.device_file,
-                       "With --online 1: show the values of the simulated device kept in FILE (a new FILE starts as the factory device)")
-        ->type_name("FILE");
-    declare_network_options(command, arguments->online.network);
-    declare_progress_option(command, arguments->online.progress);
+    declare_device_options(command, arguments->online, "With --online 1: show the values of");
     command.footer(std::string("With a device (--device, --hart-ip or --serial; needs --online 1), the variables the tree shows and\n"
                                "the values their validity, limits and units depend on are read from the device with the fewest\n"
                                "read commands, command 0 first; a variable whose value did not come is marked [not read]. No file\n"

@@ -42,10 +42,7 @@ void run_read(const common_options& common, const read_words& arguments, std::os
 command_run declare_read(CLI::App& command, const common_options& common, const typed_words&) {
     auto arguments = std::make_shared<read_words>();
     command.add_option("NAME", arguments->names, "Variables to read from the device")->required();
-    command.add_option("--device", arguments->online.device_file, "Read from the simulated device kept in FILE (a new FILE starts as the factory device)")
-        ->type_name("FILE");
-    declare_network_options(command, arguments->online.network);
-    declare_progress_option(command, arguments->online.progress);
+    declare_device_options(command, arguments->online, "Read from");
     command.footer(std::string("Needs --online 1. Identifies the device with command 0, then sends the fewest read commands whose\n"
                                "replies carry the variables (a reply carrying several is requested once) and prints their values\n"
                                "as show does. No file is written.\n\n") +

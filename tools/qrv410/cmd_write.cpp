@@ -46,10 +46,7 @@ command_run declare_write(CLI::App& command, const common_options& common, const
     auto arguments = std::make_shared<write_words>();
     command.add_option("NAME", arguments->name, "Variable to write")->required();
     command.add_option("VALUE", arguments->value, "New value, as set takes it")->required()->transform(typed.restore());
-    command.add_option("--device", arguments->online.device_file, "Write into the simulated device kept in FILE (a new FILE starts as the factory device)")
-        ->type_name("FILE");
-    declare_network_options(command, arguments->online.network);
-    declare_progress_option(command, arguments->online.progress);
+    declare_device_options(command, arguments->online, "Write into");
     command.footer(std::string("Needs --online 1. Identifies the device with command 0 and reads from it the variable, the values\n"
                                "its validity, limits and unit depend on, and the other values the write command carries. The\n"
                                "value is checked against the variable's type, limits, enumeration and handling for the device's\n"

@@ -63,6 +63,13 @@ void declare_progress_option(CLI::App& command, bool& progress) {
                      "Progress lines on standard error also when it is no terminal or the output is JSON (at most one a second there)");
 }
 
+void declare_device_options(CLI::App& command, online_words& words, const std::string& device_help) {
+    command.add_option("--device", words.device_file, device_help + " the simulated device kept in FILE (a new FILE starts as the factory device)")
+        ->type_name("FILE");
+    declare_network_options(command, words.network);
+    declare_progress_option(command, words.progress);
+}
+
 terminal_control::terminal_control(bool json_output, bool progress_asked) {
     try {
         watch_ = std::make_unique<platform::end_request_watch>();

@@ -66,6 +66,9 @@ private:
 
 // --progress: progress lines on standard error also when it is no terminal (terminal_control).
 void declare_progress_option(CLI::App& command, bool& progress);
+// What an online command that reaches one device takes: --device FILE (`device_help` says what
+// the command does with it), the connection options and --progress.
+void declare_device_options(CLI::App& command, online_words& words, const std::string& device_help);
 
 // The request of an online command: the common options, its device options and its fault options.
 online_request online_request_of(const common_options& common, const online_words& words, const operation_control& control);
