@@ -156,18 +156,6 @@ json device_value_json(const simulator::field_value& value) {
     return std::visit([](const auto& v) { return json(v); }, value);
 }
 
-std::string communication_error_text(std::uint8_t bits) {
-    static constexpr std::pair<std::uint8_t, const char*> errors[] = {
-        {hart::comm_vertical_parity, "vertical parity"},  {hart::comm_overrun, "overrun"},
-        {hart::comm_framing, "framing"},                  {hart::comm_longitudinal_parity, "longitudinal parity"},
-        {hart::comm_buffer_overflow, "buffer overflow"},
-    };
-    std::string text;
-    for (const auto& [bit, name] : errors)
-        if (bits & bit) append_separated(text, name);
-    return text.empty() ? "none named" : text;
-}
-
 std::vector<derived_value> derived_values(const simulator::device& device) {
     const simulator::measurement m = device.measure();
     return {

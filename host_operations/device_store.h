@@ -51,8 +51,6 @@ void set_device_field(simulator::device_state& state, const std::string& name, c
 std::string device_value_text(const simulator::field_value& value);
 json device_value_json(const simulator::field_value& value);
 
-// The communication-error bits of a reply's first status byte, named ("longitudinal parity").
-std::string communication_error_text(std::uint8_t bits);
 
 // What the device measures and reports now, by the name of the module's variable.
 struct derived_value {

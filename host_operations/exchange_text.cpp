@@ -2,9 +2,11 @@
 #include "host_operations/exchange_text.h"
 
 #include <cstdio>
+#include <utility>
 #include <variant>
 
-#include "host_operations/device_store.h"
+#include "hart/frame.h"
+#include "host_operations/text_table.h"
 
 namespace host_operations {
 
@@ -27,6 +29,18 @@ std::size_t wire_bytes(std::span<const refhost::exchange_record> exchanges) {
     std::size_t total = 0;
     for (const refhost::exchange_record& exchange : exchanges) total += exchange.request.size() + (exchange.reply ? exchange.reply->size() : 0);
     return total;
+}
+
+std::string communication_error_text(std::uint8_t bits) {
+    static constexpr std::pair<std::uint8_t, const char*> errors[] = {
+        {hart::comm_vertical_parity, "vertical parity"},  {hart::comm_overrun, "overrun"},
+        {hart::comm_framing, "framing"},                  {hart::comm_longitudinal_parity, "longitudinal parity"},
+        {hart::comm_buffer_overflow, "buffer overflow"},
+    };
+    std::string text;
+    for (const auto& [bit, name] : errors)
+        if (bits & bit) append_separated(text, name);
+    return text.empty() ? "none named" : text;
 }
 
 reply_outcome outcome_of(const refhost::exchange_record& exchange) {

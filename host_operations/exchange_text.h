@@ -2,6 +2,7 @@
 // response code or why it has none, and the device's commands by number with their response texts.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -19,6 +20,9 @@ double wire_time_ms(std::span<const refhost::exchange_record> exchanges);
 std::string wire_time_text(double ms);
 // Bytes on the wire: every request and reply frame, preambles included.
 std::size_t wire_bytes(std::span<const refhost::exchange_record> exchanges);
+
+// The communication-error bits of a reply's first status byte, named ("longitudinal parity").
+std::string communication_error_text(std::uint8_t bits);
 
 // A reply as the host met it: its response code, or why it has none.
 struct reply_outcome {

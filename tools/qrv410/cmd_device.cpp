@@ -32,6 +32,7 @@
 #include "tools/qrv410/commands.h"
 #include "host_operations/device_store.h"
 #include "host_operations/errors.h"
+#include "host_operations/exchange_text.h"
 #include "host_operations/gateway_store.h"
 #include "host_operations/json_model.h"
 #include "host_operations/literals.h"
