@@ -404,7 +404,16 @@ transfer_report reads_only(online_run& run, const std::function<device_read()>& 
 }  // namespace
 
 transfer_report read_values(online_run& run, const std::vector<std::string>& names) {
-    return reads_only(run, [&] { return read_from_device(run.view, names, true, {}, run.control); });
+    // What the values are shown with (their units, the enumeration their texts come from) is read
+    // from the device too, so that a value is not shown in a unit the device does not use.
+    const auto wanted_now = [&] {
+        std::vector<std::string> all;
+        for (const std::string& name : names)
+            for (std::string& behind : values_behind(run.view, name, behind::checks_of_a_write))
+                if (std::find(all.begin(), all.end(), behind) == all.end()) all.push_back(std::move(behind));
+        return all;
+    };
+    return reads_only(run, [&] { return read_with_values_behind(run.view, wanted_now(), wanted_now, run.control); });
 }
 
 transfer_report read_menu_values(online_run& run, const std::string& menu) {

@@ -59,6 +59,20 @@ TEST_F(device_values, write_reports_and_limits_in_the_unit_the_device_measures_i
     EXPECT_EQ(device_state()["matrix_20ma_value"], 50);
 }
 
+// A read shows a value in the unit the device measures in, which it reads with the value; the
+// unit variable is read, not shown.
+TEST_F(device_values, read_shows_a_value_in_the_unit_the_device_measures_in) {
+    device_holds("sensor_type", "0");
+    device_holds("measured_unit", "36");  // mV
+    const program_result read = run_qrv410({"read", "matrix_20ma_value", "--online", "1", "--device", device});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_TRUE(contains(read.out, "  matrix_20ma_value  100.00 mV\n")) << read.out;
+    EXPECT_FALSE(contains(read.out, "  measured_unit ")) << read.out;
+    const ordered_json report = parsed(run_qrv410({"read", "matrix_20ma_value", "--online", "1", "--json", "--device", device}));
+    EXPECT_EQ(report["values"].size(), 1u) << report["values"];
+    EXPECT_EQ(report["values"]["matrix_20ma_value"]["text"], "100.00 mV");
+}
+
 TEST_F(device_values, write_reports_the_old_value_the_device_held) {
     device_holds("input_filter", "9");
     const program_result text = write("input_filter", "4");

@@ -178,6 +178,8 @@ json frame_session::read(const std::vector<std::string>& names, const std::strin
     const host_operations::transfer_report report = host_operations::read_values(run, names);
     json values = json::object();
     for (const std::string& name : report.reads.read) {
+        // The values read for their display alone (a unit, a sensor type) are not shown.
+        if (std::find(names.begin(), names.end(), name) == names.end()) continue;
         const platform::variant* value = run.session.value(name);
         values[name] = json{{"value", value ? host_operations::variant_json(value->get()) : json(nullptr)},
                             {"text", run.view.value_text(name)},

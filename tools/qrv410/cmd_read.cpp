@@ -1,5 +1,6 @@
 // qrv410 read NAME...: variables read from the simulated device with the fewest read requests and
 // printed as show prints their values; nothing is saved.
+#include <algorithm>
 #include <memory>
 
 #include "tools/qrv410/commands.h"
@@ -26,6 +27,8 @@ void run_read(const common_options& common, const read_words& arguments, std::os
     json values = json::object();
     text_table table("  ");
     for (const std::string& name : report.reads.read) {
+        // The values read for their display alone (a unit, a sensor type) are not shown.
+        if (std::find(arguments.names.begin(), arguments.names.end(), name) == arguments.names.end()) continue;
         std::string text = view.value_text(name);
         const std::string unit = view.unit_text(name);
         if (!unit.empty()) append_separated(text, unit, " ");
@@ -44,8 +47,9 @@ command_run declare_read(CLI::App& command, const common_options& common, const 
     command.add_option("NAME", arguments->names, "Variables to read from the device")->required();
     declare_device_options(command, arguments->online, "Read from");
     command.footer(std::string("Needs --online 1. Identifies the device with command 0, then sends the fewest read commands whose\n"
-                               "replies carry the variables (a reply carrying several is requested once) and prints their values\n"
-                               "as show does. No file is written.\n\n") +
+                               "replies carry the variables and the values their display depends on (their units, the sensor\n"
+                               "type an enumeration follows; a reply carrying several is requested once) and prints their\n"
+                               "values as show does, in the device's units. No file is written.\n\n") +
                    exit_status_footer);
     return [&common, arguments](std::ostream& out) { run_read(common, *arguments, out); };
 }
