@@ -12,6 +12,7 @@
 
 #include "refhost/loaded_module.h"
 #include "tests/tool/program_run.h"
+#include "tools/qrv410/commands.h"
 
 namespace {
 
@@ -551,9 +552,11 @@ TEST(help, is_there_for_every_command) {
 
 // The help names each option's value by what it takes; no CLI11 type names are left.
 TEST(help, names_every_value_by_what_it_takes) {
-    const std::vector<std::vector<std::string>> helps{
+    std::vector<std::vector<std::string>> helps{
         {"info"}, {"dump"}, {"show"}, {"menu"}, {"set"}, {"run"}, {"upload"}, {"download"}, {"read"}, {"write"}, {"scan"},
-        {"register"}, {"unregister"}, {"frame"}, {"device"}, {"device", "show"}, {"device", "set"}, {"device", "send"}, {"device", "serve"}};
+        {"register"}, {"unregister"}, {"device"}, {"device", "show"}, {"device", "set"}, {"device", "send"}, {"device", "serve"}};
+    // And the commands of this build only (the frame where the web server library is at hand).
+    for (const qrv410::command_spec& optional : qrv410::optional_commands()) helps.push_back({optional.name});
     for (std::vector<std::string> words : helps) {
         words.push_back("--help");
         const program_result help = run_qrv410(words);
