@@ -86,9 +86,14 @@ program_result run_qrv410(const std::vector<std::string>& arguments, const run_o
     startup.hStdOutput = out_file;
     startup.hStdError = err_file;
     PROCESS_INFORMATION process{};
-    bool started = out_file != INVALID_HANDLE_VALUE && err_file != INVALID_HANDLE_VALUE &&
-                   CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                  directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+    const auto start = [&] {
+        return CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                              directory.empty() ? nullptr : directory.c_str(), &startup, &process) != FALSE;
+    };
+    bool started = out_file != INVALID_HANDLE_VALUE && err_file != INVALID_HANDLE_VALUE && start();
+    // Wine on a loaded two-core machine once failed to start the program with ERROR_INTERNAL_ERROR
+    // before it ran anything; such a start is tried again, twice at most (nothing was run yet).
+    for (int again = 0; !started && again < 2 && GetLastError() == ERROR_INTERNAL_ERROR; ++again) started = start();
     const DWORD start_error = started ? 0 : GetLastError();  // of the output files or of CreateProcessW
     for (HANDLE file : {out_file, err_file, in_file})
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
