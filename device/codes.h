@@ -7,8 +7,14 @@
 
 namespace device {
 
-// The device type that command 0 reports (0xD4).
+// The manufacturer code and device type that command 0 reports (0x9E, 0xD4).
+inline constexpr std::int16_t manufacturer_code = 158;
 inline constexpr std::int16_t device_type = 212;
+
+// Whether an identity (command 0, or an I/O system's summary) is a QRV 410's.
+constexpr bool is_qrv410(unsigned manufacturer, unsigned type) noexcept {
+    return manufacturer == static_cast<unsigned>(manufacturer_code) && type == static_cast<unsigned>(device_type);
+}
 
 // The lock code that means "unlocked": a device whose security_locking (device parameter 153)
 // holds any other value refuses writes. A constant of the device, not a secret: the module only

@@ -154,18 +154,19 @@ std::uint32_t device_id_of(const std::string& typed) {
     return id;
 }
 
-// The unique address in a command 0 or 11 reply: byte 1 and 2 (HART 5: manufacturer and device
-// type; HART 7: the expanded device type, whose high byte is the manufacturer's for legacy
-// devices), the device id in bytes 9 to 11.
-hart::address unique_address_of(const hart::reply& identity) {
-    const auto& d = identity.data;
-    return hart::address::long_form(d[1], d[2], static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]));
-}
-
 constexpr std::size_t identity_bytes = 12;
 constexpr std::size_t universal_revision_at = 4;
 
 }  // namespace
+
+std::uint32_t identity_device_id(const hart::reply& identity) {
+    const auto& d = identity.data;
+    return static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]);
+}
+
+hart::address identity_address(const hart::reply& identity) {
+    return hart::address::long_form(identity.data[1], identity.data[2], identity_device_id(identity));
+}
 
 void check_network_options(const network_options& options, bool device_file, bool device_sets) {
     if (options.hart_ip && options.serial) throw usage_error("--hart-ip and --serial are two ways to reach a device: give one");
@@ -310,6 +311,14 @@ std::optional<hart::reply> network_device::ask(const hart::address& to, std::uin
     return sent.taken;
 }
 
+std::optional<hart::io_system::capabilities> network_device::io_system_capabilities(const hart::reply& identity,
+                                                                                   std::vector<refhost::exchange_record>& log) {
+    if (identity.data.size() < identity_bytes || identity.data[universal_revision_at] < 7) return std::nullopt;
+    std::string not_io_system;
+    const std::optional<hart::reply> answered = ask(identity_address(identity), hart::io_system::read_capabilities, {}, log, not_io_system);
+    return answered ? hart::io_system::decode_capabilities(answered->data) : std::nullopt;
+}
+
 void network_device::route_through_77(const hart::address& io_system, int card, int channel) {
     wrapped_ = std::make_unique<hart::command77_link>(*carrier_, io_system, static_cast<std::uint8_t>(card), static_cast<std::uint8_t>(channel));
 }
@@ -331,18 +340,12 @@ std::optional<hart::address> network_device::find_device(std::vector<refhost::ex
             return std::nullopt;
         }
         if (peer && peer->data.size() >= identity_bytes) {
-            const hart::address peer_address = unique_address_of(*peer);
-            if (peer->data[universal_revision_at] >= 7) {
-                std::string not_io_system;
-                if (const std::optional<hart::reply> capabilities = ask(peer_address, hart::io_system::read_capabilities, {}, log, not_io_system)) {
-                    if (const auto decoded = hart::io_system::decode_capabilities(capabilities->data))
-                        return find_sub_device(peer_address, decoded->devices_detected, log);
-                }
-            }
+            const hart::address peer_address = identity_address(*peer);
+            if (const auto capabilities = io_system_capabilities(*peer, log)) return find_sub_device(peer_address, capabilities->devices_detected, log);
             if (options_.device_id) {
                 // No I/O system: the peer itself is the device, when its id is the one asked for.
                 const auto& d = peer->data;
-                const std::uint32_t id = static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]);
+                const std::uint32_t id = identity_device_id(*peer);
                 if (id == device_id_of(*options_.device_id)) {
                     found_ = peer_address;
                     identity_ = identity_text(d[1], d[2], id);
@@ -377,20 +380,15 @@ std::optional<hart::address> network_device::find_device(std::vector<refhost::ex
     const std::optional<hart::reply> reply = ask(to, command, data, log, why);
     if (reply && reply->data.size() >= identity_bytes) {
         const auto& d = reply->data;
-        const hart::address address = unique_address_of(*reply);
-        if (options_.hart_ip && d[universal_revision_at] >= 7) {
-            // A HART 7 peer may be an I/O system, whose own commands are not the transmitter's.
-            std::string not_io_system;
-            if (const std::optional<hart::reply> capabilities = ask(address, hart::io_system::read_capabilities, {}, log, not_io_system)) {
-                if (const auto decoded = hart::io_system::decode_capabilities(capabilities->data)) {
-                    failure_ = "the peer is an I/O system with " + std::to_string(decoded->devices_detected > 0 ? decoded->devices_detected - 1 : 0) +
-                               " sub-devices: choose one with --device-id ID or --tag TAG (qrv410 scan --hart-ip " + *options_.hart_ip + " lists them)";
-                    return std::nullopt;
-                }
-            }
+        const hart::address address = identity_address(*reply);
+        // An I/O system's own commands are not the transmitter's.
+        if (const auto capabilities = options_.hart_ip ? io_system_capabilities(*reply, log) : std::nullopt) {
+            failure_ = "the peer is an I/O system with " + std::to_string(capabilities->devices_detected > 0 ? capabilities->devices_detected - 1 : 0) +
+                       " sub-devices: choose one with --device-id ID or --tag TAG (qrv410 scan --hart-ip " + *options_.hart_ip + " lists them)";
+            return std::nullopt;
         }
         found_ = address;
-        identity_ = identity_text(d[1], d[2], static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]));
+        identity_ = identity_text(d[1], d[2], identity_device_id(*reply));
         return *found_;
     }
     if (reply) why = "response " + std::to_string(reply->first_status) + " with " + std::to_string(reply->data.size()) + " data bytes";
@@ -415,9 +413,8 @@ std::optional<hart::address> network_device::find_sub_device(const hart::address
             return std::nullopt;
         }
         if (by_id ? summary->device_id != wanted_id : summary->long_tag != *options_.tag) continue;
-        const auto manufacturer = static_cast<std::uint8_t>(summary->expanded_device_type >> 8);
         const auto device_type = static_cast<std::uint8_t>(summary->expanded_device_type & 0xFF);
-        found_ = hart::address::long_form(manufacturer, device_type, summary->device_id);
+        found_ = hart::io_system::long_address_of(summary->expanded_device_type, summary->device_id);
         identity_ = identity_text(summary->manufacturer, device_type, summary->device_id) + ", card " + std::to_string(summary->card) + ", channel " +
                     std::to_string(summary->channel);
         sub_device_ = sub_device_place{summary->card, summary->channel, options_.sub_device_access};

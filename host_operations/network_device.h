@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hart/io_system.h"
 #include "hart/link.h"
 #include "refhost/method_services.h"
 #include "host_operations/json_model.h"
@@ -57,6 +58,13 @@ struct network_options {
 // So is a --pcap that names no file, or something other than a regular file (a folder, FIFO,
 // device or socket): a capture is a regular file or a new one. Nothing is opened.
 void check_network_options(const network_options& options, bool device_file, bool device_sets);
+
+// What a command 0 or 11 reply names (HART 5 and 7 alike in these bytes): bytes 1 and 2
+// (manufacturer and device type; HART 7: the expanded device type, whose high byte is the
+// manufacturer's for a legacy device) and the device id in bytes 9 to 11. The reply holds 12 data
+// bytes at least.
+std::uint32_t identity_device_id(const hart::reply& identity);
+hart::address identity_address(const hart::reply& identity);
 
 inline constexpr int default_pcap_limit_mib = 64;
 inline constexpr int max_pcap_limit_mib = 1 << 20;  // 1 TiB
@@ -138,6 +146,11 @@ public:
     // `why` set ("no reply", "response 2"). Used to find a device and by scan.
     std::optional<hart::reply> ask(const hart::address& to, std::uint8_t command, std::span<const std::uint8_t> data,
                                    std::vector<refhost::exchange_record>& log, std::string& why, bool resend_when_lost = true);
+
+    // Whether the device that sent the command 0 reply `identity` is an I/O system: only a HART 7
+    // device may be one, and it is asked command 74 (logged in `log`); its capabilities, or
+    // nothing for a device of its own.
+    std::optional<hart::io_system::capabilities> io_system_capabilities(const hart::reply& identity, std::vector<refhost::exchange_record>& log);
 
     // From now on requests go to the sub-device on `card` and `channel` of the I/O system at
     // `io_system` wrapped in command 77; route_direct() ends that (scan reaches several).

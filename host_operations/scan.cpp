@@ -15,7 +15,6 @@
 namespace host_operations {
 namespace {
 
-constexpr unsigned qrv410_manufacturer = 158;
 constexpr std::size_t identity_reply_bytes = 12;
 
 std::string without_padding(std::string text) {
@@ -30,7 +29,7 @@ scanned_device identity_of(const hart::reply& reply) {
     found.manufacturer = d[1];
     found.device_type = d[2];
     found.universal_revision = d[4];
-    found.device_id = static_cast<std::uint32_t>(d[9] << 16 | d[10] << 8 | d[11]);
+    found.device_id = identity_device_id(reply);
     // HART 7: bytes 1 and 2 are the expanded device type; the manufacturer follows later.
     if (found.universal_revision >= 7 && d.size() >= 19) {
         found.expanded_device_type = static_cast<unsigned>(d[1] << 8 | d[2]);
@@ -38,14 +37,11 @@ scanned_device identity_of(const hart::reply& reply) {
     } else {
         found.expanded_device_type = found.manufacturer << 8 | found.device_type;
     }
-    found.qrv410 = found.manufacturer == qrv410_manufacturer && found.device_type == static_cast<unsigned>(::device::device_type);
+    found.qrv410 = ::device::is_qrv410(found.manufacturer, found.device_type);
     return found;
 }
 
-hart::address unique_address(const scanned_device& found) {
-    return hart::address::long_form(static_cast<std::uint8_t>(found.expanded_device_type >> 8), static_cast<std::uint8_t>(found.device_type),
-                                    found.device_id);
-}
+hart::address unique_address(const scanned_device& found) { return hart::io_system::long_address_of(found.expanded_device_type, found.device_id); }
 
 // A QRV 410's tag and status, by command 13 (tag, descriptor, date).
 void ask_tag(network_device& connection, scanned_device& found, std::vector<refhost::exchange_record>& log) {
@@ -109,7 +105,7 @@ void scan_io_system(network_device& connection, const hart::address& io_system, 
         found.device_id = summary->device_id;
         found.universal_revision = summary->universal_revision;
         found.long_tag = summary->long_tag;
-        found.qrv410 = found.manufacturer == qrv410_manufacturer && found.device_type == static_cast<unsigned>(::device::device_type);
+        found.qrv410 = ::device::is_qrv410(found.manufacturer, found.device_type);
         if (found.qrv410) {
             if (through_77) connection.route_through_77(io_system, *found.card, *found.channel);
             ask_tag(connection, found, report.exchanges);
@@ -131,24 +127,15 @@ void scan_hart_ip(network_device& connection, const scan_options& options, scan_
     scanned_device identity = identity_of(*peer);
     identity.polling_address = 0;
     const hart::address address = unique_address(identity);
-    if (identity.universal_revision >= 7) {
-        std::string not_io_system;
-        const std::optional<hart::reply> answered = connection.ask(address, hart::io_system::read_capabilities, {}, report.exchanges, not_io_system);
-        if (const auto capabilities = answered ? hart::io_system::decode_capabilities(answered->data) : std::nullopt) {
-            io_system_description io;
-            if (const std::optional<hart::reply> named = connection.ask(address, hart::io_system::read_long_tag, {}, report.exchanges, why))
-                identity.long_tag = hart::io_system::decode_long_tag(named->data);
-            io.identity = identity;
-            io.max_cards = capabilities->max_cards;
-            io.max_channels = capabilities->max_channels;
-            io.max_sub_devices_per_channel = capabilities->max_sub_devices_per_channel;
-            io.devices_detected = capabilities->devices_detected;
-            io.master_mode = capabilities->master_mode;
-            io.retry_count = capabilities->retry_count;
-            report.io_system = io;
-            scan_io_system(connection, address, capabilities->devices_detected, options.network.sub_device_access == "77", report, control);
-            return;
-        }
+    if (const auto capabilities = connection.io_system_capabilities(*peer, report.exchanges)) {
+        io_system_description io;
+        if (const std::optional<hart::reply> named = connection.ask(address, hart::io_system::read_long_tag, {}, report.exchanges, why))
+            identity.long_tag = hart::io_system::decode_long_tag(named->data);
+        io.identity = identity;
+        io.capabilities = *capabilities;
+        report.io_system = io;
+        scan_io_system(connection, address, capabilities->devices_detected, options.network.sub_device_access == "77", report, control);
+        return;
     }
     if (identity.qrv410) ask_tag(connection, identity, report.exchanges);
     report.devices.push_back(std::move(identity));
@@ -207,12 +194,13 @@ json scan_report::to_json() const {
     json document = json::object();
     if (io_system) {
         json io = scanned_json(io_system->identity);
-        io["capabilities"] = json{{"max_io_cards", io_system->max_cards},
-                                  {"max_channels_per_card", io_system->max_channels},
-                                  {"max_sub_devices_per_channel", io_system->max_sub_devices_per_channel},
-                                  {"devices_detected", io_system->devices_detected},
-                                  {"master_mode", io_system->master_mode == 1 ? "primary" : "secondary"},
-                                  {"retry_count", io_system->retry_count}};
+        const hart::io_system::capabilities& can = io_system->capabilities;
+        io["capabilities"] = json{{"max_io_cards", can.max_cards},
+                                  {"max_channels_per_card", can.max_channels},
+                                  {"max_sub_devices_per_channel", can.max_sub_devices_per_channel},
+                                  {"devices_detected", can.devices_detected},
+                                  {"master_mode", can.master_mode == 1 ? "primary" : "secondary"},
+                                  {"retry_count", can.retry_count}};
         document["io_system"] = std::move(io);
     } else {
         document["io_system"] = nullptr;
@@ -232,9 +220,11 @@ void scan_report::print(std::ostream& out) const {
         std::snprintf(identity, sizeof identity, "manufacturer 0x%04X, expanded device type 0x%04X, device id %u", own.manufacturer,
                       own.expanded_device_type, static_cast<unsigned>(own.device_id));
         out << "I/O system \"" << own.long_tag.value_or("") << "\": " << identity << '\n';
-        out << "Capabilities: " << io_system->max_cards << " cards, " << io_system->max_channels << " channels a card, " << io_system->max_sub_devices_per_channel
-            << " sub-devices a channel at most; " << io_system->devices_detected << " devices detected (itself counted), "
-            << (io_system->master_mode == 1 ? "primary" : "secondary") << " master, " << io_system->retry_count << " retries\n";
+        const hart::io_system::capabilities& can = io_system->capabilities;
+        out << "Capabilities: " << unsigned{can.max_cards} << " cards, " << unsigned{can.max_channels} << " channels a card, "
+            << unsigned{can.max_sub_devices_per_channel} << " sub-devices a channel at most; " << can.devices_detected
+            << " devices detected (itself counted), " << (can.master_mode == 1 ? "primary" : "secondary") << " master, "
+            << unsigned{can.retry_count} << " retries\n";
     }
     out << devices.size() << (devices.size() == 1 ? " device" : " devices") << " found" << (stopped ? " before the scan was stopped" : "") << (devices.empty() ? "\n" : ":\n");
     text_table table("  ");

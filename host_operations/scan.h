@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hart/io_system.h"
 #include "refhost/method_services.h"
 #include "host_operations/json_model.h"
 #include "host_operations/network_device.h"
@@ -45,13 +46,8 @@ struct scanned_device {
 };
 
 struct io_system_description {
-    scanned_device identity;  // its own, from command 0 and 20 (long_tag)
-    unsigned max_cards = 0;
-    unsigned max_channels = 0;
-    unsigned max_sub_devices_per_channel = 0;
-    unsigned devices_detected = 0;  // the I/O system itself counted
-    unsigned master_mode = 0;
-    unsigned retry_count = 0;
+    scanned_device identity;                    // its own, from command 0 and 20 (long_tag)
+    hart::io_system::capabilities capabilities;  // command 74 (devices_detected counts itself)
 };
 
 struct scan_report {

@@ -17,7 +17,7 @@ namespace simulator {
 
 struct device_state {
     // Identity (commands 0, 11, 15, 16 and the read-only device parameters).
-    std::int64_t manufacturer_id = 158;
+    std::int64_t manufacturer_id = ::device::manufacturer_code;
     std::int64_t device_type = ::device::device_type;
     std::int64_t device_id = 100001;
     std::int64_t request_preambles = 5;
@@ -27,7 +27,7 @@ struct device_state {
     std::int64_t hardware_revision = 1;
     std::int64_t physical_signaling_code = 0;
     std::int64_t device_flags = 0;
-    std::int64_t private_label_distributor = 158;
+    std::int64_t private_label_distributor = ::device::manufacturer_code;
     std::int64_t final_assembly_number = 0;
     double product_code = 1.01;
     std::int64_t software_version = 8011;

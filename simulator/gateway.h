@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "device/codes.h"
 #include "hart/frame.h"
 #include "hart/io_system.h"
 #include "hart/link.h"
@@ -19,7 +20,7 @@ namespace simulator {
 // Who the I/O system is. Its expanded device type lies in its maker's legacy range (158 << 8 | 241)
 // and differs from the QRV 410's (158 << 8 | 212), so that the two long addresses never meet.
 struct gateway_identity {
-    std::uint16_t manufacturer = 158;  // the QRV's maker's code: a simulated I/O system
+    std::uint16_t manufacturer = ::device::manufacturer_code;  // the QRV's maker's: a simulated I/O system
     std::uint16_t expanded_device_type = 0x9EF1;
     std::uint32_t device_id = 900001;  // 24 bits
     std::string long_tag = "QRV410 GATEWAY";  // at most 32 characters, ISO Latin-1
@@ -29,7 +30,7 @@ struct gateway_identity {
     std::uint8_t hardware_revision_and_signalling = 1 << 3;
     std::uint8_t request_preambles = 5;
     std::uint8_t response_preambles = 5;
-    std::uint16_t private_label = 158;
+    std::uint16_t private_label = ::device::manufacturer_code;
     std::uint16_t configuration_change_counter = 0;
 };
 
